@@ -1,0 +1,20 @@
+# Shared by ./play and ./check, which source it from the project's root.
+
+install_missing_packages() {
+    local package missing=() as_root=()
+    while read -r package; do
+        [[ $(dpkg-query -W -f '${db:Status-Status}' "$package" 2>/dev/null) == installed ]] || missing+=("$package")
+    done < <(grep -v '^#' packages.txt)
+    ((${#missing[@]})) || return 0
+
+    echo "Installing ${missing[*]}" >&2
+    ((EUID == 0)) || as_root=(sudo)
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build PRESET [TARGET]
+build() {
+    [[ -f build/$1/build.ninja ]] || cmake --preset "$1" --log-level=WARNING
+    cmake --build --preset "$1" --parallel "$(nproc)" --target "${2:-all}"
+}
