@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/async/Promise.h"
+#include "engine/scene/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace tillwave
+{
+
+/// The asset packages: each folder of content/Packages holds a "catalog.json" that lists its keys, and the files of
+/// those keys laid out as in the content folder. They are content only while something is read from their package.
+class AssetPackages
+{
+public:
+    AssetPackages();
+
+    static AssetPackages& Get();
+
+    bool Has(const std::string& key) const { return folders.contains(key); }
+
+    /// Runs `read` with the package that lists `key` in place; throws `ContentError` when none does.
+    void ReadFrom(const std::string& key, const std::function<void()>& read) const;
+
+    /// Loads the scene beside the others in the next frame, or rejects with the `ContentError`.
+    Promise<Ref<Scene>> LoadScene(const std::string& key) const;
+
+private:
+    std::map<std::string, std::filesystem::path> folders;
+};
+
+}
