@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/async/Reactive.h"
+#include "player/static/ItemCount.h"
+
+#include <map>
+#include <string_view>
+
+namespace tillwave
+{
+
+class ServerItems;
+
+/// The inventory as the player sees it: a counter for each item, mirroring the stored profile. While a reward flies
+/// to the HUD its count is held back, so that the counter ticks up on landing. Counters can go below 0.
+class UserItems : public Lifetime
+{
+public:
+    Signal<> Updated;
+    Signal<const ItemCount&> OnDropStartEvent;
+    Signal<const ItemCount&> OnDropFinishEvent;
+    Signal<> OnAllDropFinishEvent;
+
+    /// Takes over the counts that `items` has, less what is in flight.
+    void Update(const ServerItems& items);
+
+    /// With `real`, what is in flight is included.
+    int GetCount(int itemId, bool real = false) const;
+    int GetCount(const Item* item, bool real = false) const;
+    int GetCount(std::string_view modelId) const;
+    int GetCountWithDroped(int itemId) const { return GetCount(itemId, true); }
+    int GetDropedCount(int itemId) const;
+    void SetCount(int itemId, int count);
+
+    int Money1() const;
+    int Money2() const;
+
+    /// Null for no item.
+    const Reactive<int>* GetReactiveProperty(const Item* item);
+    const Reactive<int>& ReactiveMoney1();
+    const Reactive<int>& ReactiveMoney2();
+
+    // These change the counters only; the stored profile is changed by a command.
+
+    void AddItems(const Item* item, int count);
+    void AddItems(const ItemCount& itemCount) { AddItems(itemCount.Item(), itemCount.Count); }
+    void AddItems(const ItemCounts& itemCounts);
+    void RemoveItems(const Item* item, int count);
+    void RemoveItems(int itemId, int count) { RemoveItems(ItemCount(itemId, count)); }
+    void RemoveItems(const ItemCount& itemCount) { RemoveItems(itemCount.Item(), itemCount.Count); }
+    void RemoveItems(const ItemCounts& itemCounts);
+    void Clear();
+
+    /// For a count that has been credited already.
+    void OnDropStart(const ItemCount& itemCount);
+    void OnDropFinish(const ItemCount& itemCount);
+
+    Promise<> ItemUse(const Item* item, int count);
+
+    void LogAllForDebug() const;
+
+private:
+    std::map<int, Reactive<int>> counters;
+    std::map<int, int> inFlight;
+};
+
+}
