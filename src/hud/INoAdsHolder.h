@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/Pack.h"
+
 namespace tillwave
 {
 
@@ -9,13 +11,7 @@ class INoAdsHolder
 public:
     virtual ~INoAdsHolder() = default;
 
-    virtual void HideNoAds() = 0;
-    virtual void HideCleanerPack() = 0;
-    virtual void HidePlumberPack() = 0;
-    virtual void HideRobotPack() = 0;
-    virtual void HideSnackEmployeePack() = 0;
-    virtual void HideClimateEmployeePack() = 0;
-    virtual void HideVipPack() = 0;
+    virtual void HidePack(Pack pack) = 0;
 };
 
 }

@@ -23,7 +23,7 @@ public:
     /// Draws the player's eye to the compass button.
     void DoCompassShow();
 
-    void HideNoAds() override;
+    void HidePack(Pack pack) override;
 
 private:
     void OnScreenShow() override;

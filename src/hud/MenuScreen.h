@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 #include "hud/INoAdsHolder.h"
 
+#include <map>
+
 namespace tillwave
 {
 
@@ -16,22 +18,9 @@ public:
     void Show();
     void Hide();
 
-    // Each shows its pack's button if the pack has been offered and not bought, and hides it otherwise.
-    void PromptNoAds();
-    void PromptCleanerPack();
-    void PromptPlumberPack();
-    void PromptRobotPack();
-    void PromptSnackEmployeePack();
-    void PromptClimateEmployeePack();
-    void PromptVipPack();
-
-    void HideNoAds() override { noAdsButton->SetActive(false); }
-    void HideCleanerPack() override { cleanerPackButton->SetActive(false); }
-    void HidePlumberPack() override { plumberPackButton->SetActive(false); }
-    void HideRobotPack() override { robotPackButton->SetActive(false); }
-    void HideSnackEmployeePack() override { snackEmployeePackButton->SetActive(false); }
-    void HideClimateEmployeePack() override { climateEmployeePackButton->SetActive(false); }
-    void HideVipPack() override { vipPackButton->SetActive(false); }
+    /// Shows the pack's button if the pack has been offered and not bought, and hides it otherwise.
+    void PromptPack(Pack pack);
+    void HidePack(Pack pack) override;
 
 protected:
     virtual void OnScreenShow() {}
@@ -41,13 +30,7 @@ protected:
     void PromptCommonPacks();
 
 private:
-    Ref<Object> noAdsButton;
-    Ref<Object> cleanerPackButton;
-    Ref<Object> plumberPackButton;
-    Ref<Object> robotPackButton;
-    Ref<Object> snackEmployeePackButton;
-    Ref<Object> climateEmployeePackButton;
-    Ref<Object> vipPackButton;
+    std::map<Pack, Ref<Object>> packButtons;
 };
 
 /// Keeps at most one of its screens shown.
