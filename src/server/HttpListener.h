@@ -1,0 +1,88 @@
+// A small HTTP server on a thread of its own, with web sockets that subscribe to named channels.
+#pragma once
+
+#include "server/Certificate.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tillwave::server
+{
+
+struct HttpRequest
+{
+    std::string Method;
+    std::string Path;
+    std::map<std::string, std::string> Query;
+    std::string Body;
+    /// The server's name and port as the client knows them.
+    std::string Host;
+    bool IsSecure = false;
+};
+
+struct HttpReply
+{
+    enum class Delivery
+    {
+        Whole,
+        /// The connection breaks in the middle of the answer.
+        Cut,
+        /// The connection stays open and silent until the client gives up.
+        Never
+    };
+
+    int Status = 200;
+    std::string Body;
+    std::string ContentType = "application/json";
+    Delivery How = Delivery::Whole;
+};
+
+/// The unescaped names and values of "a=1&b=2": a query, or the body of a form.
+std::map<std::string, std::string> ParseQuery(std::string_view query);
+
+class HttpListener
+{
+public:
+    struct Options
+    {
+        std::string Address = "127.0.0.1";
+        /// 0 takes a free one.
+        int Port = 0;
+        /// With a certificate the port speaks TLS, and plain HTTP only to peers on the same machine.
+        std::optional<Certificate> Tls;
+        std::size_t MaxBodyBytes = 1 << 20;
+
+        /// Called on the listener's thread, one request at a time. An exception is answered with status 500.
+        std::function<HttpReply(const HttpRequest&)> Answer;
+        /// The channels that a secure web socket asks for; none refuses it. Called on the listener's thread.
+        std::function<std::vector<std::string>(const HttpRequest&)> Subscribe;
+    };
+
+    /// Listens from now until it is destroyed. Throws when the port cannot be had.
+    explicit HttpListener(Options options);
+    ~HttpListener();
+
+    int Port() const;
+    /// Ends in a slash.
+    std::string Url() const;
+
+    // These three wait for the listener's thread, so its callbacks must not call them.
+
+    /// Sends the text to every web socket on the channel, and says how many there are.
+    int Publish(const std::string& channel, const std::string& text);
+    int Subscribers(const std::string& channel);
+    /// Ends every web socket with the close code; without one the connections just break.
+    void CloseSockets(std::optional<int> code = {});
+
+private:
+    class Loop;
+    std::unique_ptr<Loop> loop;
+};
+
+}
