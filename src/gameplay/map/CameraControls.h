@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/async/Promise.h"
+#include "engine/scene/Component.h"
+
+namespace tillwave
+{
+
+/// Keeps the main camera at a fixed offset and angle from what it follows.
+class CameraControls : public Component
+{
+public:
+    static void Describe(Fields<CameraControls>& fields);
+
+    void Init(Vec3 spawn) { GetObject().SetPosition(GetPositionWithDelta(spawn)); }
+
+    /// Empty to stop following.
+    void SetTarget(Ref<Object> followed) { target = std::move(followed); }
+
+    /// Moves there first and follows from then on.
+    Promise<> SetTarget(Object& followed, float duration);
+
+    /// Leaves what is followed as it is.
+    Promise<> MoveTo(Vec3 position, float duration);
+
+    Vec3 GetPositionWithDelta(Vec3 position) const { return position + presetPos; }
+
+private:
+    void OnUpdate() override;
+
+    // Authored
+    Vec3 presetPos{0};      ///< The offset from the followed object.
+    Vec3 presetRotation{0}; ///< In degrees.
+
+    Ref<Object> target;
+};
+
+}

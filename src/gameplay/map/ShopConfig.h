@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/assets/Assets.h"
+#include "engine/scene/Component.h"
+#include "gameplay/map/UserProgress.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tillwave
+{
+
+class LocationProgressPanel;
+class Sprite;
+
+struct ShopLocation
+{
+    int Id = 0;
+    std::string Name; ///< A text key.
+    Asset<Sprite> Icon;
+    Asset<Sprite> Banner;
+
+    static void Describe(Fields<ShopLocation>& fields);
+};
+
+/// Lists the locations and keeps the progress through them that is stored on the device.
+class ShopConfig : public Component
+{
+public:
+    static void Describe(Fields<ShopConfig>& fields);
+
+    /// Null for a location that is not listed.
+    const ShopLocation* GetLocationDescription(int id) const;
+
+    /// The highest listed id but the foyer's.
+    int MaxLocation() const;
+
+    void InitProgressPanel(int id, LocationProgressPanel& panel) const;
+
+    int CurrentLocation();
+    void SetCurrentLocation(int id);
+
+    bool AvailableStore(int id);
+    void OpenStore(int id);
+
+    /// The passive income since the last visit.
+    int GetLocationIncome(int id);
+    void SetLocationVisit(int id);
+
+    /// Whether the foyer has paid its bonus for the door to location `id`.
+    bool IsBonusAdded(int id) const;
+    void SetBonusAdded(int id);
+
+    /// Forgets the progress and the bonuses, for an account that is deleted.
+    void ClearProgress();
+
+private:
+    UserProgress& Progress();
+    void Save();
+
+    // Authored
+    std::vector<ShopLocation> locations;
+
+    std::optional<UserProgress> progress;
+};
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gameplay/mapobjects/MapObjectBase.h"
+#include "gameplay/mapobjects/TimeDelayChecker.h"
+
+#include <optional>
+
+namespace tillwave
+{
+
+class CopterSkin;
+class MapObjectSlot;
+class MapObjectStorage;
+
+/// The copter that keeps the storages filled. It flies while one has room, and drops goods between the events
+/// "WorkStart" and "WorkEnd" of its flight.
+class MapObjectDelivery : public MapObjectBase
+{
+public:
+    static void Describe(Fields<MapObjectDelivery>& fields);
+
+    void Init(tillwave::UserMapObject* data, MapBase& owner) override;
+
+    bool IsWorking() const { return isWorking; }
+    bool IsSomeEmptyStorage() const;
+
+private:
+    void OnUpdate() override;
+    void OnAnimationEvent(const std::string& name) override;
+
+    bool IsReadyToFly();
+    void Drop();
+
+    // Authored
+    Ref<AbstractAnimationController> animationController; ///< On this object, with the flight as its state "on".
+    Ref<MapObjectSlot> slot;                              ///< Where goods leave the copter.
+    Ref<CopterSkin> copterModel;
+
+    TimeDelayChecker onDelayChecker{2};
+    TimeDelayChecker workDelayChecker{0.1f};
+    std::vector<Ref<MapObjectStorage>> storages;
+    std::optional<Promise<>> flight;
+    bool isWorking = false;
+};
+
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gameplay/mapobjects/desks/MapObjectQueue.h"
+
+namespace tillwave
+{
+
+/// A machine's queue. Its places are copies of the one stay point below it, from its own position backwards; the
+/// settings say how many.
+class MapObjectMachineQueue : public MapObjectQueue
+{
+public:
+    static void Describe(Fields<MapObjectMachineQueue>& fields);
+
+    void Init(tillwave::UserMapObject* data, MapBase& owner) override;
+
+private:
+    virtual int Length() const = 0;
+
+    // Authored
+    float stayPointStep = 0.67f;
+};
+
+class MapObjectToiletQueue final : public MapObjectMachineQueue
+{
+    int Length() const override;
+};
+
+class MapObjectSnackMachineQueue final : public MapObjectMachineQueue
+{
+    int Length() const override;
+};
+
+class MapObjectWaterCoolerQueue final : public MapObjectMachineQueue
+{
+    int Length() const override;
+};
+
+/// A place that shows a bubble now and then while somebody waits on it.
+class MapObjectToiletStayPoint : public MapObjectStayPoint
+{
+public:
+    static void Describe(Fields<MapObjectToiletStayPoint>& fields);
+
+    void AddCharacterStayOnPoint(CharacterBase& character) override;
+    void RemoveCharacterStayOnPoint(const CharacterBase& character) override;
+
+private:
+    void OnStarted() override { SetActiveBubble(false); }
+
+    void ShowBubble();
+    void SetActiveBubble(bool shown);
+
+    // Authored
+    Ref<Object> bubble;
+};
+
+}
