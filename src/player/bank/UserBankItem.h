@@ -2,6 +2,7 @@
 
 #include "player/static/StaticBank.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +63,8 @@ public:
     std::string OldProductId() const;
 
     /// Null while the store does not know it.
-    const IStoreProduct* Product() const;
-    const IStoreProduct* ProductOld() const;
+    std::shared_ptr<const IStoreProduct> Product() const;
+    std::shared_ptr<const IStoreProduct> ProductOld() const;
 
     /// The price in the social network's own money.
     float SnMoney() const { return snMoney; }

@@ -18,9 +18,9 @@
 namespace tillwave
 {
 
-class Settings;
 struct ModelVersionData;
 struct ParsedStaticData;
+struct Settings;
 
 /// The player's test group and its static tables. Every load makes a new one; the tables are empty until
 /// `GetStaticData` has resolved.
