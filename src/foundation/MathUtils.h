@@ -70,7 +70,7 @@ Color Set(Color color, Channels channels);
 template <class Tinted>
 Tinted& SetColor(Tinted& tinted, Channels channels)
 {
-    tinted.SetColor(Set(tinted.Color(), channels));
+    tinted.SetColor(Set(tinted.GetColor(), channels));
     return tinted;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/async/Lifetime.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -11,9 +9,9 @@
 namespace tillwave
 {
 
-/// Small values by key, kept between runs. They reach the disk with `Save`, and when the application pauses or
-/// quits. A key that holds the other type of value reads as missing. Secrets belong in `ProtectedStorage`.
-class Preferences : public Lifetime
+/// Small values by key, kept between runs. They reach the disk with `Save`, which the game also calls when it pauses
+/// or quits. A key that holds the other type of value reads as missing. Secrets belong in `ProtectedStorage`.
+class Preferences
 {
 public:
     /// In memory only.

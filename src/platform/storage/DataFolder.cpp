@@ -1,0 +1,69 @@
+#include "platform/storage/DataFolder.h"
+
+#include "engine/base/Files.h"
+#include "engine/base/Process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tillwave
+{
+
+DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesystem::absolute(folder))
+{
+    const auto unusable = [&](std::string_view reason) {
+        return std::runtime_error(fmt::format("cannot write to the data folder {}: {}", path.string(), reason));
+    };
+
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        throw unusable(error.message());
+    if (access(path.c_str(), W_OK) != 0)
+        throw unusable(std::strerror(errno));
+
+    // The kernel drops this lock however the process ends, so a killed game never leaves a stale one.
+    lockFile = open((path / "lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFile < 0)
+        throw unusable(std::strerror(errno));
+    if (flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+        close(lockFile);
+        throw std::runtime_error("another copy of the game is using the data folder " + path.string());
+    }
+}
+
+DataFolder::~DataFolder()
+{
+    close(lockFile);
+}
+
+DataFolder& DataFolder::Get()
+{
+    return Process::Get<DataFolder>();
+}
+
+std::filesystem::path DataFolder::DefaultPath()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && std::filesystem::path(dataHome).is_absolute())
+        return std::filesystem::path(dataHome) / "tillwave";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local/share/tillwave";
+}
+
+std::filesystem::path DataFolder::PathOf(std::string_view relative) const
+{
+    if (!Files::StaysInside(relative))
+        throw std::invalid_argument(fmt::format("\"{}\" is not inside the data folder", relative));
+    return path / relative;
+}
+
+}
