@@ -62,6 +62,7 @@ public:
     ~Engine();
 
     static Engine& Get();
+    static bool RunsOnThisThread() { return current != nullptr; }
 
     const EngineOptions& Options() const { return options; }
 
@@ -97,7 +98,7 @@ public:
     Signal<> Quitting;
 
 private:
-    static inline Engine* current = nullptr;
+    static inline thread_local Engine* current = nullptr;
 
     EngineOptions options;
     std::array<Signal<>, static_cast<std::size_t>(Phase::End) + 1> phases;

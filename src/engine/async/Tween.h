@@ -6,10 +6,13 @@
 #include "engine/base/Math.h"
 #include "engine/base/Time.h"
 
-#include <optional>
+#include <memory>
+#include <vector>
 
 namespace tillwave
 {
+
+struct TweenState;
 
 enum class Loop
 {
@@ -114,9 +117,13 @@ public:
     float Elapsed() const;
 
 private:
-    std::shared_ptr<struct TweenState> Live() const;
+    std::shared_ptr<TweenState> Live() const;
+    template <class Change>
+    Tween With(Change change) const;
+    Tween Listen(std::vector<Action> TweenState::*actions, Action action) const;
+    void Nest(double at, const Tween& tween) const;
 
-    std::weak_ptr<struct TweenState> state;
+    std::weak_ptr<TweenState> state;
 };
 
 }

@@ -206,6 +206,8 @@ private:
     void RefreshActive();
     void SpreadActive(std::vector<Ref<Component>>& affected);
     void MarkMoved();
+    void Tell(void (Component::*hook)(), const char* hookName);
+    void SpreadParentChange();
 
     std::string name;
     int layer = 0;

@@ -42,8 +42,6 @@ public:
     }
 
 private:
-    friend class Scene;
-
     std::string key;
     std::shared_ptr<const struct TemplateNode> root;
 };
