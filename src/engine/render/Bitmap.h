@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "engine/base/Math.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ namespace tillwave
 
 /// Red, green, blue and alpha.
 using Pixel = glm::u8vec4;
+
+/// From channels within 0..1.
+inline Pixel ToPixel(Vec4 channels)
+{
+    return glm::clamp(channels, 0.0f, 1.0f) * 255.0f + 0.5f;
+}
 
 /// A picture in memory, top row first.
 struct Bitmap

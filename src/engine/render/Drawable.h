@@ -19,8 +19,8 @@ std::vector<std::string_view> EnumNames(SortingLayer);
 /// A component, such as a canvas, that draws the drawables below its object itself.
 class DrawHost
 {
-protected:
-    ~DrawHost() = default;
+public:
+    virtual ~DrawHost() = default;
 };
 
 /// Something flat and blended in the world, drawn after the models: by layer, by order, then from far to near.

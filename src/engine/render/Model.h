@@ -28,7 +28,7 @@ public:
     {
         Vec3 Position;
 
-        /// Zero where the surface takes no light.
+        /// Zero where the surface takes no light. On a shadow: the way out, with the caster's height as y.
         Vec3 Normal;
         std::uint16_t Paint = 0;
         float Shade = 1;

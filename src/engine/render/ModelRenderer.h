@@ -59,6 +59,7 @@ private:
     {
         Ref<Object> Bone;
         std::optional<std::uint32_t> PoseVersion;
+        bool IsFlattened = false;
         Vec3 Center{0};
         Vec3 Extent{0};
         Mat4 ToLocal{1};

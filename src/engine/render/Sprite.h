@@ -35,6 +35,8 @@ public:
     Bitmap ToBitmap() const;
 
 private:
+    static constexpr float MAX_SVG_SIZE = 1400;
+
     Bitmap Paint(glm::ivec2 pixels) const;
 
     std::string name;
