@@ -314,7 +314,7 @@ public:
 
         Resolve();
         list.Begin(targets->Size, worldToClip);
-        Stage::Get().Overlay.Raise(list);
+        Stage::Get().Overlay.Emit(list);
         DrawFlat();
         if (camera)
             ApplyFilters(*camera);
