@@ -76,7 +76,7 @@ public:
     /// Unless this is set, states and parameters start afresh when the object is deactivated.
     bool KeepsStateWhenInactive = false;
 
-    /// Whether the pose is also worked out while nothing is being drawn.
+    /// Whether the pose is also worked out while the object is off the screen.
     bool AnimatesUnseen = true;
 
 private:
