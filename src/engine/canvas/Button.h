@@ -40,9 +40,11 @@ public:
     Signal<bool> ValueChanged;
 
 protected:
-    void OnCreated() override;
+    void OnCreated() override { ShowMark(); }
 
 private:
+    void ShowMark() const;
+
     bool on = false;
     Ref<Object> mark;
 

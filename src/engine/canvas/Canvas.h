@@ -32,6 +32,9 @@ public:
     /// Nothing when the view passes a world canvas by.
     std::optional<Vec3> ScreenToWorld(Vec2 point) const;
 
+    /// The point of an object's XY plane, in its own space, that is seen at a screen point.
+    std::optional<Vec2> ScreenToPlane(const Object& object, Vec2 point) const;
+
     /// Turns `OverrideSorting` on.
     void SortAt(SortingLayer layer, int order);
 
@@ -41,6 +44,7 @@ public:
     bool OverrideSorting = false;
 
 protected:
+    void OnCreated() override { FitScreen(); }
     void OnEnabled() override;
     void OnDisabled() override;
     void OnParentChanged() override;
@@ -50,8 +54,11 @@ private:
 
     const Canvas& Root() const;
 
-    /// From the world positions on it to pixels, or to the world as it is shown.
+    /// From the world positions on a topmost canvas to homogeneous pixels.
     Mat4 Projection() const;
+
+    /// Turns a billboard to the camera.
+    Mat4 Facing() const;
     void FitScreen();
 
     bool inWorld = false;

@@ -86,7 +86,7 @@ public:
     /// A screen point at which a press reaches the object or something below it; nothing when it is hidden or covered.
     static std::optional<Vec2> FindPressPoint(const Object& object);
 
-    /// The objects that a press can reach now and that would accept it, in hierarchy order.
+    /// The objects that a press can reach now and that would accept it, in the order they are drawn.
     static std::vector<Ref<Object>> Pressables();
 
 protected:
@@ -94,11 +94,11 @@ protected:
     void OnDisabled() override;
 
 private:
-    void Process();
+    void FollowPointer();
     void Hover(const Ref<Object>& hit);
     void Press();
     void Drag();
-    void Release(bool mayClick);
+    void Release();
 
     PointerEvent event;
     std::vector<Ref<Object>> entered;

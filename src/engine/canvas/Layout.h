@@ -79,7 +79,7 @@ class SizeFitter : public UiComponent
 public:
     static void Describe(Fields<SizeFitter>& fields);
 
-    void Fit(Axis axis);
+    bool Fits(Axis axis) const { return IsEnabled() && (axis == HORIZONTAL ? width : height); }
 
 protected:
     void OnEnabled() override;

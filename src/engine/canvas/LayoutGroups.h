@@ -24,7 +24,9 @@ protected:
 
 private:
     LayoutSize SizeOf(const UiRect& item, Axis axis) const;
-    void PlaceInCell(UiRect& item, Axis axis, float inset, float length) const;
+    void ArrangeAlong(Axis axis);
+    void ArrangeAcross(Axis axis);
+    bool Places(const UiRect& item, Axis axis) const;
     bool Controls(Axis axis) const { return axis == HORIZONTAL ? controlWidth : controlHeight; }
 
     Axis direction;

@@ -41,6 +41,7 @@ private:
     void OnUpdate() override;
     void Edit();
     void Show();
+    void ShowPlaceholder();
 
     std::string text;
     Ref<Label> label;

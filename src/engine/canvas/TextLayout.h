@@ -64,7 +64,7 @@ private:
         float Baseline = 0;
     };
 
-    float Step(std::size_t index, std::size_t lineBegin) const;
+    float Step(std::size_t index) const;
     std::size_t EndOfLine(std::size_t begin, float maxWidth);
     void AddLine(std::size_t begin, std::size_t end, float lineSpacing);
 

@@ -63,7 +63,7 @@ public:
     static void Describe(Fields<UiRect>& fields);
 
     /// The object's rectangle, added when it has none.
-    static UiRect& Of(Object& object) { return object.GetOrAdd<UiRect>(); }
+    static UiRect& Of(Object& object);
 
     /// A new object of that size in the middle of `parent`.
     static UiRect& Create(std::string name, Object* parent, Vec2 size);
@@ -117,8 +117,9 @@ protected:
 private:
     struct Authored;
 
-    void Adopt(const Authored& authored);
-    void NoticeMove();
+    Authored& Authoring();
+    void AdoptAuthored();
+    void Attach();
     void Place();
     Rect AnchorBox() const;
 
@@ -133,7 +134,7 @@ private:
     Vec2 anchorPoint{0};
     Vec2 placedAt{0};
     Rect placedRect;
-    Ref<Object> placedIn;
+    std::optional<const Object*> placedIn;
     std::shared_ptr<Authored> authored;
 };
 
