@@ -1,0 +1,92 @@
+#include "app/GameHost.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Time.h"
+#include "engine/scene/Scene.h"
+#include "foundation/BuildSettings.h"
+#include "platform/device/Device.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Sockets.h"
+#include "platform/net/Url.h"
+#include "platform/standins/StandIns.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/ProtectedStorage.h"
+#include "server/GameServer.h"
+
+namespace tillwave
+{
+namespace
+{
+
+void CheckServerOptions(const HostOptions& options)
+{
+    const std::optional<Url> url = Url::Parse(options.Server);
+    if (!options.Server.empty() && !(url && (url->Scheme == "https" || (url->Scheme == "http" && url->IsLoopback()))))
+        throw std::runtime_error("The server must be an https address, or an http address on loopback");
+    if (!options.CaFile.empty() && !std::filesystem::is_regular_file(options.CaFile))
+        throw std::runtime_error("There is no certificate file " + options.CaFile.string());
+}
+
+}
+
+GameHost::GameHost(const HostOptions& options)
+{
+    CheckServerOptions(options);
+    dataFolder = std::make_shared<DataFolder>(options.DataFolder);
+    engine.emplace(options.Engine);
+    InstallPlatform(options);
+    Connect(options);
+}
+
+GameHost::~GameHost() = default;
+
+void GameHost::InstallPlatform(const HostOptions& options)
+{
+    const std::filesystem::path& folder = dataFolder->Path();
+    Process::Provide<DataFolder>(dataFolder);
+    Process::Provide<Preferences>(std::make_shared<Preferences>(folder / "preferences.json"));
+    Process::Provide<ProtectedStorage>(options.IsInteractive ? ProtectedStorage::InKeyring(folder)
+                                                             : ProtectedStorage::InFile(folder));
+    if (options.IsInteractive)
+    {
+        Process::Provide<Device>(std::make_shared<DesktopDevice>());
+        AudioOutput::OpenDevice();
+    }
+    InstallPhoneStandIns(folder / "phone");
+}
+
+void GameHost::Connect(const HostOptions& options)
+{
+    std::string address = options.Server;
+    std::filesystem::path caFile = options.CaFile;
+    if (address.empty())
+    {
+        server::ServerOptions serving{.DataFolder = dataFolder->Path() / "server",
+                                      .StaticFolder = options.Engine.ContentFolder / "Static",
+                                      .Salt = BuildSettings::Instance().SigningSalt};
+        if (options.Engine.Calendar)
+        {
+            unixSeconds = Time::UnixSeconds();
+            Engine::On(Phase::Transfers).Add([this] { unixSeconds = Time::UnixSeconds(); });
+            engine->FocusChanged.Add([this](bool) { unixSeconds = Time::UnixSeconds(); });
+            serving.Clock = [this] { return unixSeconds.load(); };
+        }
+        builtInServer = std::make_unique<server::GameServer>(std::move(serving));
+        address = builtInServer->Url();
+        caFile = builtInServer->CertificateFile();
+    }
+
+    BuildSettings::Instance().OverrideServer(address);
+    if (caFile.empty())
+        return;
+    Process::Get<HttpClient>().SetCaFile(caFile);
+    Process::Get<SocketLoop>().SetCaFile(caFile);
+}
+
+void GameHost::Start(const std::string& scene)
+{
+    Scene::Load(scene);
+}
+
+}

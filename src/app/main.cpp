@@ -1,4 +1,22 @@
-int main()
+#include "app/CommandLine.h"
+#include "app/WindowLoop.h"
+#include "engine/render/Display.h"
+
+#include <random>
+
+int main(int argc, char** argv)
 {
-    return 1;
+    using namespace tillwave;
+
+    HostOptions options{.IsInteractive = true,
+                        .Engine = {.Seed = std::random_device()(), .PrintFrom = LogLevel::Error}};
+    return RunProgram(
+        argc, argv, "Run a shop: stock the stands, serve the customers and grow.", options, [](CLI::App&) {},
+        [&] {
+            Display display({.Title = "Tillwave", .Size = options.Engine.ScreenSize});
+            GameHost host(options);
+            WindowLoop loop(host.Engine(), display);
+            host.Start();
+            loop.Run();
+        });
 }

@@ -1,0 +1,97 @@
+#include "support/game/TestGame.h"
+
+#include "engine/base/Strings.h"
+#include "engine/base/Time.h"
+
+#include <gmock/gmock.h>
+
+namespace tillwave
+{
+namespace
+{
+
+constexpr float LONGEST_START_SECONDS = 60;
+
+TestGameFolder FolderFor(const TestGameOptions& options)
+{
+    if (!options.DataFolder.empty())
+        return {nullptr, options.DataFolder};
+    const auto own = std::make_shared<TempFolder>();
+    return {own, own->Path()};
+}
+
+HostOptions HostOptionsFor(const std::filesystem::path& folder, const TestGameOptions& options)
+{
+    HostOptions host{.DataFolder = folder,
+                     .Engine = {.ScreenSize = options.Size,
+                                .Seed = options.Seed,
+                                .Calendar = VirtualCalendar{options.Now, options.UtcOffset},
+                                .PrintFrom = options.PrintFrom}};
+    if (options.Configure)
+        options.Configure(host);
+    return host;
+}
+
+}
+
+TestGame::TestGame(TestGameOptions options) : TestGame(FolderFor(options), options) {}
+
+TestGame::TestGame(TestGameFolder folder, TestGameOptions options)
+    : TestGameFolder(std::move(folder)), Driver(HostOptionsFor(Folder, options)), options(options)
+{
+    Start(options.Until);
+}
+
+TestGame::~TestGame()
+{
+    EXPECT_THAT(Errors(), testing::IsEmpty());
+}
+
+void TestGame::Start(StartUntil until)
+{
+    if (until >= StartUntil::Started && !std::exchange(started, true))
+        Host().Start();
+    if (until >= StartUntil::Loaded && !WaitUntil([this] { return IsLoaded(); }, LONGEST_START_SECONDS))
+        throw DriveError("The game does not load");
+    if (until < StartUntil::Playing)
+        return;
+
+    // A window that greets a returning player, such as the offline reward, is left for the test to deal with.
+    const auto isPlaying = [this] {
+        AcceptTerms();
+        return Location() != 0 && Locks().empty() && (CanSteer() || !Windows().empty());
+    };
+    if (!WaitUntil(isPlaying, LONGEST_START_SECONDS))
+        throw DriveError("Play does not begin; the buttons are: " + Strings::Join(Buttons(), ", "));
+}
+
+void TestGame::TapWhenShown(std::string_view name, float limit)
+{
+    LetGo();
+    WaitUntil([&] { return static_cast<bool>(FindButton(name)); }, limit);
+    Tap(name);
+}
+
+bool TestGame::Shows(std::string_view window) const
+{
+    return std::ranges::count(Windows(), window) > 0;
+}
+
+void Restart(std::optional<TestGame>& game, RestartOptions restart)
+{
+    const std::shared_ptr<TempFolder> ownFolder = game->OwnFolder;
+    TestGameOptions next = game->options;
+    next.DataFolder = game->Folder;
+    next.Now = Time::UnixSeconds() + restart.AfterSeconds;
+    next.Until = StartUntil::Hosted;
+
+    if (!restart.Kill)
+        game->Quit();
+    game.reset();
+    if (restart.Meanwhile)
+        restart.Meanwhile(next.DataFolder);
+    game.emplace(next).OwnFolder = ownFolder;
+    game->Start(restart.Until);
+}
+
+}

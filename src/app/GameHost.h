@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/Engine.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tillwave
+{
+
+class DataFolder;
+
+namespace server
+{
+class GameServer;
+}
+
+struct HostOptions
+{
+    std::filesystem::path DataFolder;
+
+    /// The built-in server is started when this is empty.
+    std::string Server;
+
+    /// A certificate to trust besides the system's own.
+    std::filesystem::path CaFile;
+
+    /// Played by a person: with the real device's facts, their keyring and sound.
+    bool IsInteractive = false;
+
+    EngineOptions Engine;
+};
+
+/// One run of the game: the engine, the platform parts chosen for it and, unless another is named, a server.
+class GameHost
+{
+public:
+    /// Throws `std::runtime_error` with a line fit for the user.
+    explicit GameHost(const HostOptions& options);
+    ~GameHost();
+
+    /// Loads the first scene, which starts the game. Until then the platform parts can still be replaced.
+    void Start(const std::string& scene = "Scenes/Root");
+
+    tillwave::Engine& Engine() { return *engine; }
+
+    /// Null when another server is used.
+    server::GameServer* BuiltInServer() { return builtInServer.get(); }
+
+private:
+    void InstallPlatform(const HostOptions& options);
+    void Connect(const HostOptions& options);
+
+    /// What the server's thread sees of the engine's calendar.
+    std::atomic<std::int64_t> unixSeconds = 0;
+
+    // The engine goes first, so that it can still reach the server and the folder as it shuts down.
+    std::shared_ptr<DataFolder> dataFolder;
+    std::unique_ptr<server::GameServer> builtInServer;
+    std::optional<tillwave::Engine> engine;
+};
+
+}
