@@ -54,6 +54,9 @@ struct BuildSettings
     std::string LocalAuthKey;
 
     std::string AppId;
+
+    /// The store's details page, which takes a package id as "id".
+    std::string StorePage;
     std::string AttributionDevKey;
     std::string AppOpenAdUnitId;
     std::string FacebookAppId;

@@ -13,4 +13,12 @@ std::string Apply(std::string text);
 /// From now on this value is blanked wherever it appears. One too short to be told from ordinary text is ignored.
 void AddSecret(const std::string& value);
 
+/// For an id that a reader of the log should recognise but not learn: asterisks, but for its last four characters.
+inline std::string AllButTail(std::string value)
+{
+    for (std::size_t i = 0; i + 4 < value.size(); ++i)
+        value[i] = '*';
+    return value;
+}
+
 }

@@ -48,6 +48,11 @@ void Component::DestroyComponent()
     World::Get().DoomedComponents.emplace_back(this);
 }
 
+void Component::DestroyComponentNow()
+{
+    World::Get().Dismantle(*this);
+}
+
 void Component::Refresh()
 {
     if (!dismantled && object->activeInHierarchy && !std::exchange(created, true))

@@ -37,6 +37,9 @@ public:
     /// Removes this component alone, at the end of the frame.
     void DestroyComponent();
 
+    /// The same at once: its hooks run and references to it go dead. The memory lasts until the frame ends.
+    void DestroyComponentNow();
+
     // Short forms of the object's operations.
 
     const std::string& Name() const { return object->Name(); }

@@ -61,6 +61,16 @@ void World::RunTick(Component::Tick tick, void (Component::*hook)(), const char*
     std::erase_if(ticking[tick], [tick](const Component* component) { return !component->wantsTick[tick]; });
 }
 
+void World::Dismantle(Component& component)
+{
+    component.Dismantle();
+    component.EndLifetime();
+    auto& siblings = component.object->components;
+    const auto place = std::ranges::find(siblings, &component, &std::unique_ptr<Component>::get);
+    deadComponents.push_back(std::move(*place));
+    siblings.erase(place);
+}
+
 void World::RunDestruction()
 {
     while (!DoomedObjects.empty() || !DoomedComponents.empty())
@@ -68,18 +78,9 @@ void World::RunDestruction()
         for (const Ref<Object>& object : std::exchange(DoomedObjects, {}))
             if (object)
                 Dismantle(*object);
-        for (const Ref<Component>& doomed : std::exchange(DoomedComponents, {}))
-        {
-            Component* component = doomed.Get();
-            if (!component)
-                continue;
-            component->Dismantle();
-            component->EndLifetime();
-            auto& siblings = component->object->components;
-            const auto place = std::ranges::find(siblings, component, &std::unique_ptr<Component>::get);
-            deadComponents.push_back(std::move(*place));
-            siblings.erase(place);
-        }
+        for (const Ref<Component>& component : std::exchange(DoomedComponents, {}))
+            if (component)
+                Dismantle(*component);
     }
 
     if (deadObjects.empty() && deadComponents.empty() && deadScenes.empty())

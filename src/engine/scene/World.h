@@ -19,6 +19,7 @@ struct World
 
     /// Runs the hooks of `top` and all below it, and then cuts them off.
     void Dismantle(Object& top);
+    void Dismantle(Component& component);
     void Unload(Scene& scene);
     void Clear();
 

@@ -159,6 +159,9 @@ protected:
 
     void StopRetryTimers();
 
+    /// Gives up the advert that was asked for, of whatever format, and tells its caller that it has closed.
+    void AbandonShow();
+
     /// Resolves ten frames after the game is in the foreground.
     static Promise<> WaitFromAppActivate();
 
@@ -189,6 +192,9 @@ private:
     void BeginShow(std::string_view format, Request& slot, Request request);
     void EndInterstitial(const RawJson& parameters, bool watched);
     void EndRewardedInterstitial(const std::string& how);
+    void ResetRewardedInterstitial();
+    void LogRewardedInterstitial(const std::string& what) const;
+    void AnnounceCompletion(const std::string& line);
 
     /// A negative delay switches the reload off.
     Subscription ReloadAfter(int seconds, Loader load);

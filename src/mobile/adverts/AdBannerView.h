@@ -8,6 +8,7 @@ namespace tillwave
 {
 
 class AbstractMobileAdvertising;
+class UiRect;
 class UserAdPoint;
 
 /// The HUD's place for the banner, which the ad partner draws. It makes room for it, hides it under windows, reports
@@ -29,7 +30,7 @@ public:
     static bool IsAdAvailable();
     static UserAdPoint* AdPoint();
     static AdSizeType BannerSize();
-    Ref<Object> BannerRect() const { return bannerRect; }
+    const Ref<UiRect>& BannerRect() const { return bannerRect; }
 
     /// The banner's height on a canvas that is `GetBannerCanvasHeight` high.
     static float GetBannerHeight();
@@ -43,13 +44,15 @@ private:
     void OnEnabled() override;
     void OnDisabled() override;
 
+    void Listen(int serverPoint);
     void OnBannerLoaded(int serverPoint);
     void OnBannerFailed();
+    void OnBannerGone();
     void OnWindowChanged(bool windowOpen);
     void ShowIfUncovered();
     void VisualDestroyBanner(bool destroyBanner);
 
-    Ref<Object> bannerRect;
+    Ref<UiRect> bannerRect;
 
     Ref<AbstractMobileAdvertising> partner;
     bool bannerLoaded = false;

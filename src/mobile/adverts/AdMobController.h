@@ -36,7 +36,6 @@ private:
     void OnAppStateChanged(AppState state);
     void OnReport(const AppOpenReport& report);
 
-    std::string adUnitId = "tillwave/app-open";
     float appStartAdMaxLoadingDuration = 3;
 
     std::shared_ptr<AppOpenAd> appOpenAd;

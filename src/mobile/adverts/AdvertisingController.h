@@ -12,7 +12,8 @@ namespace tillwave
 {
 
 class AbstractMobileAdvertising;
-class UserPartnersPoint;
+class UserAdPoint;
+struct UserPartnersPoint;
 
 /// One partner's entry of the server's "adv_partners".
 using AdPartnerSettings = OrderedMap<std::string, std::string>;
@@ -76,11 +77,17 @@ public:
     /// Rejects when the video is closed without its reward.
     Promise<AdOptions> ShowAdPromise(const UserPartnersPoint& entry);
 
+    /// Tells the server of a watched advert and applies its answer.
+    static Promise<> ReportShown(const AdOptions& options);
+
+    /// Null also while there is no player.
+    static UserAdPoint* FindPoint(int point);
+
     static void DropText();
     static void OnEmptyVideo();
 
 private:
-    Ref<AbstractMobileAdvertising> AddIronSource();
+    void ShowRewardVia(UserAdPoint* point, const UserPartnersPoint* entry, Completion onComplete, Action onClosed);
 };
 
 }

@@ -7,7 +7,8 @@ namespace tillwave
 {
 
 class CanvasGroup;
-class Text;
+class Label;
+class UiRect;
 
 /// The "loading" curtain that comes down before an interstitial and goes up after it.
 class HUDLoadingScreen : public Component
@@ -29,9 +30,9 @@ private:
     Promise<> FadeTo(float alpha);
     void ResizeBySafeArea();
 
-    Ref<Object> background;
+    Ref<UiRect> background;
     Ref<CanvasGroup> canvasGroup;
-    Ref<Text> loadingText;
+    Ref<Label> loadingText;
 };
 
 }

@@ -33,7 +33,9 @@ private:
 
     void ShowAdv(RewardType type);
     void OnVideoPlayed(RewardType type);
-    void OnVideoFailed(RewardType type);
+    void OnVideoFailed();
+    void OnDeactivate();
+    void OnActivate();
 };
 
 }

@@ -70,6 +70,8 @@ protected:
 
     /// Each product of the bank, once.
     static std::vector<ProductDefinition> BankProducts();
+    static std::string JoinIds(const std::vector<ProductDefinition>& products);
+    void Note(const std::string& text) const { Log::Info(Tag() + text); }
 
     // Hand the outcome to the player's bank; they reject when there is no player.
     static Promise<> ExecSuccessCallback(const std::string& productId, const std::vector<ItemCount>& drop);

@@ -2,7 +2,6 @@
 
 #include "engine/async/Promise.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +10,13 @@ namespace tillwave
 
 struct ItemCount;
 
-/// What the server gets to verify a purchase; which members there are depends on the store.
+/// What the server gets to verify a purchase; what a store does not give is empty.
 struct PurchaseProof
 {
-    std::optional<std::string> Signature;
-    std::optional<std::string> Data;
-    std::optional<std::string> ProductInfo;
-    std::optional<std::string> TransactionId;
+    std::string Signature;
+    std::string Data;
+    std::string ProductInfo;
+    std::string TransactionId;
 };
 
 /// The server's side of a paid purchase, for any store. The promises resolve with the goods that the payment command

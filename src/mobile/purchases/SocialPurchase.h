@@ -5,6 +5,7 @@
 #include "engine/base/OrderedMap.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tillwave
@@ -35,6 +36,7 @@ private:
     Promise<> Credit(const std::string& transactionId, const RawJson& data);
 
     OrderedMap<std::string, RawJson> pending;
+    std::set<std::string> credited;
     bool crediting = false;
     bool canCheckTransactions = false;
 };

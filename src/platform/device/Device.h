@@ -64,7 +64,11 @@ SystemLanguage LanguageOfLocale(std::string_view locale);
 /// What the device says about itself. Sizes are megabytes.
 struct DeviceFacts
 {
-    std::string Platform = "Android";
+    static constexpr const char* ANDROID = "Android";
+    static constexpr const char* IOS = "iOS";
+    static constexpr const char* WINDOWS_STORE = "WindowsStore";
+
+    std::string Platform = ANDROID;
     std::string OperatingSystem = "Linux";
     std::string OperatingSystemFamily = "Linux";
     std::string DeviceModel = "Desktop";

@@ -82,6 +82,9 @@ struct BaseApiResponse : BaseResponse
     std::vector<ItemCount> Payment;
     /// By product id; never null.
     OrderedMap<std::string, std::shared_ptr<MetaPaymentWrapper>> MetaPayments;
+
+    /// In the stored profile: for each product, the store transaction that was credited last.
+    OrderedMap<std::string, std::string> CreditedPurchases;
     ServerParts Server;
     std::shared_ptr<ServerAdmin> Admin;
     /// By network code.
