@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/scene/Template.h"
+#include "ui/controls/ButtonsDictionary.h"
 
 #include <vector>
 
 namespace tillwave
 {
-
-class ButtonsDictionary;
 
 /// The templates that the code makes copies of.
 class BasePrefabs final : public Component
@@ -20,6 +19,7 @@ public:
     Asset<Template> DropItemCount;
     Asset<Template> PrefabFloatingText;
     Asset<Template> PrefabFloatingTextDark;
+    ButtonsDictionary Buttons;
 
     Asset<Template> PlayerPrefab;
     Asset<Template> BotPorterPrefab;

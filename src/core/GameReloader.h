@@ -31,6 +31,9 @@ public:
     Signal<> ApplicationUnFocus;
 
 private:
+    static Promise<> CoverAndUnloadMap();
+    static void Restart(bool needChangeSsk);
+
     void OnCreated() override;
 
     void OnPause();
@@ -40,6 +43,7 @@ private:
 
     bool active = true;
     std::int64_t pauseTime = 0;
+    Promise<> nextFocus;
     bool refreshPending = false;
     Lifetime refresh;
 };

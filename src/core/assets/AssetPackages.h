@@ -11,8 +11,9 @@
 namespace tillwave
 {
 
-/// The asset packages: each folder of content/Packages holds a "catalog.json" that lists its keys, and the files of
-/// those keys laid out as in the content folder. They are content only while something is read from their package.
+/// The asset packages: each folder of content/Packages holds a "catalog.json", which gives the kind of each of its keys
+/// ("Scene", "Template", "Sprite"...), and their files laid out as in the content folder. Those count as content only
+/// while something is read from their package.
 class AssetPackages
 {
 public:
@@ -20,7 +21,8 @@ public:
 
     static AssetPackages& Get();
 
-    bool Has(const std::string& key) const { return folders.contains(key); }
+    bool Has(const std::string& key) const { return entries.contains(key); }
+    bool CanLocate(const std::string& key, const std::string& kind) const;
 
     /// Runs `read` with the package that lists `key` in place; throws `ContentError` when none does.
     void ReadFrom(const std::string& key, const std::function<void()>& read) const;
@@ -29,7 +31,13 @@ public:
     Promise<Ref<Scene>> LoadScene(const std::string& key) const;
 
 private:
-    std::map<std::string, std::filesystem::path> folders;
+    struct Entry
+    {
+        std::string Kind;
+        std::filesystem::path Folder;
+    };
+
+    std::map<std::string, Entry> entries;
 };
 
 }

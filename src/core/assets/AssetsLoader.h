@@ -46,7 +46,7 @@ public:
 private:
     struct Kind
     {
-        std::type_index Type;
+        const std::type_info& Type;
         Asset<void> (*Read)(const std::string& key);
     };
 

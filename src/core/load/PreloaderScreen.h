@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/async/Promise.h"
+#include "engine/async/Tween.h"
 #include "engine/scene/Component.h"
 
 #include <string>
@@ -9,9 +10,10 @@ namespace tillwave
 {
 
 class BasicButton;
+class ButtonText;
 class CanvasGroup;
+class Label;
 class Slider;
-class Text;
 
 /// The full-screen view shown while the game loads. A template may leave out any of its parts.
 class PreloaderScreen final : public Component
@@ -41,24 +43,24 @@ public:
 private:
     void OnDisabled() override;
 
-    Ref<Text> versionText;
-    Ref<Text> progressText;
-    Ref<Text> uidText;
-    Ref<Text> messageText;
+    Ref<Label> versionText;
+    Ref<Label> progressText;
+    Ref<Label> uidText;
+    Ref<Label> messageText;
     Ref<Object> messageContainer;
     Ref<Object> testMarker;
     Ref<Object> editorMarker;
     Ref<Object> cheats;
     Ref<Slider> progressBar;
-    Ref<BasicButton> updateButton;
-    Ref<BasicButton> saveButton;
-    Ref<BasicButton> playButton;
+    Ref<ButtonText> updateButton;
+    Ref<ButtonText> saveButton;
+    Ref<ButtonText> playButton;
     Ref<BasicButton> languageButton;
     Ref<CanvasGroup> canvasGroup;
     float fadeDuration = 1;
 
     int progress = 0;
-    Lifetime fade;
+    Tween fade;
 };
 
 }

@@ -191,7 +191,8 @@ void PromiseBase::Done(Log::Origin origin) const
     const auto report = [origin](const PromiseBase& failed, const PromiseBase&) {
         const bool isLogged = failed.core->ThrownAt && ErrorAs<std::logic_error>(failed.Failure());
         if (failed.Failure() && !isLogged)
-            Log::Error("Unhandled failure: " + ErrorText(failed.Failure()), failed.core->ThrownAt.value_or(origin));
+            Log::Error("[Logger] Promise Exception: " + ErrorText(failed.Failure()),
+                       failed.core->ThrownAt.value_or(origin));
     };
     Chain({}, RunsOn::Failure, PromiseBase(), report, origin);
 }

@@ -16,8 +16,6 @@ namespace
 
 const RegisterComponents<EventSystem, PointerEvents> registered;
 
-constexpr float DRAG_THRESHOLD_INCHES = 0.05f;
-
 /// Where a graphic is tried for a press, along each of its axes: the middle first.
 constexpr float PROBES[] = {0.5f, 0.3f, 0.7f, 0.12f, 0.88f, 0.02f, 0.98f};
 
@@ -212,7 +210,7 @@ void EventSystem::Drag()
     if (!event.Dragging)
     {
         const float distance = glm::distance(event.Position, event.PressPosition);
-        if (distance < DRAG_THRESHOLD_INCHES * Screen::Get().Dpi && !AnyHandler(*grabbed, &DragHandler::DragsAtOnce))
+        if (distance < DragThreshold && !AnyHandler(*grabbed, &DragHandler::DragsAtOnce))
             return;
         event.Dragging = true;
         if (pressed != grabbed)

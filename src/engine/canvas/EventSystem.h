@@ -89,6 +89,9 @@ public:
     /// The objects that a press can reach now and that would accept it, in the order they are drawn.
     static std::vector<Ref<Object>> Pressables();
 
+    /// The pixels that a held pointer must move to start a drag.
+    float DragThreshold = 10;
+
 protected:
     void OnEnabled() override;
     void OnDisabled() override;

@@ -81,7 +81,10 @@ public:
     virtual void UpdateSkin() {}
 
 protected:
-    void OnDestroyed() override;
+    void OnDestroyed() override { ResolvePlay(); }
+
+    /// Lets those go on who wait for the last `Play`.
+    void ResolvePlay() const;
 
     void SetCurrent(const AnimationData& animation) { current = lastPlayed = animation; }
 

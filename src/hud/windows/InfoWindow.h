@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/buttons/ButtonsDictionary.h"
+#include "ui/controls/ButtonsDictionary.h"
 #include "ui/windows/AbstractWindow.h"
 
 namespace tillwave
@@ -49,12 +49,12 @@ public:
 
     /// Empty when the window system refuses. `canClose` concerns the close control only, not the back key.
     static Ref<InfoWindow> Of(std::string title, std::string main, bool canClose = true, bool closeAllOther = false,
-                              bool minimize = true, LogParams addLogParams = {});
+                              bool minimize = true, const WindowLogParams& addLogParams = {});
 
     /// Closes all windows and shows the texts `key`_title and `key`_desc, or `message` before there are any texts.
     /// Only its button closes it, then `callback` runs; until then no other window opens.
     static void OfError(const std::string& key, const std::string& message, Action callback,
-                        LogParams addLogParams = {});
+                        const WindowLogParams& addLogParams = {});
 
     void InitEmpty(std::string newTitle, std::string main, bool canClose);
 
@@ -67,7 +67,7 @@ class InfoWindowEditor : public MessageWindow
 {
 public:
     static Ref<InfoWindowEditor> Of(std::string title, std::string main, bool closeAllOther = false,
-                                    bool minimize = true, LogParams addLogParams = {});
+                                    bool minimize = true, const WindowLogParams& addLogParams = {});
 };
 
 namespace InfoScreenExtensions

@@ -39,7 +39,7 @@ class EventUpdateWindow : public UpdateWindow
 public:
     static constexpr const char* EVENT_UPDATE_WIN_LOCK = "EventUpdateWindow";
 
-    static Ref<EventUpdateWindow> Of(LogParams addLogParams = {});
+    static Ref<EventUpdateWindow> Of(const WindowLogParams& addLogParams = {});
 
 private:
     void Init();

@@ -11,7 +11,7 @@ namespace tillwave
 {
 
 class Button;
-class Text;
+class Label;
 class TextInput;
 
 /// The panel in which a tester reads the newest log lines and types commands.
@@ -43,7 +43,7 @@ private:
 
     Ref<Button> toggle;
     Ref<Object> panel;
-    Ref<Text> output;
+    Ref<Label> output;
     Ref<TextInput> input;
 
     std::deque<std::string> lines;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
+#include "foundation/GameLogger.h"
 #include "service/network/Operation.h"
 
 #include <cstdint>
@@ -69,11 +70,7 @@ enum class QueryErrorType
 class QueryManager : public QueryTransport
 {
 public:
-    enum class LogType
-    {
-        COMMON,
-        CRASH
-    };
+    using LogType = tillwave::LogType;
 
     static constexpr const char* REQUEST_LOCK_KEY = "REQUEST_LOCK_KEY";
 
