@@ -1,13 +1,14 @@
 #pragma once
 
+#include "engine/animation/Animator.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 
 namespace tillwave
 {
 
-/// A sprite in the world, centred on its object.
-class SpriteRenderer : public Drawable
+/// A sprite in the world, centred on its object. Clips can drive its "alpha" and its "fill".
+class SpriteRenderer : public Drawable, public IAnimatable
 {
 public:
     /// Of a sprite that is given no size.
@@ -29,12 +30,17 @@ public:
     void SetSize(Vec2 value) { size = value; }
 
     void Draw(DrawList& list) override;
+    void SetAnimated(AnimatorName channel, float value) override;
 
 private:
     Asset<Sprite> sprite;
     Color color;
     Look look;
     std::optional<Vec2> size;
+
+    /// The share that shows: from the bottom up, or clockwise from the top when `radial`.
+    float fill = 1;
+    bool radial = false;
 };
 
 }
