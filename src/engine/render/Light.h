@@ -10,9 +10,9 @@ struct Lighting
 {
     /// The way it shines.
     Vec3 Direction{0.42f, -0.8f, 0.43f};
-    Color Sun{0.42f, 0.38f, 0.3f};
-    Color Sky{0.68f, 0.7f, 0.77f};
-    Color Ground{0.52f, 0.5f, 0.62f};
+    Color Sun{0.32f, 0.31f, 0.25f};
+    Color Sky{0.75f, 0.755f, 0.81f};
+    Color Ground{0.73f, 0.66f, 0.72f};
 
     bool operator==(const Lighting&) const = default;
 };
