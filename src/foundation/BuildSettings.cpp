@@ -29,6 +29,7 @@ void BuildSettings::Describe(Fields<BuildSettings>& fields)
     fields.Add("purchaseSalt", &BuildSettings::PurchaseSalt);
     fields.Add("localAuthKey", &BuildSettings::LocalAuthKey);
     fields.Add("appId", &BuildSettings::AppId);
+    fields.Add("storePage", &BuildSettings::StorePage);
     fields.Add("attributionDevKey", &BuildSettings::AttributionDevKey);
     fields.Add("appOpenAdUnitId", &BuildSettings::AppOpenAdUnitId);
     fields.Add("facebookAppId", &BuildSettings::FacebookAppId);

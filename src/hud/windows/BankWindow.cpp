@@ -165,7 +165,8 @@ void BankInfoBubble::Show(const std::string& messageKey, Object& target)
     GetRect().SetAnchoredPosition({GetRect().AnchoredPosition().x, extraPosition});
     GetObject().SetParent(home);
 
-    hiding.Replace(Schedule::After(this, showDuration, [this] { SetActive(false); }, Clock::Real));
+    hiding.Replace(Schedule::After(
+        this, showDuration, [this] { SetActive(false); }, Clock::Real));
 }
 
 void BankWindow::Describe(Fields<BankWindow>& fields)
@@ -185,9 +186,10 @@ Ref<BankWindow> BankWindow::Of()
 
 void BankWindow::Init()
 {
-    money1->Init(*this, Game::Localize("money1_bank_title"), [level = PackOffer::Level()](const UserBankPackItem& pack) {
-        return pack.ShopPos >= 1 && pack.ShopPos <= LAST_CASH_POSITION && pack.EndLevel == level;
-    });
+    money1->Init(*this, Game::Localize("money1_bank_title"),
+                 [level = PackOffer::Level()](const UserBankPackItem& pack) {
+                     return pack.ShopPos >= 1 && pack.ShopPos <= LAST_CASH_POSITION && pack.EndLevel == level;
+                 });
     money2->Init(*this, Game::Localize("money2_bank_title"),
                  [](const UserBankPackItem& pack) { return pack.BankPos >= 1 && pack.BankPos <= LAST_GEM_POSITION; });
     noAdsDescription->SetText(Game::Localize("remove_ads1") + "\n" + Game::Localize("remove_ads2"));

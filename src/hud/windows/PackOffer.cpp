@@ -64,7 +64,8 @@ void PackOffer::SellWith(ButtonText& button, Action onBought) const
 {
     UserBank::MakeBuyButton(Ref(button), nullptr, position, [offer = *this, onBought] {
         const Ref<INoAdsHolder> holder = Scene::FindFirst<INoAdsHolder>();
-        Game::User().Bank().Buy(offer.position, std::make_shared<PackMetaPayment>(offer.pack, holder, offer.position, onBought));
+        Game::User().Bank().Buy(offer.position,
+                                std::make_shared<PackMetaPayment>(offer.pack, holder, offer.position, onBought));
     });
 }
 

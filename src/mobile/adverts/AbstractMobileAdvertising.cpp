@@ -534,7 +534,8 @@ Subscription AbstractMobileAdvertising::ReloadAfter(int seconds, Loader load)
 {
     if (seconds < 0)
         return {};
-    return Schedule::After(this, static_cast<float>(seconds), [this, load] { (this->*load)(); }, Clock::Real);
+    return Schedule::After(
+        this, static_cast<float>(seconds), [this, load] { (this->*load)(); }, Clock::Real);
 }
 
 void AbstractMobileAdvertising::RetryAfter(int seconds, Loader load)

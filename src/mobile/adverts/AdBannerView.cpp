@@ -162,7 +162,8 @@ void AdBannerView::OnBannerLoaded(int serverPoint)
         bannerRect->SetActive(true);
         bannerRect->SetSizeDelta({bannerRect->SizeDelta().x, GetBannerHeight(GetBannerHeight())});
     }
-    AdvertisingController::ReportShown(AdOptions::Of(UserAdType::AD_BANNER, serverPoint, partner->BannerParams())).Done();
+    AdvertisingController::ReportShown(AdOptions::Of(UserAdType::AD_BANNER, serverPoint, partner->BannerParams()))
+        .Done();
     Game::ForceInvokeScreenResize();
     ShowIfUncovered();
 }
@@ -173,7 +174,8 @@ void AdBannerView::OnBannerFailed()
     if (!IsActiveAndEnabled())
         return;
     const auto delay = static_cast<float>(Game::Settings().BannerReloadDelay);
-    Schedule::After(this, delay, [this] { RequestBanner(); }, Clock::Real);
+    Schedule::After(
+        this, delay, [this] { RequestBanner(); }, Clock::Real);
 }
 
 void AdBannerView::OnBannerGone()

@@ -79,9 +79,9 @@ void AdMobController::LoadAppOpenAd()
     appOpenAd.reset();
     Log::Info("Loading the app open ad.");
     ServerLogs::AppOpenAdLoadingStarted();
-    Process::Get<AppOpenAds>().Load(
-        BuildSettings::Instance().AppOpenAdUnitId,
-        OnMainThread(this, [this](std::shared_ptr<AppOpenAd> advert, const std::string& error) { OnLoaded(advert, error); }));
+    Process::Get<AppOpenAds>().Load(BuildSettings::Instance().AppOpenAdUnitId,
+                                    OnMainThread(this, [this](std::shared_ptr<AppOpenAd> advert,
+                                                              const std::string& error) { OnLoaded(advert, error); }));
 }
 
 void AdMobController::OnLoaded(std::shared_ptr<AppOpenAd> advert, const std::string& error)
@@ -118,7 +118,8 @@ void AdMobController::OnReport(const AppOpenReport& report)
     {
     case AppOpenEvent::Paid:
         Log::Info(fmt::format("App open ad paid {} {}.", report.Value.Value, report.Value.CurrencyCode));
-        return ServerLogs::AppOpenAdShowingFinished(report.Value.CurrencyCode, report.Value.Precision, report.Value.Value);
+        return ServerLogs::AppOpenAdShowingFinished(report.Value.CurrencyCode, report.Value.Precision,
+                                                    report.Value.Value);
     case AppOpenEvent::Impression: return Log::Info("App open ad recorded an impression.");
     case AppOpenEvent::Clicked: return Log::Info("App open ad was clicked.");
     case AppOpenEvent::Opened: return Log::Info("App open ad full screen content opened.");

@@ -86,11 +86,10 @@ Promise<> InterstitialController::ShowAdvert(Action onAdvertEnd) const
     }
     if (!settings.NoAdsPrompted())
     {
-        return AbstractWindow::WhenClosed(NoAdsWindow::Of())
-            .Then(settings, [&settings, road = *this, onAdvertEnd] {
-                settings.SetPrompted(Pack::NoAds);
-                return road.ShowAdvert(onAdvertEnd);
-            });
+        return AbstractWindow::WhenClosed(NoAdsWindow::Of()).Then(settings, [&settings, road = *this, onAdvertEnd] {
+            settings.SetPrompted(Pack::NoAds);
+            return road.ShowAdvert(onAdvertEnd);
+        });
     }
 
     const Promise<> ended;

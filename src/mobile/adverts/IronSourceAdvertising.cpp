@@ -144,9 +144,7 @@ void IronSourceAdvertising::OnReport(const AdReport& report)
     case AdEvent::RewardEnded: return Debug("RewardedVideoAdEndedEvent");
     case AdEvent::RewardEarned: return OnRewarded(report.Placement.Name, info);
     case AdEvent::RewardClosed: return OnRewardClosed(info);
-    case AdEvent::RewardShowFailed:
-        SendLogWithParams("REWARD show failed: " + error, info);
-        return OnRewardClosed();
+    case AdEvent::RewardShowFailed: SendLogWithParams("REWARD show failed: " + error, info); return OnRewardClosed();
 
     case AdEvent::InterstitialReady: return OnInterstitialLoaded(info);
     case AdEvent::InterstitialLoadFailed: return OnInterstitialLoadFailed(error);
@@ -163,7 +161,8 @@ void IronSourceAdvertising::OnReport(const AdReport& report)
         bannerWasShown = false;
         return OnBannerLoaded(info);
     case AdEvent::BannerLoadFailed:
-        return OnBannerLoadFailed(fmt::format("code: {}, description: {}", report.Error.Code, report.Error.Description));
+        return OnBannerLoadFailed(
+            fmt::format("code: {}, description: {}", report.Error.Code, report.Error.Description));
     case AdEvent::BannerClicked: return Debug("BannerAdClickedEvent, adInfo: " + info.Text());
     case AdEvent::BannerScreenPresented: return Debug("BannerAdScreenPresentedEvent, adInfo: " + info.Text());
     case AdEvent::BannerScreenDismissed: return Debug("BannerAdScreenDismissedEvent, adInfo: " + info.Text());
@@ -190,14 +189,10 @@ void IronSourceAdvertising::OnSdkInitialized()
 
 void IronSourceAdvertising::OnImpression(const AdImpression& impression)
 {
-    const TextParameters parameters{{"auctionId", impression.AuctionId},
-                                    {"adUnit", impression.AdUnit},
-                                    {"country", impression.Country},
-                                    {"ab", impression.Ab},
-                                    {"segmentName", impression.SegmentName},
-                                    {"placement", impression.Placement},
-                                    {"instanceName", impression.InstanceName},
-                                    {"instanceId", impression.InstanceId},
+    const TextParameters parameters{{"auctionId", impression.AuctionId},       {"adUnit", impression.AdUnit},
+                                    {"country", impression.Country},           {"ab", impression.Ab},
+                                    {"segmentName", impression.SegmentName},   {"placement", impression.Placement},
+                                    {"instanceName", impression.InstanceName}, {"instanceId", impression.InstanceId},
                                     {"precision", impression.Precision}};
     ServerLogs::SendLog("af_ad_revenue", *ToJson(parameters));
 

@@ -133,7 +133,8 @@ Promise<AdvertisingId> MobileAnalytics::GetAdvertisingId()
     const std::string& platform = Device::Get().Facts.Platform;
     if (platform == DeviceFacts::IOS)
         return AskForAdvertisingId();
-    return Promise<AdvertisingId>::Resolved(platform == DeviceFacts::ANDROID ? ReadAdvertisingId("AdvertId = ") : std::nullopt);
+    return Promise<AdvertisingId>::Resolved(platform == DeviceFacts::ANDROID ? ReadAdvertisingId("AdvertId = ")
+                                                                             : std::nullopt);
 }
 
 AppsFlyerPartner* MobileAnalytics::AppsFlyer() const

@@ -79,7 +79,8 @@ void MobileLocalNotificationsManagerAndroid::Report(const LocalNotification& not
 {
     Log::Info("[LocalNotifications] Received a new message");
     Log::Info(fmt::format("[LocalNotifications] channel_id: {}, title: {}, body: {}, data: {}, opened: {}",
-                          notification.Channel, notification.Title, notification.Text, notification.IntentData, opened));
+                          notification.Channel, notification.Title, notification.Text, notification.IntentData,
+                          opened));
 
     Json parameters{{"notif_type", notification.Id}, {"channel_id", notification.Channel}, {"opened", opened}};
     try

@@ -60,10 +60,9 @@ Promise<> SocialPurchase::CheckPaymentTransactions()
 {
     if (!Game::IsLoaded().Value() || !canCheckTransactions || std::exchange(crediting, true))
         return Promise<>::Resolved();
-    return Promise<>::Resolved()
-        .Then(this, [this] { return CreditNext(); })
-        .Catch([] {})
-        .Finally(this, [this] { crediting = false; });
+    return Promise<>::Resolved().Then(this, [this] { return CreditNext(); }).Catch([] {}).Finally(this, [this] {
+        crediting = false;
+    });
 }
 
 Promise<> SocialPurchase::CreditNext()

@@ -53,7 +53,10 @@ private:
 class StoreFakeProduct : public IStoreProduct
 {
 public:
-    StoreFakeProduct(std::string productId, std::string price) : productId(std::move(productId)), price(std::move(price)) {}
+    StoreFakeProduct(std::string productId, std::string price)
+        : productId(std::move(productId)), price(std::move(price))
+    {
+    }
 
     const std::string& ProductId() const { return productId; }
     std::string Price() const override { return price; }

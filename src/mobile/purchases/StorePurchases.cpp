@@ -85,7 +85,8 @@ std::string ProductInfo(const ProductMetadata& metadata)
 
 bool CanCredit()
 {
-    return Game::HasUser() && Game::User().HasParts() && Game::HasServiceProvider() && Game::ServiceProvider().IsValid();
+    return Game::HasUser() && Game::User().HasParts() && Game::HasServiceProvider() &&
+           Game::ServiceProvider().IsValid();
 }
 
 OrderedMap<std::string, std::string>& CreditedPurchases()

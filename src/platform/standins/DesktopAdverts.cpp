@@ -80,7 +80,9 @@ void DesktopAdMediation::ShowRewardedVideo()
         return reload();
     }
 
-    Report({{AdEvent::RewardOpened, shown}, {AdEvent::RewardStarted}, {.Event = AdEvent::Impression, .Impression = shown}});
+    Report({{AdEvent::RewardOpened, shown},
+            {AdEvent::RewardStarted},
+            {.Event = AdEvent::Impression, .Impression = shown}});
     PlayAdvert(Showing, "Watch to the end for your reward", VIDEO_SECONDS, Owner(this).Bind([=, this](bool watched) {
         if (watched)
             Report({{AdEvent::RewardEnded},
@@ -114,8 +116,9 @@ void DesktopAdMediation::ShowInterstitial()
     Report({{AdEvent::InterstitialOpened, shown},
             {AdEvent::InterstitialShowSucceeded, shown},
             {.Event = AdEvent::Impression, .Impression = shown}});
-    PlayAdvert(Showing, "Your shop is back in a moment", BREAK_SECONDS,
-               Owner(this).Bind([this, shown](bool) { Report({{AdEvent::InterstitialClosed, shown}}); }));
+    PlayAdvert(Showing, "Your shop is back in a moment", BREAK_SECONDS, Owner(this).Bind([this, shown](bool) {
+        Report({{AdEvent::InterstitialClosed, shown}});
+    }));
 }
 
 void DesktopAdMediation::LoadBanner(BannerSize size, BannerEdge edge)
@@ -230,7 +233,9 @@ public:
             return;
         if (sdk->Showing == Outcome::Fail)
             return report({{AppOpenEvent::FailedToOpen, {}, CANNOT_SHOW.Description}});
-        report({{AppOpenEvent::Opened}, {AppOpenEvent::Impression}, {AppOpenEvent::Paid, {4000, "USD", AdValue::Estimated}}});
+        report({{AppOpenEvent::Opened},
+                {AppOpenEvent::Impression},
+                {AppOpenEvent::Paid, {4000, "USD", AdValue::Estimated}}});
         PlayAdvert(sdk->Showing, "Welcome back!", BREAK_SECONDS, [report](bool) { report({{AppOpenEvent::Closed}}); });
     }
 
@@ -245,7 +250,8 @@ DesktopAppOpenAds::DesktopAppOpenAds()
 {
     Engine::Get().PauseChanged.Add(this, [this](bool paused) {
         if (listener && !StandInPanel::CoversTheGame())
-            LaterOffThread([listener = listener, paused] { listener(paused ? AppState::Background : AppState::Foreground); });
+            LaterOffThread(
+                [listener = listener, paused] { listener(paused ? AppState::Background : AppState::Foreground); });
     });
 }
 

@@ -92,11 +92,12 @@ void DesktopTracking::RequestAuthorization(std::function<void(TrackingStatus)> d
 {
     if (Permission != TrackingStatus::NotDetermined)
         return Later([this, done] { done(Permission); });
-    StandInPanel::Ask({"Allow tracking?", "The game would like to use this device's advertising id.", "Allow", "Refuse"},
-                      Owner(this).Bind([this, done](bool allowed) {
-                          Permission = allowed ? TrackingStatus::Authorized : TrackingStatus::Denied;
-                          done(Permission);
-                      }));
+    StandInPanel::Ask(
+        {"Allow tracking?", "The game would like to use this device's advertising id.", "Allow", "Refuse"},
+        Owner(this).Bind([this, done](bool allowed) {
+            Permission = allowed ? TrackingStatus::Authorized : TrackingStatus::Denied;
+            done(Permission);
+        }));
 }
 
 }

@@ -47,7 +47,8 @@ DesktopNotifications::DesktopNotifications(const std::filesystem::path& folder) 
     {
         Log::Warning(fmt::format("The test notifications start afresh: {}", error.what()));
     }
-    Schedule::Every(this, 1, [this] { DeliverDue(); }, Clock::Real);
+    Schedule::Every(
+        this, 1, [this] { DeliverDue(); }, Clock::Real);
 }
 
 void DesktopNotifications::RequestPermission()

@@ -99,7 +99,8 @@ StoreProduct DesktopStore::View(const ProductDefinition& definition) const
     StoreProduct product;
     product.Definition = definition;
     product.AvailableToPurchase = !Withheld.contains(definition.Id);
-    product.Metadata = {fmt::format("${:.2f}", listing.Price), listing.Title, listing.Description, "USD", listing.Price, {}};
+    product.Metadata = {
+        fmt::format("${:.2f}", listing.Price), listing.Title, listing.Description, "USD", listing.Price, {}};
     if (const auto paid = ledger.Pending.find(definition.Id); paid != ledger.Pending.end())
     {
         product.Receipt = paid->second.Receipt;
