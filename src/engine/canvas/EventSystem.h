@@ -59,7 +59,8 @@ protected:
     ~DragHandler() = default;
 };
 
-/// An object's pointer events as signals, for code that is not on that object.
+/// An object's pointer events as signals, for code that is not on that object. Without listeners it still keeps
+/// presses from reaching the objects above it.
 class PointerEvents : public Component, public PointerHandler
 {
 public:
@@ -68,6 +69,7 @@ public:
     void OnPointerDown(const PointerEvent& event) override { Down.Emit(event); }
     void OnPointerUp(const PointerEvent& event) override { Up.Emit(event); }
     void OnPointerClick(const PointerEvent& event) override { Clicked.Emit(event); }
+    bool AcceptsPress() const override { return Down.HasListeners() || Up.HasListeners() || Clicked.HasListeners(); }
 
     Signal<const PointerEvent&> Down;
     Signal<const PointerEvent&> Up;

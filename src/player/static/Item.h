@@ -4,6 +4,8 @@
 #include "player/static/ItemCount.h"
 #include "player/static/StaticCollection.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -41,6 +43,9 @@ struct Item : StaticCollectionItemCode
     static constexpr std::string_view BOOST_SNACK_EMPLOYEE = "snack_employee_boost";
     static constexpr std::string_view BOOST_CLIMATE_EMPLOYEE = "climate_employee_boost";
 
+    /// The codes of the items whose count is the time at which they run out. This game has none.
+    static constexpr std::array<std::string_view, 0> TIME_ITEMS{};
+
     /// For boosters, in seconds: between appearances, on the map, and of play before the first appearance.
     int SpawnTime = 0;
     int LifeTime = 0;
@@ -69,6 +74,9 @@ struct Item : StaticCollectionItemCode
     bool HasTimeItem() const { return !TimeItemId.empty(); }
     const Item* TimeItem() const;
     const Item* CorrespondingEternalBoost() const;
+
+    /// Whether it adds time to one of the `TIME_ITEMS`.
+    bool IsEternalBoostAdd() const { return std::ranges::count(TIME_ITEMS, TimeItemId) > 0; }
 
     bool IsMoney1() const;
     bool IsBase() const { return IsMoney1(); }

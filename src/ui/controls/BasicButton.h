@@ -53,7 +53,7 @@ public:
     void ResetDoubleClick() { doubleTapWindow.Kill(); }
 
     /// Greys it out or back. Nothing when it is in that state already.
-    void SetLock(bool value, bool touchable = false);
+    void SetLock(bool value, bool staysTouchable = false);
     bool Locked() const { return locked; }
 
     /// The lock seen the other way round, unlike the component's own `SetEnabled`.
@@ -112,8 +112,8 @@ private:
 
     Ref<Button> EngineButton();
     void PlayClickSound() const;
-    void ListenForDoubleTap(std::function<void(FloatingText&)> onFirst, Action onSecond);
-    Tween ScaleSteps(std::initializer_list<Vec2> factors, float stepDuration);
+    void ListenForDoubleTap(Action onFirst, Action onSecond);
+    FloatingText& ShowFloatingText() const;
     void ApplyAdState(AdButtonState state, const AdReward& reward);
 
     Ref<Button> button;
@@ -140,6 +140,12 @@ private:
     Subscription adPoll;
     AdButtonState adState = AdButtonState::None;
 };
+
+/// Takes an object's scale through `base` times each of the factors in turn.
+Tween ScaleThrough(Object& object, Vec3 base, std::initializer_list<Vec2> factors, float stepDuration);
+
+/// The wobble of something that was pressed or hit.
+Tween Squash(Object& object, Vec3 base);
 
 /// Beside a `BasicButton`: squashes a part of it instead of the whole.
 class ButtonInnerScaleAnim : public Component, public PointerHandler

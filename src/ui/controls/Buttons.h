@@ -10,7 +10,7 @@ namespace tillwave
 {
 
 class Image;
-class ItemCount;
+struct ItemCount;
 class Label;
 class Sprite;
 

@@ -12,9 +12,9 @@ namespace tillwave
 
 class HUDController;
 class Image;
-class Item;
-class ItemCount;
-class ServerDrop;
+struct Item;
+struct ItemCount;
+struct ServerDrop;
 
 /// Flies rewards across the HUD to its money panel. A reward is already in the inventory; its count is withheld while
 /// it flies, so that the counter rises when it lands. Points are world positions on the canvas, and a zero start is
@@ -39,6 +39,7 @@ public:
     explicit DropController(HUDController& hud);
     ~DropController();
 
+    void DropItems(const std::vector<ServerDrop>& drops, Vec3 from = Vec3(0), bool needUp = true);
     void DropItems(const std::vector<ItemCount>& counts, Vec3 from = Vec3(0), bool needUp = true);
     void DropItem(const ItemCount& count, Vec3 from = Vec3(0), bool needUp = true, bool bonus = false);
     void DropItem(const ItemCount& count, Vec3 from, Vec3 to, bool needUp, bool bonus = false);

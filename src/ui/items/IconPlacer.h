@@ -8,7 +8,7 @@
 namespace tillwave
 {
 class Image;
-class Item;
+struct Item;
 class Object;
 class Sprite;
 class SpriteRenderer;
@@ -45,9 +45,8 @@ Ref<UiRect> InstantiateSpriteInsideTransform(const Ref<Object>& parent, const As
 Image& SpawnIcon(const Ref<Image>& source, Object& parent);
 Promise<Ref<Image>> SpawnIcon(const Item* item, Object& parent);
 
-/// Makes the sprite renderers below `parent` its children, in the order they are drawn. With `changeInactive` that
-/// includes those hidden only by an ancestor.
-void FixPositionsInSpriteRendererers(Object& parent, bool changeInactive = false);
+/// Makes the active sprite renderers below `parent` its children, in the order they are drawn.
+void FixPositionsInSpriteRendererers(Object& parent);
 
 // Copies of sprite renderers as images; empty when there is nothing to see.
 UiRect& CloneAndAddImage(Object& target, Object& parent);

@@ -11,8 +11,8 @@ namespace tillwave
 {
 
 class Image;
-class Item;
-class ItemCount;
+struct Item;
+struct ItemCount;
 class Label;
 class Sprite;
 
@@ -85,6 +85,7 @@ private:
     const Item* item = nullptr;
     int amount2 = 0;
     std::string replaceIconPath;
+    std::string shownIconKey;
     bool countWritten = false;
     float alpha = 1;
     Tween textFade;

@@ -100,6 +100,7 @@ protected:
 
 private:
     bool HasAnimator() const;
+    bool AnimatesIn() const { return AnimationOnAppear() && Content(); }
     void StartHiding();
     Promise<> SetMinimized(bool minimized);
 

@@ -181,10 +181,10 @@ private:
                                            Init<AbstractWindow> init, const WindowLogParams& addLogParams);
 
     bool RefusesByLock(const std::string& message) const;
-    void DropClosingWindows();
+    void CloseAndPop(const Ref<AbstractWindow>& window);
     void DropFromStack(const Ref<AbstractWindow>& window);
-    void FinishCloseAll();
-    void OpenNextAfterRestart(const Promise<>& done);
+    void Refocus(const Ref<AbstractWindow>& lastClosed);
+    void SetHolderOrder(int order);
 
     Ref<Object> holder;
     Reactive<Ref<AbstractWindow>> currentScreen;
