@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace tillwave
 {
@@ -16,6 +18,11 @@ enum class Pack
     SnackEmployee,
     ClimateEmployee
 };
+
+inline std::vector<std::string_view> EnumNames(Pack)
+{
+    return {"NoAds", "Vip", "Cleaner", "Plumber", "Robot", "SnackEmployee", "ClimateEmployee"};
+}
 
 inline constexpr std::array ALL_PACKS{Pack::NoAds, Pack::Vip,           Pack::Cleaner,        Pack::Plumber,
                                       Pack::Robot, Pack::SnackEmployee, Pack::ClimateEmployee};
