@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ui/buttons/BasicButton.h"
+#include "player/static/Item.h"
+#include "ui/controls/BasicButton.h"
 
 #include <cstdint>
 
@@ -8,7 +9,6 @@ namespace tillwave
 {
 
 class Image;
-struct Item;
 class MapObjectBoostPremiumVisitor;
 class Label;
 
@@ -18,67 +18,71 @@ class BoostTimerIcon : public Component
 public:
     static void Describe(Fields<BoostTimerIcon>& fields);
 
-    virtual const Item* Boost() const = 0;
+    const Item* Boost() const;
 
     /// In seconds.
     virtual std::int64_t GetTimeLeft() const;
     virtual void OnTimer();
 
 protected:
+    explicit BoostTimerIcon(std::string_view boostCode) : boostCode(boostCode) {}
+
     /// The time left at which the ring is full.
     virtual int FullTime() const;
 
 private:
     void OnCreated() override;
 
+    std::string_view boostCode;
     Ref<Image> fill;
     Ref<Label> timerText;
 };
 
 struct BoostCleanerIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostCleanerIcon() : BoostTimerIcon(Item::BOOST_CLEANER) {}
 };
 
 struct BoostSpeedupIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostSpeedupIcon() : BoostTimerIcon(Item::BOOST_SPEED) {}
 };
 
 struct BoostPlumberIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostPlumberIcon() : BoostTimerIcon(Item::BOOST_PLUMBER) {}
 };
 
 struct BoostRobotIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostRobotIcon() : BoostTimerIcon(Item::BOOST_ROBOT) {}
 };
 
 struct BoostSnackEmployeeIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostSnackEmployeeIcon() : BoostTimerIcon(Item::BOOST_SNACK_EMPLOYEE) {}
 };
 
 struct BoostClimateEmployeeIcon : BoostTimerIcon
 {
-    const Item* Boost() const override;
+    BoostClimateEmployeeIcon() : BoostTimerIcon(Item::BOOST_CLIMATE_EMPLOYEE) {}
 };
 
 struct BoostPremiumVisitorButton : BasicButton
 {
-    void Subscribe(Action onClick) { SetOnClick(std::move(onClick)); }
+    void Subscribe(Action onClick) { SetOnClick(this, std::move(onClick)); }
 };
 
 /// Counts down the offer of the premium visitor who is in the shop; a press opens it.
 class BoostPremiumVisitorIcon : public BoostTimerIcon
 {
 public:
+    BoostPremiumVisitorIcon() : BoostTimerIcon(Item::BOOST_PREMIUM_VISITOR) {}
+
     static void Describe(Fields<BoostPremiumVisitorIcon>& fields);
 
     void StartTimer(MapObjectBoostPremiumVisitor& visitorOffer);
 
-    const Item* Boost() const override;
     std::int64_t GetTimeLeft() const override;
     void OnTimer() override;
 

@@ -18,7 +18,7 @@ private:
     void OnStarted() override;
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
-    void HandleInput(float magnitude, Vec2 direction) override;
+    void HandleInput(Vec2 push) override;
 
     Action onClick;
     bool isDrag = false;

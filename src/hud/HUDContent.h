@@ -24,9 +24,6 @@ public:
     Ref<GuiPlayerController> PlayerController;
 
     static void Describe(Fields<HUDContent>& fields);
-
-private:
-    void OnCreated() override;
 };
 
 }

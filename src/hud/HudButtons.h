@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/buttons/BasicButton.h"
+#include "ui/controls/BasicButton.h"
 
 namespace tillwave
 {

@@ -30,7 +30,9 @@ private:
     ScreenStates& states;
     Ref<LocationProgressPanel> panel;
 
-    std::vector<Subscription> mapSubscriptions;
+    /// Owns what listens to the loaded location.
+    Lifetime visit;
+    std::vector<SubscriptionDisposable> transitionSubscriptions;
     std::optional<int> currentLocation;
     int latestLocation = 0;
 };

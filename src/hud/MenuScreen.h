@@ -9,6 +9,8 @@
 namespace tillwave
 {
 
+class BasicButton;
+
 /// The part of the HUD that depends on where the player is. Every screen carries the buttons of the seven packs.
 class MenuScreen : public Component, public INoAdsHolder
 {
@@ -28,6 +30,9 @@ protected:
 
     /// The packs that are on offer in every shop; the others' buttons look after themselves.
     void PromptCommonPacks();
+
+    /// Makes `onClick` the one thing that the button does, for one press.
+    static void SetOneShotClick(BasicButton& button, Action onClick);
 
 private:
     std::map<Pack, Ref<Object>> packButtons;

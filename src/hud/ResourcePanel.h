@@ -2,7 +2,7 @@
 
 #include "engine/async/Tween.h"
 #include "engine/scene/Component.h"
-#include "ui/drops/IItemDropAnimated.h"
+#include "ui/items/IItemDropAnimated.h"
 
 #include <optional>
 

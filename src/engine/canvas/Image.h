@@ -32,6 +32,8 @@ public:
     const Asset<Sprite>& GetSprite() const { return sprite; }
     void SetSprite(Asset<Sprite> value);
 
+    void SetPixelSize(float value) { pixelSize = value; }
+
     float FillAmount() const { return amount; }
     void SetFillAmount(float value) { amount = Clamp01(value); }
 

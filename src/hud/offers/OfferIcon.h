@@ -3,7 +3,7 @@
 #include "engine/async/Tween.h"
 #include "engine/scene/Template.h"
 #include "player/IOfferData.h"
-#include "ui/drops/IItemDropAnimated.h"
+#include "ui/items/IItemDropAnimated.h"
 
 namespace tillwave
 {
@@ -68,6 +68,7 @@ private:
     Ref<Image> image;
     Ref<Object> alarmPanel;
     Asset<Template> dropPrefab;
+    Asset<Template> copyPrefab; ///< The icon's own template; needed with a `dropPrefab`.
     Ref<CanvasGroup> canvasGroup;
     Vec3 dropStart{0};
 
@@ -94,5 +95,8 @@ public:
     void SetData(IOfferData& offer) override;
     void OnTimer() override {}
 };
+
+/// By their offers' sort index; a destroyed icon, or one without an offer, counts as 0.
+void SortByOffer(std::vector<Ref<OfferIconBase>>& icons);
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/UserSettings.h"
 #include "ui/windows/AbstractWindow.h"
 
 namespace tillwave
@@ -45,10 +46,9 @@ protected:
     virtual bool KeepsProgress() const { return true; }
 
 private:
-    void OnDestroyed() override;
     void OnMoneyClick();
     void OnAdClick();
-    void OnAdFailed();
+    void ResetProgress();
     void FillingNextStep();
     void OnBuy();
 
@@ -67,7 +67,9 @@ private:
     int boostId = 0;
     int location = 0;
     bool isConfirmed = false;
-    bool isFilling = false;
+
+    /// The wait for the bar, between an advert and the delivery of its boost.
+    Subscription filling;
 };
 
 class BoostBuyCleanerWindow : public BoostBuyWindow
@@ -108,32 +110,33 @@ private:
 /// The first repairer of each kind has the tutorial's arrow on it, until its window has been seen.
 class BoostBuyStaffWindow : public BoostBuyWindow
 {
-public:
-    void Close() override;
-
 protected:
-    /// Clears the first-spawn flag and tells whether it was set.
-    virtual bool TakeFirstSpawn() = 0;
+    explicit BoostBuyStaffWindow(FirstEvent firstSpawn) : firstSpawn(firstSpawn) {}
+
+private:
+    void OnBeforeClose() override;
+
+    FirstEvent firstSpawn;
 };
 
-class BoostBuyPlumberWindow : public BoostBuyStaffWindow
+struct BoostBuyPlumberWindow : BoostBuyStaffWindow
 {
-    bool TakeFirstSpawn() override;
+    BoostBuyPlumberWindow() : BoostBuyStaffWindow(FirstEvent::SpawnPlumber) {}
 };
 
-class BoostBuyRobotWindow : public BoostBuyStaffWindow
+struct BoostBuyRobotWindow : BoostBuyStaffWindow
 {
-    bool TakeFirstSpawn() override;
+    BoostBuyRobotWindow() : BoostBuyStaffWindow(FirstEvent::SpawnRobot) {}
 };
 
-class BoostBuySnackEmployeeWindow : public BoostBuyStaffWindow
+struct BoostBuySnackEmployeeWindow : BoostBuyStaffWindow
 {
-    bool TakeFirstSpawn() override;
+    BoostBuySnackEmployeeWindow() : BoostBuyStaffWindow(FirstEvent::SpawnSnackEmployee) {}
 };
 
-class BoostBuyClimateEmployeeWindow : public BoostBuyStaffWindow
+struct BoostBuyClimateEmployeeWindow : BoostBuyStaffWindow
 {
-    bool TakeFirstSpawn() override;
+    BoostBuyClimateEmployeeWindow() : BoostBuyStaffWindow(FirstEvent::SpawnClimateEmployee) {}
 };
 
 }

@@ -44,6 +44,7 @@ public:
 
 private:
     void Init();
+    void OnClose() override { ticking.Dispose(); }
     void OnTimer();
     void DrawQuests();
     void DrawQuestsTotal();
@@ -59,6 +60,7 @@ private:
     Ref<Object> itemsContainer;
     Ref<Label> newQuestsInText;
     Ref<Label> newQuestsTimer;
+    Subscription ticking;
 };
 
 }

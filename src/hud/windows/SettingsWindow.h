@@ -18,7 +18,6 @@ public:
 
 private:
     void Init();
-    void UpdateValues();
 
     Ref<Label> title;
     Ref<Label> uid;
