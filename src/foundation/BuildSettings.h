@@ -61,6 +61,13 @@ struct BuildSettings
     std::string AppOpenAdUnitId;
     std::string FacebookAppId;
     std::string GoogleSignInClientId;
+
+    /// Base addresses on the social networks.
+    std::string GraphApiUrl;
+    std::string VkCommunityUrl;
+    std::string OkGroupUrl;
+    std::string FacebookPagesUrl;
+    std::string MmCommunityUrl;
 };
 
 /// What the attribution partner starts with.

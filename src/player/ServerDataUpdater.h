@@ -24,6 +24,9 @@ public:
     /// A response that demands a newer version, or belongs to another session, is reported and not applied.
     void Update(const BaseApiResponse& response);
 
+    /// `Update` as a step of a promise chain: `RequestPromise(...).Then(ServerDataUpdater::Apply)`.
+    static void Apply(const std::shared_ptr<BaseApiResponse>& response);
+
     /// Shows the response's message, or runs it when it is a "/command".
     void CheckServerMessages(const BaseApiResponse& response);
     void CheckPayment(const BaseApiResponse& response);
@@ -41,6 +44,7 @@ public:
     void UnlockPaymentPromise();
 
 private:
+    void UpdatePlayer(const BaseApiResponse& response);
     void UpdateUsers(const BaseApiResponse& response);
 
     Promise<> paymentPromise = Promise<>::Resolved();

@@ -26,6 +26,7 @@ class UserSettings;
 class UserShop;
 class UserSocketChannels;
 class UserSockets;
+struct BaseApiResponse;
 struct ServerDrop;
 struct ServerUser;
 
@@ -136,11 +137,14 @@ private:
 
     Parts& OwnParts() const;
     void UpdateIdentity(const ServerUser& user);
+    void BindTo(const std::shared_ptr<ServerUser>& stored);
     void UpdateParts(const ServerUser& user, bool byServer);
-    void UpdateCurrent(ServerUser& user, bool isStored);
+    void UpdateProgress(const ServerUser& user);
+    void HandOutDrops(const BaseApiResponse& response);
 
     UserRegisterData registerData;
     UserInfoStats infoStats;
+    std::shared_ptr<ServerUser> storedRecord;
     std::unique_ptr<Parts> parts;
     std::unique_ptr<UserSockets> sockets;
     std::unique_ptr<UserMaps> maps;
@@ -156,7 +160,9 @@ private:
     bool isDisposed = false;
 
     Promise<> inited;
+    Signal<> loaded;
     Subscription responses;
+    Subscription onlineTick;
 };
 
 }

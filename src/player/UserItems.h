@@ -45,6 +45,10 @@ public:
     void AddItems(const Item* item, int count);
     void AddItems(const ItemCount& itemCount) { AddItems(itemCount.Item(), itemCount.Count); }
     void AddItems(const ItemCounts& itemCounts);
+
+    /// Adds the counts and, while there is a HUD, lets them fly to it from the middle of the screen.
+    void AddAndShow(const ItemCounts& itemCounts);
+
     void RemoveItems(const Item* item, int count);
     void RemoveItems(int itemId, int count) { RemoveItems(ItemCount(itemId, count)); }
     void RemoveItems(const ItemCount& itemCount) { RemoveItems(itemCount.Item(), itemCount.Count); }

@@ -34,6 +34,9 @@ public:
     void Upgrade(const std::string& type, const std::string& upgradeId, PriceType price);
 
 private:
+    /// An index outside the upgrade's steps changes nothing.
+    void SetStep(const std::string& type, const std::string& id, int index);
+
     const MapData& location;
     std::map<std::pair<std::string, std::string>, const UpgradeData*> current;
 };

@@ -73,6 +73,9 @@ private:
     void LoadRegisterFile();
     void SaveRegisterFile() const;
 
+    /// Saves the record, and mirrors an id and its key beside it in case the record gets damaged.
+    void Store(const char* idKey, const std::string& id, const char* secretKey, const std::string& secret) const;
+
     std::optional<std::string> foreignUid;
     RegisterDataFile dataFile;
     std::optional<bool> needShowGdpr;

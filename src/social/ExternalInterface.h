@@ -5,10 +5,10 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-/// The bridge to the web page that hosts the game. Without a page, calls go nowhere and no callback arrives.
+/// The bridge to the web page that hosts the game. Only the `HostingPage` that launched the game can call in, with
+/// messages of the form {"name", "data", "needResponse"}. Without a page, calls go nowhere.
 namespace tillwave::ExternalInterface
 {
 
@@ -35,9 +35,6 @@ void AddCallback(Owner owner, const std::string& name, PageCallback callback);
 
 /// The same for a callback that never answers.
 void AddListener(Owner owner, const std::string& name, std::function<void(const RawJson& data)> listener);
-
-/// The page's way in: {"name", "data", "needResponse"}. Anything else runs nothing.
-void Callback(std::string_view json);
 
 /// Lines for the page's console.
 void Info(const std::string& text);

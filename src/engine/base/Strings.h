@@ -19,6 +19,12 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 std::vector<std::string> Split(std::string_view text, char separator);
 std::string Join(const std::vector<std::string>& pieces, std::string_view separator);
 
+/// "True" or "False", as log lines and some peers spell a flag.
+inline std::string_view FlagText(bool flag)
+{
+    return flag ? "True" : "False";
+}
+
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
 

@@ -33,6 +33,9 @@ struct UserPartnersPoint
     AbstractMobileAdvertising* Partner() const;
     bool HasPartner() const { return Partner() != nullptr; }
 
+    /// The server allows the partner, and it has started.
+    bool IsReady() const;
+
     bool IsRewardPossible() const;
     bool IsRewardAvailable() const;
     bool IsRewardedInterstitialPossible() const;
@@ -40,9 +43,17 @@ struct UserPartnersPoint
     bool IsInterstitialAvailable() const;
     bool IsOfferwallAvailable() const;
     bool IsBannerPossible() const;
+};
 
-private:
-    AbstractMobileAdvertising* ReadyPartner() const;
+/// An advert network by its name, and whether this build and the server both allow it.
+struct UserAdPartner
+{
+    int ServerPoint = 0;
+    std::string AdvertName;
+    bool ServAvailable = false;
+
+    bool IsPartnerSDKAvailable() const { return AdvertName.find("admob") != std::string::npos; }
+    bool Available() const { return ServAvailable && IsPartnerSDKAvailable(); }
 };
 
 /// One place where an advert may be shown, as the server has configured it. A pointer to one of its partner entries

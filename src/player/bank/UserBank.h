@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,8 @@ public:
     bool IsPositionBought(int position) const;
 
     /// Names where the next purchase comes from, for the server's log.
-    void SetRef(const std::string& refName);
-    void SetRefNull();
+    void SetRef(const std::string& refName) { curRef = refName; }
+    void SetRefNull() { curRef.reset(); }
 
     void Buy(const Position& position, const std::shared_ptr<MetaPayment>& record);
 
@@ -100,8 +101,7 @@ private:
     int payCount = 0;
     std::int64_t levelLastPay = 0;
     std::vector<int> boughtBankPos;
-    std::string curRef;
-    RawJson refParams;
+    std::optional<std::string> curRef;
 };
 
 }

@@ -9,16 +9,16 @@
 #include "player/static/Quest.h"
 #include "player/static/ShopItem.h"
 #include "player/static/StaticBank.h"
+#include "service/staticfiles/StaticDataFileName.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tillwave
 {
 
-struct ModelVersionData;
 struct ParsedStaticData;
 struct Settings;
 
@@ -45,9 +45,8 @@ public:
     tillwave::Quests Quests;
     tillwave::OfflineRewards OfflineRewards;
 
-    /// By file name.
-    OrderedMap<std::string, std::int64_t> Versions;
-    std::shared_ptr<tillwave::ModelVersionData> ModelVersionData;
+    FileVersions Versions;
+    std::optional<tillwave::ModelVersionData> ModelVersionData;
 
     /// Holds the defaults until a document is loaded.
     const tillwave::Settings& Settings() const { return *settings; }
