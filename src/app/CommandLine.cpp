@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 
+#include "engine/base/Files.h"
 #include "engine/base/Strings.h"
 #include "platform/storage/DataFolder.h"
+#include "social/SocialJson.h"
 
 #include <iostream>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 namespace tillwave
 {
@@ -25,6 +28,14 @@ glm::ivec2 ParseSize(const std::string& text)
     return size;
 }
 
+RawJson ReadLaunchVars(const std::string& file)
+{
+    const RawJson vars = SocialJson::Parse(Files::Read(file).value_or(""));
+    if (!vars->is_object())
+        throw CLI::ValidationError("--launch-vars", file + " does not hold a JSON object");
+    return vars;
+}
+
 }
 
 int RunProgram(int argc, char** argv, const std::string& description, HostOptions& options,
@@ -42,6 +53,10 @@ int RunProgram(int argc, char** argv, const std::string& description, HostOption
                "--size", [&](const std::string& text) { options.Engine.ScreenSize = ParseSize(text); },
                "The size of the picture")
             ->type_name("WxH");
+        app.add_option_function<std::string>(
+               "--launch-vars", [&](const std::string& file) { options.LaunchVars = ReadLaunchVars(file); },
+               "Start as a social network's page would, with this JSON object")
+            ->type_name("FILE");
         addOptions(app);
         try
         {

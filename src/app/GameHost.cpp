@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "core/load/DataLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Time.h"
 #include "engine/scene/Scene.h"
@@ -8,16 +9,23 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Sockets.h"
 #include "platform/net/Url.h"
+#include "platform/page/PageStandIn.h"
+#include "platform/signin/SignInStandIns.h"
 #include "platform/standins/StandIns.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/ProtectedStorage.h"
 #include "server/GameServer.h"
+#include "social/SocialJson.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tillwave
 {
 namespace
 {
+
+constexpr const char* PAGE_ACCOUNT = "page_account";
 
 void CheckServerOptions(const HostOptions& options)
 {
@@ -26,6 +34,20 @@ void CheckServerOptions(const HostOptions& options)
         throw std::runtime_error("The server must be an https address, or an http address on loopback");
     if (!options.CaFile.empty() && !std::filesystem::is_regular_file(options.CaFile))
         throw std::runtime_error("There is no certificate file " + options.CaFile.string());
+}
+
+/// The launch variables that name the page's player, who is the same at every start. Each network has its own name
+/// for the id.
+Json PageAccount(server::GameServer& gameServer)
+{
+    ProtectedStorage& storage = ProtectedStorage::Get();
+    if (const RawJson kept = SocialJson::Parse(storage.Read(PAGE_ACCOUNT).value_or("")); kept->is_object())
+        return *kept;
+
+    const auto [uid, authKey] = gameServer.CreateAccount();
+    const Json account{{"uid", uid}, {"viewer_id", uid}, {"logged_user_id", uid}, {"vid", uid}, {"auth_key", authKey}};
+    storage.Write(PAGE_ACCOUNT, JsonText(account));
+    return account;
 }
 
 }
@@ -37,6 +59,8 @@ GameHost::GameHost(const HostOptions& options)
     engine.emplace(options.Engine);
     InstallPlatform(options);
     Connect(options);
+    if (!options.LaunchVars.IsNull())
+        OpenPage(options.LaunchVars);
 }
 
 GameHost::~GameHost() = default;
@@ -54,6 +78,7 @@ void GameHost::InstallPlatform(const HostOptions& options)
         AudioOutput::OpenDevice();
     }
     InstallPhoneStandIns(folder / "phone");
+    SignInStandIn::Install();
 }
 
 void GameHost::Connect(const HostOptions& options)
@@ -82,6 +107,17 @@ void GameHost::Connect(const HostOptions& options)
         return;
     Process::Get<HttpClient>().SetCaFile(caFile);
     Process::Get<SocketLoop>().SetCaFile(caFile);
+}
+
+void GameHost::OpenPage(RawJson launchVars)
+{
+    if (builtInServer && !launchVars->contains("auth_key"))
+        launchVars.Edit().update(PageAccount(*builtInServer));
+
+    const auto standIn = std::make_shared<PageStandIn>(SocialJson::Text(*launchVars, "sn"));
+    page = standIn.get();
+    Process::Provide<HostingPage>(standIn);
+    Process::Provide<LaunchVariables>(std::make_shared<LaunchVariables>(LaunchVariables{launchVars}));
 }
 
 void GameHost::Start(const std::string& scene)

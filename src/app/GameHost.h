@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "engine/base/Json.h"
 
 #include <atomic>
 #include <filesystem>
@@ -12,6 +13,7 @@ namespace tillwave
 {
 
 class DataFolder;
+class PageStandIn;
 
 namespace server
 {
@@ -27,6 +29,10 @@ struct HostOptions
 
     /// A certificate to trust besides the system's own.
     std::filesystem::path CaFile;
+
+    /// A JSON object starts the game as a social network's page would. Without "auth_key" in it, the page signs the
+    /// player in to an account on the built-in server.
+    RawJson LaunchVars;
 
     /// Played by a person: with the real device's facts, their keyring and sound.
     bool IsInteractive = false;
@@ -50,12 +56,18 @@ public:
     /// Null when another server is used.
     server::GameServer* BuiltInServer() { return builtInServer.get(); }
 
+    /// Null unless a page has launched the game.
+    PageStandIn* Page() { return page; }
+
 private:
     void InstallPlatform(const HostOptions& options);
     void Connect(const HostOptions& options);
+    void OpenPage(RawJson launchVars);
 
     /// What the server's thread sees of the engine's calendar.
     std::atomic<std::int64_t> unixSeconds = 0;
+
+    PageStandIn* page = nullptr;
 
     // The engine goes first, so that it can still reach the server and the folder as it shuts down.
     std::shared_ptr<DataFolder> dataFolder;

@@ -5,6 +5,7 @@
 #include "engine/base/Screen.h"
 #include "engine/render/Display.h"
 #include "platform/device/Device.h"
+#include "platform/page/HostingPage.h"
 
 #include <thread>
 
@@ -59,6 +60,8 @@ std::optional<PointerButton> ButtonOf(int button)
 
 WindowLoop::WindowLoop(Engine& engine, Display& display) : engine(engine), display(display), renderer(display)
 {
+    if (HostingPage* page = Process::Find<HostingPage>())
+        page->CaptureScreen = [this] { return renderer.Capture(); };
     MeasureScreen();
     DeviceFacts& facts = Device::Get().Facts;
     facts.GraphicsDeviceName = display.Device().Name;

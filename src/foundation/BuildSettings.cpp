@@ -34,6 +34,11 @@ void BuildSettings::Describe(Fields<BuildSettings>& fields)
     fields.Add("appOpenAdUnitId", &BuildSettings::AppOpenAdUnitId);
     fields.Add("facebookAppId", &BuildSettings::FacebookAppId);
     fields.Add("googleSignInClientId", &BuildSettings::GoogleSignInClientId);
+    fields.Add("graphApiUrl", &BuildSettings::GraphApiUrl);
+    fields.Add("vkCommunityUrl", &BuildSettings::VkCommunityUrl);
+    fields.Add("okGroupUrl", &BuildSettings::OkGroupUrl);
+    fields.Add("facebookPagesUrl", &BuildSettings::FacebookPagesUrl);
+    fields.Add("mmCommunityUrl", &BuildSettings::MmCommunityUrl);
 }
 
 BuildSettings& BuildSettings::Instance()

@@ -211,7 +211,7 @@ void ServerDataUpdater::OnForceChangeUid(const std::string& uid, const std::stri
         reload();
     else
         Game::GameLoadingPromise().Then([] { return Utils::NextFrame(); }).Then(reload);
-    GameLogger::Info(fmt::format("forcechangeuid = {} {}", uid, LogMask::AllButLastFour(authKey)));
+    GameLogger::Info(fmt::format("forcechangeuid = {} {}", uid, LogMask::AllButTail(authKey)));
 }
 
 void ServerDataUpdater::OnInstallRef(const std::string& installRef)

@@ -36,7 +36,7 @@ bool ChangeId(std::string& id, const std::string& value, const std::string& name
 {
     if (std::exchange(id, value) == value)
         return false;
-    GameLogger::Info("save " + name + " " + LogMask::AllButLastFour(value));
+    GameLogger::Info("save " + name + " " + LogMask::AllButTail(value));
     return true;
 }
 

@@ -118,7 +118,7 @@ std::optional<TransactionQueueData> AbstractSocialAdapter::ParseTransactionQueue
 Promise<RawJson> AbstractSocialAdapter::ReloadPage()
 {
     ExternalInterface::CallFromIframe("reloadPage");
-    return Promise<RawJson>::Resolved(RawJson({{"result", true}}));
+    return Promise<RawJson>::Resolved(RawJson(Json{{"result", true}}));
 }
 
 RawJson AbstractSocialAdapter::WallParams() const

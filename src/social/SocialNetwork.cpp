@@ -110,7 +110,7 @@ void SocialNetwork::Describe(Fields<SocialNetwork>& fields)
 
 RawJson LocalSocialSettings::GetFakeInitData()
 {
-    return RawJson({{"sn", SocialNetwork::VKONTAKTE},
+    return RawJson(Json{{"sn", SocialNetwork::VKONTAKTE},
                     {"viewer_id", "23"},
                     {"auth_key", BuildSettings::Instance().LocalAuthKey},
                     {"locale", "ru"},

@@ -16,6 +16,7 @@
 #include "gameplay/map/MapBase.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Sockets.h"
+#include "platform/page/PageStandIn.h"
 #include "player/UserData.h"
 #include "player/UserItems.h"
 #include "player/UserSettings.h"
@@ -76,6 +77,8 @@ Driver::Driver(const HostOptions& options) : host(options)
         if (line.Level == LogLevel::Error)
             errors.push_back(line.Text);
     });
+    if (PageStandIn* page = host.Page())
+        page->CaptureScreen = [this] { return Renderer().Capture(); };
 }
 
 Driver::~Driver() = default;

@@ -17,9 +17,6 @@ class HostingPage
 public:
     virtual ~HostingPage() = default;
 
-    /// The JSON object of values that the page starts the game with.
-    virtual RawJson LaunchVars() const = 0;
-
     /// Calls a function of the page's script. Whatever it has to say comes later, as a message.
     virtual void Call(const std::string& function, const std::vector<RawJson>& arguments) = 0;
 

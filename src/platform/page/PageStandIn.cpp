@@ -1,7 +1,6 @@
 #include "platform/page/PageStandIn.h"
 
 #include "engine/async/Schedule.h"
-#include "engine/base/Strings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,12 +29,6 @@ Json MmRecords(const std::vector<StandInPerson>& people)
 
 }
 
-PageStandIn::PageStandIn(RawJson launchVars) : launchVars(std::move(launchVars))
-{
-    if (const auto sn = this->launchVars->find("sn"); sn != this->launchVars->end() && sn->is_string())
-        network = sn->get<std::string>();
-}
-
 void PageStandIn::Call(const std::string& function, const std::vector<RawJson>& arguments)
 {
     const PageCall& call = Calls.emplace_back(function, arguments);
@@ -61,12 +54,12 @@ void PageStandIn::SendResult(const PageCall& call, Json result)
 {
     if (!Succeeds())
         result = {{"error", {{"message", "Test page: refused"}}}};
-    Send("apiCallback", RawJson({{"id", *call.Arguments.back()}, {"data", std::move(result)}}));
+    Send("apiCallback", RawJson(Json{{"id", *call.Arguments.back()}, {"data", std::move(result)}}));
 }
 
 void PageStandIn::SendVerdict(const std::string& name)
 {
-    Send(name, RawJson({{"result", Succeeds()}}));
+    Send(name, RawJson(Json{{"result", Succeeds()}}));
 }
 
 void PageStandIn::AnswerVk(const PageCall& call)
@@ -84,11 +77,11 @@ void PageStandIn::AnswerVk(const PageCall& call)
     else if (call.Function == "VK.callMethod" && first == "showRequestBox")
         SendVerdict("onRequest");
     else if (call.Function == "invokeAd" && first == "prepareMidroll")
-        Send("onMidrollReadyState", RawJson({{"available", Outcome != StandInOutcome::Fail}, {"data", "Test advert"}}));
+        Send("onMidrollReadyState", RawJson(Json{{"available", Outcome != StandInOutcome::Fail}, {"data", "Test advert"}}));
     else if (call.Function == "invokeAd")
-        Send("onMidrollCompleteState", RawJson({{"rewarded", Succeeds()}, {"data", "Test advert"}}));
+        Send("onMidrollCompleteState", RawJson(Json{{"rewarded", Succeeds()}, {"data", "Test advert"}}));
     else if (call.Function == "invokePreroll")
-        Send("onPrerollCompleteState", RawJson({{"completed", Succeeds()}, {"data", "Test advert"}}));
+        Send("onPrerollCompleteState", RawJson(Json{{"completed", Succeeds()}, {"data", "Test advert"}}));
 }
 
 void PageStandIn::AnswerOk(const PageCall& call)
@@ -102,7 +95,7 @@ void PageStandIn::AnswerOk(const PageCall& call)
     else if (call.Function == "FAPI.invokeUIMethod")
     {
         const bool exists = TextArgument(call, 0) == "prepareMidroll" ? Outcome != StandInOutcome::Fail : Succeeds();
-        Send("confirmMidroll", RawJson({{"isExist", exists}, {"data", "Test advert"}}));
+        Send("confirmMidroll", RawJson(Json{{"isExist", exists}, {"data", "Test advert"}}));
     }
 }
 

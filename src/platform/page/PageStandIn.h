@@ -9,7 +9,7 @@
 namespace tillwave
 {
 
-/// Plays the page of the network that its launch variables name: it knows a few people, takes payments without
+/// Plays the page of one network: it knows a few people, takes payments without
 /// charging anything, and has an advert ready.
 class PageStandIn : public HostingPage, public Lifetime
 {
@@ -20,9 +20,8 @@ public:
         std::vector<RawJson> Arguments;
     };
 
-    explicit PageStandIn(RawJson launchVars);
+    explicit PageStandIn(std::string networkCode) : network(std::move(networkCode)) {}
 
-    RawJson LaunchVars() const override { return launchVars; }
     void Call(const std::string& function, const std::vector<RawJson>& arguments) override;
 
     /// Runs one of the game's callbacks, in the next frame.
@@ -45,7 +44,6 @@ private:
     void SendVerdict(const std::string& name);
     bool Succeeds() const { return Outcome == StandInOutcome::Succeed; }
 
-    RawJson launchVars;
     std::string network;
 };
 

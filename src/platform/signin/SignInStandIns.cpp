@@ -199,7 +199,7 @@ std::vector<StandInPerson> StandInPeople::WithIds(const std::string& ids) const
 RawJson StandInPeople::AnswerVk(const std::string& method, const std::string& userIds) const
 {
     if (method == "friends.get")
-        return RawJson({{"items", ListOf(Friends, &StandInPerson::Id)}});
+        return RawJson(Json{{"items", ListOf(Friends, &StandInPerson::Id)}});
     if (method == "friends.getAppUsers")
         return RawJson(ListOf(PlayingFriends(), &StandInPerson::Id));
     return RawJson(ListOf(method == "apps.getFriendsList" ? Friends : WithIds(userIds), VkRecord));
@@ -208,9 +208,9 @@ RawJson StandInPeople::AnswerVk(const std::string& method, const std::string& us
 RawJson StandInPeople::AnswerGraph(const std::string& path) const
 {
     if (Strings::Contains(path, "me/invitable_friends"))
-        return RawJson({{"data", ListOf(Friends, GraphRecord)}});
+        return RawJson(Json{{"data", ListOf(Friends, GraphRecord)}});
     if (Strings::Contains(path, "me/friends"))
-        return RawJson({{"data", ListOf(PlayingFriends(), GraphRecord)}});
+        return RawJson(Json{{"data", ListOf(PlayingFriends(), GraphRecord)}});
     return RawJson(GraphRecord(Player));
 }
 

@@ -109,7 +109,7 @@ Promise<SocialProfiles> OKSocialAdapter::FriendsPage(const Ids& ids, int page)
 Promise<RawJson> OKSocialAdapter::GetUsers(const Ids& ids)
 {
     return Api("users/getInfo",
-               RawJson({{"uids", Strings::Join(ids, ",")}, {"fields", FIELDS}, {"emptyPictures", true}}));
+               RawJson(Json{{"uids", Strings::Join(ids, ",")}, {"fields", FIELDS}, {"emptyPictures", true}}));
 }
 
 SocialJson::ProfileReader OKSocialAdapter::ProfileReader() const

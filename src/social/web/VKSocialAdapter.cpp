@@ -82,7 +82,7 @@ Promise<SocialProfiles> VKSocialAdapter::GetFriends(int curPage)
 {
     if (friendList)
         return FriendsPage(*friendList, curPage);
-    return Api("friends.get", RawJson({{"user_id", Uid()}})).Then(this, [this, curPage](const RawJson& answer) {
+    return Api("friends.get", RawJson(Json{{"user_id", Uid()}})).Then(this, [this, curPage](const RawJson& answer) {
         friendList = SocialJson::Texts(Member(*answer, "items"));
         return FriendsPage(*friendList, curPage);
     });
@@ -92,7 +92,7 @@ Promise<SocialProfiles> VKSocialAdapter::GetAppFriends()
 {
     if (appFriendList)
         return FriendsPage(*appFriendList, 0);
-    return Api("friends.getAppUsers", RawJson({{"user_id", Uid()}})).Then(this, [this](const RawJson& answer) {
+    return Api("friends.getAppUsers", RawJson(Json{{"user_id", Uid()}})).Then(this, [this](const RawJson& answer) {
         appFriendList = SocialJson::Texts(*answer);
         return FriendsPage(*appFriendList, 0);
     });
@@ -108,7 +108,7 @@ Promise<SocialProfiles> VKSocialAdapter::FriendsPage(const Ids& ids, int page)
 
 Promise<SocialProfiles> VKSocialAdapter::GetProfiles(const Ids& ids)
 {
-    return Api("getProfiles", RawJson({{"user_ids", Strings::Join(ids, ",")}, {"fields", FIELDS}}))
+    return Api("getProfiles", RawJson(Json{{"user_ids", Strings::Join(ids, ",")}, {"fields", FIELDS}}))
         .Then(this, [this](const RawJson& answer) {
             return ProfilesOf(answer, [this](const Json& record) { return CreateProfile(record); });
         });
