@@ -13,7 +13,7 @@
 namespace tillwave
 {
 
-bool GameChecks::EnoughItems(const ItemCount& needItem, bool needOpenBank, bool real, bool closeAll) const
+bool GameChecks::EnoughItems(const ItemCount& needItem, bool needOpenBank, bool real) const
 {
     const Item* item = needItem.Item();
     if (!item)
@@ -24,13 +24,13 @@ bool GameChecks::EnoughItems(const ItemCount& needItem, bool needOpenBank, bool 
     if (Game::User().Items().GetCount(item, real) >= needItem.Count)
         return true;
     if (needOpenBank)
-        BankWindow::Of(closeAll);
+        BankWindow::Of();
     return false;
 }
 
-bool GameChecks::EnoughItems(const Item* item, int count, bool needOpenBank, bool real, bool closeAll) const
+bool GameChecks::EnoughItems(const Item* item, int count, bool needOpenBank, bool real) const
 {
-    return EnoughItems(ItemCount(item, count), needOpenBank, real, closeAll);
+    return EnoughItems(ItemCount(item, count), needOpenBank, real);
 }
 
 bool GameChecks::EnoughItems(const ItemCounts& needItems, bool needOpenBank, bool real) const

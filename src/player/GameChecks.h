@@ -10,10 +10,8 @@ namespace tillwave
 class GameChecks
 {
 public:
-    bool EnoughItems(const ItemCount& needItem, bool needOpenBank = true, bool real = false,
-                     bool closeAll = true) const;
-    bool EnoughItems(const Item* item, int count, bool needOpenBank = true, bool real = false,
-                     bool closeAll = true) const;
+    bool EnoughItems(const ItemCount& needItem, bool needOpenBank = true, bool real = false) const;
+    bool EnoughItems(const Item* item, int count, bool needOpenBank = true, bool real = false) const;
 
     /// Stops at the first shortfall, so the bank opens at most once.
     bool EnoughItems(const ItemCounts& needItems, bool needOpenBank = true, bool real = false) const;

@@ -23,7 +23,7 @@ constexpr const char* GDPR_KEY = "gdpr";
 constexpr const char* LOCALE_KEY = "locale";
 
 /// True when `field` was empty and no longer is.
-bool Fill(std::string& field, const std::string& mirrored)
+bool FillEmpty(std::string& field, const std::string& mirrored)
 {
     if (!field.empty() || mirrored.empty())
         return false;
@@ -133,10 +133,10 @@ void UserRegisterData::LoadUidAndAuthKey()
 
     const Preferences& plain = Preferences::Get();
     const ProtectedStorage& secrets = ProtectedStorage::Get();
-    bool filled = Fill(dataFile.Uid, plain.GetString(UID_KEY, UserData::DEFAULT_UID));
-    filled |= Fill(dataFile.MobileUid, plain.GetString(MOBILE_UID_KEY));
-    filled |= Fill(dataFile.MobileAuthKey, secrets.Read(MOBILE_AUTH_KEY_KEY).value_or(""));
-    filled |= Fill(dataFile.AuthKey, secrets.Read(AUTH_KEY_KEY).value_or(""));
+    bool filled = FillEmpty(dataFile.Uid, plain.GetString(UID_KEY, UserData::DEFAULT_UID));
+    filled |= FillEmpty(dataFile.MobileUid, plain.GetString(MOBILE_UID_KEY));
+    filled |= FillEmpty(dataFile.MobileAuthKey, secrets.Read(MOBILE_AUTH_KEY_KEY).value_or(""));
+    filled |= FillEmpty(dataFile.AuthKey, secrets.Read(AUTH_KEY_KEY).value_or(""));
     if (filled)
         SaveRegisterFile();
 

@@ -22,7 +22,7 @@ namespace tillwave
 namespace
 {
 
-std::shared_ptr<const IStoreProduct> StoreProduct(const std::string& productId)
+std::shared_ptr<const IStoreProduct> OfferedByStore(const std::string& productId)
 {
     const Ref<PlatformMobile> mobile = Game::Mobile();
     return mobile && !productId.empty() ? mobile->Purchases().GetProduct(productId) : nullptr;
@@ -78,12 +78,12 @@ std::string UserBankItem::OldProductId() const
 
 std::shared_ptr<const IStoreProduct> UserBankItem::Product() const
 {
-    return StoreProduct(ProductId());
+    return OfferedByStore(ProductId());
 }
 
 std::shared_ptr<const IStoreProduct> UserBankItem::ProductOld() const
 {
-    return StoreProduct(OldProductId());
+    return OfferedByStore(OldProductId());
 }
 
 std::string UserBankItem::Label() const
