@@ -84,9 +84,7 @@ UserData::UserData()
     registerData.InitCurrent();
 }
 
-UserData::UserData(std::string uid) : registerData(std::move(uid))
-{
-}
+UserData::UserData(std::string uid) : registerData(std::move(uid)) {}
 
 UserData::~UserData() = default;
 

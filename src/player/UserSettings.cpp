@@ -34,9 +34,9 @@ namespace
 
 // Each of these lists is in the order of its enum. Stored profiles hold the keys as they are spelt here.
 
-constexpr std::array BOUGHT_KEYS{"noAdsBought",     "vipPackBought",           "cleanerPackBought",
-                                 "plumberPackBought", "robotPackBought", "snackEmployeePackBought",
-                                 "climateEmployeePackBought"};
+constexpr std::array BOUGHT_KEYS{
+    "noAdsBought",     "vipPackBought",           "cleanerPackBought",        "plumberPackBought",
+    "robotPackBought", "snackEmployeePackBought", "climateEmployeePackBought"};
 
 constexpr std::array PROMPTED_KEYS{"",
                                    "VipPackPrompted",
@@ -46,20 +46,14 @@ constexpr std::array PROMPTED_KEYS{"",
                                    "SnackEmployeePackPrompted",
                                    "ClimateEmployeePackPrompted"};
 
-constexpr std::array FIRST_EVENT_KEYS{"first_spawn_premium_visitor",
-                                      "first_spawn_plumber",
-                                      "first_spawn_robor",
-                                      "first_spawn_snack_employee",
-                                      "first_spawn_climate_employee",
-                                      "first_breakdown_toilet",
-                                      "first_breakdown_water_cooler",
-                                      "first_breakdown_snack_machine",
-                                      "first_breakdown_climate_machine"};
+constexpr std::array FIRST_EVENT_KEYS{
+    "first_spawn_premium_visitor",  "first_spawn_plumber",           "first_spawn_robor",
+    "first_spawn_snack_employee",   "first_spawn_climate_employee",  "first_breakdown_toilet",
+    "first_breakdown_water_cooler", "first_breakdown_snack_machine", "first_breakdown_climate_machine"};
 
-constexpr std::array LOCATION_EVENT_KEYS{"trash_location_", "breakdown_fix_location_",
-                                         "water_cooler_breakdown_fix_location_",
-                                         "snack_machine_breakdown_fix_location_",
-                                         "climate_system_breakdown_fix_location_"};
+constexpr std::array LOCATION_EVENT_KEYS{
+    "trash_location_", "breakdown_fix_location_", "water_cooler_breakdown_fix_location_",
+    "snack_machine_breakdown_fix_location_", "climate_system_breakdown_fix_location_"};
 
 constexpr const char* KEY_LAST_TIME_GAME = "last_time_game";
 constexpr const char* KEY_LANGUAGE = "preferred_language";

@@ -66,8 +66,8 @@ bool SocialNetwork::Init(const std::string& locale, const RawJson& iframeVars,
 {
     if (!iframeVars.IsNull())
         Process::Get<NetworkCode>().Value = SocialJson::Text(*iframeVars, "sn");
-    adapter = CreateAdapter(Network(), std::make_shared<SocialAdapterParams>(SocialAdapterParams{
-                                           this, locale, iframeVars, std::move(onInitCallback)}));
+    adapter = CreateAdapter(Network(), std::make_shared<SocialAdapterParams>(
+                                           SocialAdapterParams{this, locale, iframeVars, std::move(onInitCallback)}));
     return adapter != nullptr;
 }
 
@@ -111,11 +111,11 @@ void SocialNetwork::Describe(Fields<SocialNetwork>& fields)
 RawJson LocalSocialSettings::GetFakeInitData()
 {
     return RawJson(Json{{"sn", SocialNetwork::VKONTAKTE},
-                    {"viewer_id", "23"},
-                    {"auth_key", BuildSettings::Instance().LocalAuthKey},
-                    {"locale", "ru"},
-                    {"isLocal", true},
-                    {"server", GameConsts::ServerEntryPoint()}});
+                        {"viewer_id", "23"},
+                        {"auth_key", BuildSettings::Instance().LocalAuthKey},
+                        {"locale", "ru"},
+                        {"isLocal", true},
+                        {"server", GameConsts::ServerEntryPoint()}});
 }
 
 }

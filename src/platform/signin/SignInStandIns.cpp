@@ -118,15 +118,17 @@ public:
     Promise<RawJson> Get(const std::string& path) override
     {
         Script().Requests.push_back(path);
-        return Verdict().Then([path](bool succeeds) { return succeeds ? Script().People.AnswerGraph(path) : RawJson(); });
+        return Verdict().Then(
+            [path](bool succeeds) { return succeeds ? Script().People.AnswerGraph(path) : RawJson(); });
     }
 
     Promise<ShareResult> ShareToFeed(const std::string& link) override
     {
         Script().Requests.push_back(link);
         const bool cancelled = Script().Outcome == StandInOutcome::Cancel;
-        return Dialog().Then(
-            [cancelled](bool shared) { return ShareResult{cancelled, shared || cancelled ? "" : REFUSAL}; });
+        return Dialog().Then([cancelled](bool shared) {
+            return ShareResult{cancelled, shared || cancelled ? "" : REFUSAL};
+        });
     }
 
 private:

@@ -117,7 +117,8 @@ std::string UserBankItem::Text(const std::string& keyPrefix) const
 
 void UserBankItem::GetIcon(Image& image)
 {
-    IconPlacer::LoadFromAssets(image, fmt::format("{}bank_money_{}", PATH, SocialNetwork::Network()), true, true, false);
+    IconPlacer::LoadFromAssets(image, fmt::format("{}bank_money_{}", PATH, SocialNetwork::Network()), true, true,
+                               false);
 }
 
 void UserBankItem::Describe(Fields<UserBankItem>& fields)

@@ -81,7 +81,8 @@ Promise<RawJson> WNDSAdapter::ApiRequest(const std::string& path)
 
 Promise<RawJson> WNDSAdapter::SendRequest(const std::string& path)
 {
-    const std::string url = BuildSettings::Instance().GraphApiUrl + path + "&access_token=" + UrlEscape(accessToken, ",");
+    const std::string url =
+        BuildSettings::Instance().GraphApiUrl + path + "&access_token=" + UrlEscape(accessToken, ",");
     return Process::Get<HttpClient>().Get(url).Then(this, [this, path](const HttpResponse& response) {
         const RawJson answer = SocialJson::Parse(response.Body);
         if (response.Result != HttpResult::Success)

@@ -34,7 +34,8 @@ public:
     /// Resolves with the answer's text, unless that is empty.
     Promise<std::string> POSTGET(AdapterNetworkQuery query);
 
-    /// Calls a method with a JSON object of arguments, or null. An answer that reports an error resolves like any other.
+    /// Calls a method with a JSON object of arguments, or null. An answer that reports an error resolves like any
+    /// other.
     Promise<RawJson> SendToSN(const std::string& method, const RawJson& gets = {});
 
     /// Over the values as they are, before they are escaped.

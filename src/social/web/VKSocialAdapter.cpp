@@ -159,7 +159,9 @@ void VKSocialAdapter::EndAdvert(const Dialog& advert, const RawJson& data, const
 
 LocalAdapter::LocalAdapter(Params params) : VKLaunchAdapter("LocalAdapter", SocialNetwork::LOCAL, std::move(params))
 {
-    const auto answer = [](RawJson value) { return [value](const auto&) { return Promise<RawJson>::Resolved(value); }; };
+    const auto answer = [](RawJson value) {
+        return [value](const auto&) { return Promise<RawJson>::Resolved(value); };
+    };
     AddActionHandler<SocialActions::SocialRequest>(answer(ToJson(true)));
     AddActionHandler<SocialActions::Payment>(answer({}));
     AddActionHandler<SocialActions::Subscription>(answer({}));

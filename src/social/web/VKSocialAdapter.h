@@ -47,8 +47,8 @@ private:
     void AddHandlers();
     Promise<RawJson> ShowAdvertising(const std::string& state);
     void OnMidrollReadyState(const RawJson& data);
-    void EndAdvert(const Dialog& advert, const RawJson& data, const std::string& verdictKey, const std::string& logLabel,
-                   const std::string& errorLabel);
+    void EndAdvert(const Dialog& advert, const RawJson& data, const std::string& verdictKey,
+                   const std::string& logLabel, const std::string& errorLabel);
 
     Promise<SocialProfiles> FriendsPage(const Ids& ids, int page);
     Promise<SocialProfiles> GetProfiles(const Ids& ids);

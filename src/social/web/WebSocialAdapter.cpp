@@ -69,7 +69,9 @@ void WebSocialAdapter::ListenForDialog(const std::string& callback, const Dialog
 WebSocialAdapter::Ids WebSocialAdapter::PageOf(const Ids& ids, int page) const
 {
     const std::int64_t size = MaxCountFriendsFromNetwork();
-    const auto at = [&](std::int64_t index) { return ids.begin() + std::clamp<std::int64_t>(index, 0, std::ssize(ids)); };
+    const auto at = [&](std::int64_t index) {
+        return ids.begin() + std::clamp<std::int64_t>(index, 0, std::ssize(ids));
+    };
     return {at(size * page), at(size * page + size)};
 }
 
