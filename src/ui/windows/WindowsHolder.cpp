@@ -36,6 +36,7 @@ constexpr const char* NAMESAKES[] = {
     "IncreaseOfflineRewardWindow",
     "InfoWindow",
     "InfoWindowEditor",
+    "InterstitialShowAdWindow",
     "NewStoreWindow",
     "NoAdsWindow",
     "PlumberPackWindow",
