@@ -7,6 +7,9 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/bin")
 # Designated initialisers leave members at their defaults on purpose.
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-missing-designated-field-initializers)
 
+# Debian's standard library calls a deprecated function of its own in std::stable_sort.
+add_compile_options(-Wno-deprecated-declarations)
+
 set(TILLWAVE_ENGINE_FLAGS "" CACHE STRING "Extra compiler flags for the engine alone")
 set(TILLWAVE_SANITIZERS "" CACHE STRING "Comma-separated sanitizers to build with")
 if(TILLWAVE_SANITIZERS)

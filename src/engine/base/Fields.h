@@ -319,7 +319,7 @@ struct Codec<T>
 template <class T>
 struct Codec<std::optional<T>>
 {
-    static void Read(const Json& json, std::optional<T>& value) { ReadJson(json, value.emplace()); }
+    static void Read(const Json& json, std::optional<T>& value) { ReadJson(json, value.emplace(T{})); }
 
     static void Write(Json& json, const std::optional<T>& value) requires Writable<T>
     {
