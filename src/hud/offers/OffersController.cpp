@@ -146,8 +146,9 @@ void OffersController::AddIconToPanel(IOfferData& data, OffersPanel& panel, bool
         if (!offer || !target || target->GetIconByData(*offer))
             return icon->GetObject().Destroy();
 
+        const IOfferData& added = *offer;
         GameLogger::Debug(fmt::format("data for Offer {} loaded And Added; needShowWindow = {}",
-                                      Strings::TypeName(typeid(*offer)), needShowWindow ? "True" : "False"));
+                                      Strings::TypeName(typeid(added)), Strings::FlagText(needShowWindow)));
         target->Add(*icon);
         if (needShowWindow && offer->MainPanelType() == target->PanelType())
             OnIconClick(offer, true);
