@@ -161,13 +161,13 @@ void GameReloader::CheckResume()
     else if (delta > Game::Settings().INACTIVE_TIME)
     {
         Log::Debug(fmt::format("{} App was inactive for {} sec", TAG, delta));
-        RefreshFromServer();
+        GetServerUserInfo();
     }
     ApplicationFocus.Emit();
     std::exchange(nextFocus, Promise<>()).Resolve();
 }
 
-void GameReloader::RefreshFromServer()
+void GameReloader::GetServerUserInfo()
 {
     if (!Game::HasServiceProvider() || std::exchange(refreshPending, true))
         return;

@@ -23,6 +23,9 @@ public:
     /// Resolves at once in the foreground, else at the next `ApplicationFocus`.
     Promise<> WaitActivate();
 
+    /// Asks for the player's data again, as soon as the game is online.
+    void GetServerUserInfo();
+
     /// The game clock when the application last went to the background.
     std::int64_t PauseTime() const { return pauseTime; }
 
@@ -38,7 +41,6 @@ private:
 
     void OnPause();
     void CheckResume();
-    void RefreshFromServer();
     void EndRefresh();
 
     bool active = true;

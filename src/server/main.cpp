@@ -1,4 +1,97 @@
-int main()
+#include "engine/base/Build.h"
+#include "engine/base/Files.h"
+#include "engine/base/Json.h"
+#include "engine/base/Strings.h"
+#include "server/GameServer.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+using namespace tillwave;
+
+namespace
 {
-    return 1;
+
+/// The same as the game's.
+std::string SigningSalt()
+{
+    if (const char* salt = std::getenv("TILLWAVE_SIGNING_SALT"); salt && *salt)
+        return salt;
+
+    const std::filesystem::path file = Build::ContentFolder() / "build.json";
+    const std::optional<std::string> settings = Files::Read(file);
+    if (!settings)
+        throw std::runtime_error(fmt::format("Cannot read {}; set TILLWAVE_SIGNING_SALT", file.string()));
+    return ParseJson(*settings).at("signingSalt");
+}
+
+void ReadListen(const std::string& listen, server::ServerOptions& options)
+{
+    const std::size_t colon = listen.rfind(':');
+    const auto port = Strings::Parse<std::uint16_t>(listen.substr(colon + 1));
+    if (!port)
+        throw std::runtime_error("--listen takes PORT or ADDRESS:PORT");
+
+    options.Port = *port;
+    if (colon != std::string::npos)
+        options.Address = listen.starts_with('[') ? listen.substr(1, colon - 2) : listen.substr(0, colon);
+}
+
+void Serve(const server::ServerOptions& options)
+{
+    // Blocked before the server's thread starts, so that they come to this one.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+    const server::GameServer gameServer(options);
+    fmt::print("Listening. Start the game with: --server {} --ca-file {}\n", gameServer.Url(),
+               gameServer.CertificateFile().string());
+    std::fflush(stdout);
+
+    int stop = 0;
+    sigwait(&stops, &stop);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    server::ServerOptions options{.DataFolder = "tillwave-server-data", .StaticFolder = Build::ContentFolder() / "Static"};
+    std::string listen = "127.0.0.1:8443";
+
+    CLI::App app("The game server of Tillwave");
+    app.add_option("--listen", listen, "PORT or ADDRESS:PORT; port 0 takes a free one")->capture_default_str();
+    app.add_option("--data-dir", options.DataFolder, "Where the database and the certificate are kept")
+        ->capture_default_str();
+    app.add_option("--static-dir", options.StaticFolder, "The folder of the grp_N folders of static data")
+        ->check(CLI::ExistingDirectory);
+    app.set_version_flag("--version", std::string(Build::Version()));
+
+    try
+    {
+        app.parse(argc, argv);
+        ReadListen(listen, options);
+        options.Salt = SigningSalt();
+        options.DataFolder = std::filesystem::absolute(options.DataFolder);
+        Serve(options);
+        return EXIT_SUCCESS;
+    }
+    catch (const CLI::Success& request)
+    {
+        return app.exit(request);
+    }
+    catch (const std::exception& error)
+    {
+        fmt::print(stderr, "tillwave-server: {}\n", error.what());
+        return EXIT_FAILURE;
+    }
 }

@@ -37,7 +37,6 @@ struct SocketLoop::Core
 {
     std::filesystem::path CaFile;
     int Connecting = 0;
-    int LastId = 0;
     std::optional<asio::ssl::context> Trust;
     asio::io_context Io{1};
 
@@ -113,11 +112,10 @@ private:
 class WebSocket::Connection : public SocketLink, public std::enable_shared_from_this<Connection>
 {
 public:
-    const int Id;
     const std::string Address;
 
     Connection(SocketLoop::Core& core, asio::ssl::context& tls, std::string address, Url url, Handlers handlers)
-        : SocketLink(core), Id(++core.LastId), Address(std::move(address)), url(std::move(url)),
+        : SocketLink(core), Address(std::move(address)), url(std::move(url)),
           handlers(std::move(handlers)), stream(core.Io, tls)
     {
     }
@@ -255,11 +253,6 @@ WebSocket::WebSocket(std::string address, Handlers handlers) : core(Process::Get
 WebSocket::~WebSocket()
 {
     connection->Abandon();
-}
-
-int WebSocket::Id() const
-{
-    return connection->Id;
 }
 
 const std::string& WebSocket::Address() const

@@ -68,7 +68,6 @@ public:
     /// Closes with `CLOSE_NORMAL`; no handler is called any more. A handler may destroy its own socket.
     ~WebSocket();
 
-    int Id() const;
     const std::string& Address() const;
     SocketState State() const;
 

@@ -1,7 +1,7 @@
 // The commands of play. Each runs on the device at once, against the stored profile, and reaches the server later in
 // the action log:
 //
-//     Game::ServiceProvider()->RequestPromise(QuestGetRewardOperation{questId}, true)
+//     Game::ServiceProvider().RequestPromise(QuestGetRewardOperation{questId}, true)
 //         .Then(this, [](const ResponsePtr& response) { ... });
 //
 // The commands that only the server can answer are in ServerOperations.h.

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
-#include "foundation/GameLogger.h"
 #include "service/network/Operation.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@ namespace tillwave
 {
 
 struct HttpResponse;
+enum class LogType;
 
 class QueryTransport : public CommandSender, public Lifetime
 {
@@ -57,21 +58,10 @@ protected:
     bool isValid = true;
 };
 
-enum class QueryErrorType
-{
-    Network,
-    Server,
-    Version,
-    GameLogic,
-    SecondCopy
-};
-
 /// Sends numbered requests strictly one at a time.
 class QueryManager : public QueryTransport
 {
 public:
-    using LogType = tillwave::LogType;
-
     static constexpr const char* REQUEST_LOCK_KEY = "REQUEST_LOCK_KEY";
 
     QueryManager();
@@ -107,10 +97,10 @@ private:
     void OnTransferEnded(const HttpResponse& response);
     void OnAnswer(Queued& request, const std::string& text);
     /// True when a queued command asked to be told of a lost connection, and the queue has been dealt with.
-    bool OnConnectionError(int responseCode);
-    void OnServerError(const Queued& request, const std::string& message);
+    bool OnConnectionError();
+    void OnServerError(Queued& request, const Error& error);
     void ShowNoConnection();
-    void ShowErrorWindow(const Queued& request, QueryErrorType type, const std::string& message);
+    void ShowErrorWindow(const Queued& request, const std::string& textKey, const std::string& message);
     void Finish(Queued& request, const Error& error);
     void ReleaseLock(Queued& request);
     void CheckLastAnswers();

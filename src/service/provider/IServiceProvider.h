@@ -3,12 +3,13 @@
 
 #include "engine/async/Promise.h"
 #include "service/network/Operation.h"
-#include "service/network/QueryManager.h"
 
 #include <string>
 
 namespace tillwave
 {
+
+enum class LogType;
 
 /// A command with a local handler is settled before `RequestPromise` returns, and a refusal resolves with the
 /// response's `Error` set. Any other goes to the server, and rejects with `NoInternetException` or
@@ -26,7 +27,7 @@ public:
     /// Resolves once the player is logged in.
     virtual Promise<> OnConnect() const = 0;
 
-    virtual void SendLog(QueryManager::LogType type, const std::string& logText, const std::string& name = {}) = 0;
+    virtual void SendLog(LogType type, const std::string& logText, const std::string& name = {}) = 0;
 
     /// Starts the login. A relogin keeps the session key.
     virtual void Init(bool relogin) = 0;

@@ -28,7 +28,7 @@ public:
     const std::string& Server() const override { return queryManager.Server; }
     void SetServer(const std::string& address) override;
     Promise<> OnConnect() const override { return connected; }
-    void SendLog(tillwave::QueryManager::LogType type, const std::string& logText,
+    void SendLog(LogType type, const std::string& logText,
                  const std::string& name = {}) override;
     void Init(bool relogin) override;
 
@@ -59,7 +59,6 @@ public:
 protected:
     /// The steps of one login attempt that tell the server who the player is.
     virtual Promise<> Identify();
-    virtual void OnConnected();
 
 private:
     void TryLogin(bool relogin, Promise<> result);
@@ -67,6 +66,7 @@ private:
     Promise<> GetProfile();
     Promise<> GetBackendServer(bool relogin);
     Promise<> GetServerProfile(bool relogin);
+    void OnConnected();
     void ApplyBackendSettings(const GetServerOperation::Response& answer, bool relogin);
 
     void RefuseWhileOffline(const Operation& operation) const;

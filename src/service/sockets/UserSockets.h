@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tillwave
@@ -33,15 +34,6 @@ private:
     const UserData& user;
 };
 
-struct UserSocketSettings
-{
-    std::string Id;
-    std::string Host;
-    int Port = 0;
-
-    std::string ToString() const;
-};
-
 enum class SocketTypes
 {
     /// Plain TCP.
@@ -64,7 +56,6 @@ public:
 
     /// Seconds of silence after which a TCP connection is pinged; below 0, never. The login sets it before any
     /// player's sockets exist, so it belongs to the process.
-    static int PingInterval();
     static void SetPingInterval(int seconds);
 
     void Subscribe(const std::vector<ServerSocketChannel>& channels);
@@ -80,13 +71,16 @@ public:
     void Dispose();
 
 private:
+    bool TakesSubscriptions() const;
     AbstractSocketController* Find(const std::string& serverId) const;
     AbstractSocketController& Create(const std::string& serverId);
     void OnDataReceive(const std::string& text);
     void OnConnect();
-    void OnDisconnect(const std::string& reason);
+    void OnDisconnect(std::string_view reason);
 
-    std::vector<std::shared_ptr<AbstractSocketController>> sockets;
+    /// One for each server. They outlive `Dispose`, which a pushed message may bring about while one is delivering it.
+    std::vector<std::unique_ptr<AbstractSocketController>> sockets;
+    bool isDisposed = false;
     bool delaySubscribing = false;
     std::vector<ServerSocketChannel> delayChannels;
     /// When the connection was lost, in game time; 0 while it is not.

@@ -98,8 +98,9 @@ public:
 private:
     /// This group, or group 1 when this one has no built-in copies.
     const FileVersionsByGroup& BuiltIn() const;
-    bool IsDownloadedNewer(const std::string& name) const { return GetFromResources(name) < GetFromFiles(name); }
-    /// False, after which the downloaded copy no longer counts, when `read` throws.
+    std::optional<std::string> ReadResource(const std::string& name) const;
+    /// Runs `read` if the downloaded copy is the newer one, and says whether that worked. A copy that makes it throw no
+    /// longer counts.
     bool TryDownloaded(const std::string& name, const std::function<void()>& read);
 
     std::int64_t group;

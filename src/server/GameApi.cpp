@@ -1,0 +1,331 @@
+#include "server/GameApi.h"
+
+#include "engine/base/Encoding.h"
+#include "engine/base/Fields.h"
+#include "engine/base/Files.h"
+#include "engine/base/Strings.h"
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace tillwave::server
+{
+namespace
+{
+
+constexpr std::size_t SIGNATURE_LENGTH = 32;
+constexpr std::size_t MAX_REPORT_BYTES = 8 << 20;
+constexpr std::size_t MAX_CHANNELS = 16;
+constexpr int MAX_CRASH_FOR_SESSION = 20;
+constexpr const char* PUSH_VHOST = "push";
+
+constexpr const char* AD_PARTNER = "iron_source";
+constexpr int LAST_AD_POINT = 22;
+constexpr int INTERSTITIAL_POINT = 9;
+constexpr int BANNER_POINT = 10;
+
+class Refusal : public std::runtime_error
+{
+public:
+    using runtime_error::runtime_error;
+};
+
+/// The default for a member that is missing; throws `JsonError` for one of another type.
+template <class T>
+T Member(const Json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() ? FromJson<T>(*found) : T{};
+}
+
+const Json& Objects(const Json& command, const char* key)
+{
+    const auto list = command.find(key);
+    if (list == command.end() || !list->is_array() ||
+        !std::all_of(list->begin(), list->end(), std::mem_fn(&Json::is_object)))
+        throw Refusal(fmt::format("\"{}\" must be a list of objects", key));
+    return *list;
+}
+
+/// Every point, open at once. The client keeps a watched point shut until it is sent again.
+Json AdPoints()
+{
+    Json points;
+    for (int id = 1; id <= LAST_AD_POINT; ++id)
+    {
+        const Json partner{{"id", id}, {"partner", AD_PARTNER}, {"available", true}};
+        const char* type = id == INTERSTITIAL_POINT ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
+        points[std::to_string(id)] = {{"type", type}, {"tm", 0}, {"partners", Json::array({partner})}};
+    }
+    return points;
+}
+
+/// A file that is missing or damaged is an empty record.
+template <class T>
+T ReadRecord(const std::filesystem::path& file)
+try
+{
+    return FromJsonText<T>(Files::Read(file).value_or(""));
+}
+catch (const JsonError&)
+{
+    return {};
+}
+
+}
+
+GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string salt,
+                 std::function<std::int64_t()> clock)
+    : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock))
+{
+}
+
+HttpReply GameApi::Answer(const HttpRequest& request)
+{
+    const auto refusal = [](int status, const std::string& text) {
+        return HttpReply{status, JsonText({{"error", text}})};
+    };
+    const auto stamped = [this](Json answer) {
+        answer["tm"] = clock();
+        return HttpReply{.Body = JsonText(answer)};
+    };
+
+    if (request.Method != "POST")
+        return refusal(405, "Use POST");
+    try
+    {
+        if (request.Path == "/crash_log.php" || request.Path == "/gamelog.php")
+            return stamped(KeepReport(request));
+        if (request.Path == "/get_profile.php")
+            return stamped(GetProfile(Verified(request)));
+        if (request.Path == "/auth.php")
+            return stamped(LookUpSocialAccount(Verified(request)));
+        if (request.Path == "/reg_guest.php")
+        {
+            Verified(request);
+            return stamped(Register());
+        }
+        if (request.Path != "/api.php")
+            return refusal(404, "No such file");
+
+        const Json command = Verified(request);
+        const std::string uid = Authenticate(command);
+        const std::string action = Member<std::string>(command, "action");
+        if (action == "getrawfiles")
+            return {.Body = ChangedFiles(command), .ContentType = "text/plain; charset=utf-8"};
+        if (action == "server")
+            return stamped(BackendSettings(request));
+
+        Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);
+        // A copy of the game that holds an older key learns from this that another has taken over.
+        if (const int sessionKey = store.SessionKey(uid); sessionKey != 0)
+            answer["ssk"] = sessionKey;
+        return stamped(std::move(answer));
+    }
+    catch (const Refusal& error)
+    {
+        return refusal(200, error.what());
+    }
+    catch (const JsonError& error)
+    {
+        return refusal(200, fmt::format("Malformed request: {}", error.what()));
+    }
+}
+
+std::vector<std::string> GameApi::Subscribe(const HttpRequest& request)
+{
+    const auto ids = request.Query.find("id");
+    if (request.Path != fmt::format("/{}/msub", PUSH_VHOST) || ids == request.Query.end())
+        return {};
+
+    const std::vector<std::string> channels = Strings::Split(ids->second, ',');
+    const auto exists = [this](const std::string& channel) { return store.HasChannel(channel); };
+    return channels.size() <= MAX_CHANNELS && std::ranges::all_of(channels, exists) ? channels
+                                                                                    : std::vector<std::string>();
+}
+
+Json GameApi::BodyOf(const HttpRequest& request)
+try
+{
+    Json body = ParseJson(std::string_view(request.Body).substr(std::min(SIGNATURE_LENGTH, request.Body.size())));
+    return body.is_object() ? body : Json();
+}
+catch (const JsonError&)
+{
+    return {};
+}
+
+Json GameApi::Verified(const HttpRequest& request) const
+{
+    if (request.Body.size() < SIGNATURE_LENGTH ||
+        CRYPTO_memcmp(Md5Hex(request.Body.substr(SIGNATURE_LENGTH) + salt).data(), request.Body.data(),
+                      SIGNATURE_LENGTH) != 0)
+        throw Refusal("Bad signature");
+
+    Json command = BodyOf(request);
+    if (command.is_null())
+        throw Refusal("Malformed request: not a JSON object");
+    return command;
+}
+
+std::string GameApi::Authenticate(const Json& command)
+{
+    const Credentials account{Member<std::string>(command, "uid"), Member<std::string>(command, "auth_key")};
+    if (!store.IsAuthentic(account))
+        throw Refusal("Wrong uid or auth key");
+    return account.Id;
+}
+
+Json GameApi::Register()
+{
+    const Credentials device = store.Register();
+    return {{"muid", device.Id}, {"mauth_key", device.Key}, {"gdpr", true}};
+}
+
+Json GameApi::GetProfile(const Json& command)
+{
+    const std::optional<Credentials> account =
+        store.SignIn({Member<std::string>(command, "muid"), Member<std::string>(command, "mauth_key")});
+    if (!account)
+        throw Refusal("Wrong muid or mauth key");
+    return {{"uid", account->Id}, {"auth_key", account->Key}};
+}
+
+Json GameApi::LookUpSocialAccount(const Json& command)
+{
+    // No network is at hand to say whose the token is, so it never leads to any account but the caller's own.
+    const std::string uid = Authenticate(command);
+    if (Member<std::string>(command, "auth_token").empty())
+        throw Refusal("No auth token");
+    return {{"uid", uid}, {"auth_key", command["auth_key"]}, {"rt", clock()}};
+}
+
+Json GameApi::KeepReport(const HttpRequest& request)
+{
+    std::optional<std::string> text = Gunzip(request.Body, MAX_REPORT_BYTES);
+    if (!text)
+        throw Refusal("Not gzip, or too large");
+
+    const auto uid = request.Query.find("uid");
+    store.AddReport({request.Path == "/crash_log.php", uid != request.Query.end() ? uid->second : "", std::move(*text)},
+                    clock());
+    return Json::object();
+}
+
+Json GameApi::Run(const std::string& uid, const Json& command)
+{
+    // The device holds the true profile, so these need no more than a receipt.
+    static const std::set<std::string> ACKNOWLEDGED{"reset_moves", "fb_delete", "offer_win", "load_profile",
+                                                    "save_user_profile"};
+
+    const std::string action = Member<std::string>(command, "action");
+    if (action == "info_server")
+        return ServerProfile(uid, command);
+    if (action == "fllogs2")
+        return KeepLogs(uid, command);
+    if (action == "unlink")
+    {
+        store.Delete(uid);
+        return {{"success", true}};
+    }
+    if (action == "profile")
+        store.SetProfile(uid, Member<RawJson>(command, "serv_user").Text());
+    else if (!ACKNOWLEDGED.contains(action))
+        throw Refusal("Unknown action");
+    return Json::object();
+}
+
+Json GameApi::RunBatch(const std::string& uid, const Json& command)
+{
+    Json responses = Json::array();
+    for (const Json& inner : Objects(command, "requests"))
+    {
+        try
+        {
+            responses.push_back(Run(uid, inner));
+        }
+        catch (const Refusal& error)
+        {
+            responses.push_back({{"error", error.what()}});
+        }
+    }
+    return {{"responses", responses}};
+}
+
+Json GameApi::BackendSettings(const HttpRequest& request) const
+{
+    Json settings{{"max_crash_for_session", MAX_CRASH_FOR_SESSION},
+                  {"crash_url", fmt::format("{}://{}/", request.IsSecure ? "https" : "http", request.Host)}};
+
+    // A client that came over plain HTTP has not been given the certificate, and could not open a secure socket.
+    if (request.IsSecure)
+    {
+        const std::size_t colon = request.Host.rfind(':');
+        const std::optional<int> port = Strings::Parse<int>(request.Host.substr(colon + 1));
+        const bool hasPort = colon != std::string::npos && port;
+        settings["wss"] = {{"host", hasPort ? request.Host.substr(0, colon) : request.Host},
+                           {"port", hasPort ? *port : 443},
+                           {"vhost", PUSH_VHOST}};
+    }
+    return settings;
+}
+
+Json GameApi::ServerProfile(const std::string& uid, const Json& command)
+{
+    Json answer;
+    if (!Member<bool>(command, "relogin") || !command.contains("ssk"))
+        answer["fstssk"] = store.StartSession(uid);
+
+    Json& user = answer["user"];
+    user["adverts"] = AdPoints();
+    user["adv_partners"][AD_PARTNER] = {
+        {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
+    user["channels"]["user"] = {{"name", store.Channel(uid)}, {"pool", "user"}};
+    return answer;
+}
+
+Json GameApi::KeepLogs(const std::string& uid, const Json& command)
+{
+    Json answer = Json::object();
+    std::vector<std::string> entries;
+    for (const Json& entry : Objects(command, "logs"))
+    {
+        entries.push_back(JsonText(entry));
+        const auto logged = entry.find("req");
+        if (logged != entry.end() && logged->contains("action") && logged->at("action") == "adshow")
+            answer["user"]["adverts"] = AdPoints();
+    }
+    store.AddEntries(uid, entries);
+    return answer;
+}
+
+std::string GameApi::ChangedFiles(const Json& command) const
+{
+    using Numbers = OrderedMap<std::string, std::int64_t>;
+
+    std::filesystem::path folder = staticFolder / fmt::format("grp_{}", Member<std::int64_t>(command, "model_grp"));
+    if (std::error_code error; !std::filesystem::is_directory(folder, error))
+        folder = staticFolder / "grp_1";
+
+    // Only names from our own list ever become paths, and each is sent once.
+    Numbers versions = ReadRecord<Numbers>(folder / "files_crc.json");
+    const Numbers model = ReadRecord<Numbers>(folder / "model_data.json");
+    std::string text = fmt::format("{};{}\n", model.ValueOr("ver", 1), model.ValueOr("time"));
+    for (const Json& file : Objects(command, "files"))
+    {
+        const std::string name = Member<std::string>(file, "name");
+        const std::int64_t version = versions.ValueOr(name);
+        if (!versions.erase(name) || version <= Member<std::int64_t>(file, "ver"))
+            continue;
+        if (const std::optional<std::string> content = Files::Read(folder / (name + ".json")))
+            text += fmt::format("{};{};{}\n{}", name, version, Strings::ToUtf16(*content).size(), *content);
+    }
+    return text;
+}
+
+}

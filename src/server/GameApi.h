@@ -1,0 +1,54 @@
+// What the game server answers. It knows nothing of connections: a request goes in and a text comes out.
+#pragma once
+
+#include "engine/base/Json.h"
+#include "server/HttpListener.h"
+#include "server/Store.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tillwave::server
+{
+
+class GameApi
+{
+public:
+    GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock);
+
+    /// A request that is refused gets status 200 and {"error": text}. Only a failure of the store throws.
+    HttpReply Answer(const HttpRequest& request);
+
+    /// The channels that a web socket asks for, provided they all exist.
+    std::vector<std::string> Subscribe(const HttpRequest& request);
+
+    /// The JSON of a signed request, whatever its signature; null for anything else.
+    static Json BodyOf(const HttpRequest& request);
+
+private:
+    Json Verified(const HttpRequest& request) const;
+    /// The uid, once its key is proven.
+    std::string Authenticate(const Json& command);
+
+    Json Register();
+    Json GetProfile(const Json& command);
+    Json LookUpSocialAccount(const Json& command);
+    Json KeepReport(const HttpRequest& request);
+
+    Json Run(const std::string& uid, const Json& command);
+    Json BackendSettings(const HttpRequest& request) const;
+    Json ServerProfile(const std::string& uid, const Json& command);
+    Json KeepLogs(const std::string& uid, const Json& command);
+    Json RunBatch(const std::string& uid, const Json& command);
+    std::string ChangedFiles(const Json& command) const;
+
+    Store& store;
+    const std::filesystem::path staticFolder;
+    const std::string salt;
+    const std::function<std::int64_t()> clock;
+};
+
+}

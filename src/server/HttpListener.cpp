@@ -1,0 +1,418 @@
+#include "server/HttpListener.h"
+
+#include "engine/base/Encoding.h"
+#include "engine/base/Strings.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+#include <type_traits>
+
+namespace tillwave::server
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+using beast::error_code;
+
+namespace
+{
+
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using Message = http::request<http::string_body>;
+
+/// For one request to arrive or one answer to leave; also how long an idle connection is kept.
+constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
+constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
+constexpr std::size_t MAX_SUBSCRIBER_MESSAGE_BYTES = 4096;
+constexpr std::size_t MAX_UNSENT_PUSHES = 256;
+
+std::string Unescape(std::string_view text)
+{
+    return UrlUnescape(Strings::ReplaceAll(std::string(text), "+", " "));
+}
+
+/// Removes and returns the text before the first separator, and drops the separator.
+std::string_view TakeUntil(std::string_view& text, char separator)
+{
+    const std::string_view head = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(text.size(), head.size() + 1));
+    return head;
+}
+
+HttpRequest ToRequest(const Message& message, bool isSecure)
+{
+    std::string_view target(message.target().data(), message.target().size());
+    const std::string_view path = TakeUntil(target, '?');
+    return {.Method = std::string(message.method_string()),
+            .Path = std::string(path),
+            .Query = ParseQuery(target),
+            .Body = message.body(),
+            .Host = std::string(message[http::field::host]),
+            .IsSecure = isSecure};
+}
+
+class Subscriber : public std::enable_shared_from_this<Subscriber>
+{
+public:
+    Subscriber(TlsStream secured, std::vector<std::string> channels)
+        : stream(std::move(secured)), channels(std::move(channels))
+    {
+    }
+
+    void Accept(const Message& upgrade)
+    {
+        beast::get_lowest_layer(stream).expires_never();
+        stream.set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
+        stream.read_message_max(MAX_SUBSCRIBER_MESSAGE_BYTES);
+        stream.async_accept(upgrade, [self = shared_from_this()](error_code error) {
+            if (error)
+                return;
+            self->open = true;
+            self->Read();
+        });
+    }
+
+    bool Hears(const std::string& channel) const { return open && std::ranges::count(channels, channel) > 0; }
+
+    void Send(const std::string& text)
+    {
+        if (unsent.size() >= MAX_UNSENT_PUSHES)
+            return Close({});
+        unsent.push_back(text);
+        if (unsent.size() == 1)
+            Write();
+    }
+
+    void Close(std::optional<int> code)
+    {
+        if (std::exchange(open, false) && code)
+            stream.async_close(static_cast<std::uint16_t>(*code), [self = shared_from_this()](error_code) {});
+        else
+            beast::get_lowest_layer(stream).close();
+    }
+
+private:
+    /// Subscribers have nothing to say, but only a pending read answers their pings and notices their leaving.
+    void Read()
+    {
+        buffer.clear();
+        stream.async_read(buffer, [self = shared_from_this()](error_code error, std::size_t) {
+            if (error)
+                self->open = false;
+            else
+                self->Read();
+        });
+    }
+
+    void Write()
+    {
+        stream.async_write(asio::buffer(unsent.front()), [self = shared_from_this()](error_code error, std::size_t) {
+            self->unsent.pop_front();
+            if (!error && !self->unsent.empty())
+                self->Write();
+        });
+    }
+
+    beast::websocket::stream<TlsStream, false> stream;
+    const std::vector<std::string> channels;
+    beast::flat_buffer buffer;
+    std::deque<std::string> unsent;
+    bool open = false;
+};
+
+/// What every connection of one listener shares.
+struct Site
+{
+    HttpListener::Options Options;
+    std::vector<std::weak_ptr<Subscriber>> Subscribers;
+};
+
+template <class Stream>
+class Session : public std::enable_shared_from_this<Session<Stream>>
+{
+public:
+    Session(Site& site, Stream stream, beast::flat_buffer buffer)
+        : site(site), stream(std::move(stream)), buffer(std::move(buffer))
+    {
+    }
+
+    void Start()
+    {
+        // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
+        if constexpr (IS_SECURE)
+            stream.async_handshake(asio::ssl::stream_base::server, buffer.data(),
+                                   [self = this->shared_from_this()](error_code error, std::size_t used = 0) {
+                                       self->buffer.consume(used);
+                                       if (!error)
+                                           self->Read();
+                                   });
+        else
+            Read();
+    }
+
+private:
+    static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
+
+    void Read()
+    {
+        parser.emplace();
+        parser->body_limit(site.Options.MaxBodyBytes);
+        beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
+        http::async_read(stream, buffer, *parser,
+                         [self = this->shared_from_this()](error_code error, std::size_t) { self->OnRead(error); });
+    }
+
+    void OnRead(error_code error)
+    {
+        if (error == http::error::body_limit)
+            return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
+        if (error)
+            return;
+
+        const Message message = parser->release();
+        if (beast::websocket::is_upgrade(message))
+            Upgrade(message);
+        else
+            Write(Answer(message), message.keep_alive());
+    }
+
+    HttpReply Answer(const Message& message)
+    {
+        try
+        {
+            return site.Options.Answer(ToRequest(message, IS_SECURE));
+        }
+        catch (const std::exception& error)
+        {
+            fmt::print(stderr, "[HttpListener] {}\n", error.what());
+            return {.Status = 500, .Body = R"({"error":"Internal error"})"};
+        }
+    }
+
+    void Upgrade(const Message& message)
+    {
+        if constexpr (IS_SECURE)
+        {
+            std::vector<std::string> channels;
+            if (site.Options.Subscribe)
+                channels = site.Options.Subscribe(ToRequest(message, IS_SECURE));
+            if (!channels.empty())
+            {
+                const auto subscriber = std::make_shared<Subscriber>(std::move(stream), std::move(channels));
+                std::erase_if(site.Subscribers, [](const auto& known) { return known.expired(); });
+                site.Subscribers.push_back(subscriber);
+                return subscriber->Accept(message);
+            }
+        }
+        Write({.Status = 403, .Body = R"({"error":"No such channel"})"}, false);
+    }
+
+    void Write(HttpReply reply, bool keepAlive)
+    {
+        if (reply.How == HttpReply::Delivery::Never)
+            return Drain();
+
+        const bool isCut = reply.How == HttpReply::Delivery::Cut;
+        response = {};
+        response.result(static_cast<unsigned>(reply.Status));
+        response.set(http::field::content_type, reply.ContentType);
+        response.keep_alive(keepAlive);
+        response.content_length(reply.Body.size() + (isCut ? 1 : 0));
+        response.body() = isCut ? std::string() : std::move(reply.Body);
+
+        beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
+        http::async_write(
+            stream, response, [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
+                if (error || isCut)
+                    return;
+                if (keepAlive)
+                    return self->Read();
+                beast::get_lowest_layer(self->stream).socket().shutdown(tcp::socket::shutdown_send, error);
+                self->Drain();
+            });
+    }
+
+    /// Discards what the client still sends until it hangs up: closing on unread bytes would lose our answer.
+    void Drain()
+    {
+        buffer.clear();
+        beast::get_lowest_layer(stream).async_read_some(
+            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t) {
+                if (!error)
+                    self->Drain();
+            });
+    }
+
+    Site& site;
+    Stream stream;
+    beast::flat_buffer buffer;
+    std::optional<http::request_parser<http::string_body>> parser;
+    http::response<http::string_body> response;
+};
+
+}
+
+std::map<std::string, std::string> ParseQuery(std::string_view query)
+{
+    std::map<std::string, std::string> values;
+    while (!query.empty())
+    {
+        std::string_view pair = TakeUntil(query, '&');
+        const std::string_view name = TakeUntil(pair, '=');
+        values.emplace(Unescape(name), Unescape(pair));
+    }
+    return values;
+}
+
+class HttpListener::Loop
+{
+public:
+    explicit Loop(Options options)
+        : site{std::move(options)},
+          acceptor(io, {asio::ip::make_address(site.Options.Address), static_cast<std::uint16_t>(site.Options.Port)}),
+          endpoint(acceptor.local_endpoint())
+    {
+        if (site.Options.Tls)
+        {
+            tls.emplace(asio::ssl::context::tls_server);
+            SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION);
+            tls->use_certificate_chain_file(site.Options.Tls->File.string());
+            tls->use_private_key_file(site.Options.Tls->KeyFile.string(), asio::ssl::context::pem);
+        }
+        Accept();
+        thread = std::thread([this] { io.run(); });
+    }
+
+    ~Loop()
+    {
+        io.stop();
+        thread.join();
+    }
+
+    int Port() const { return endpoint.port(); }
+
+    std::string Url() const
+    {
+        const std::string address = endpoint.address().to_string();
+        return fmt::format("{}://{}:{}/", tls ? "https" : "http",
+                           endpoint.address().is_v6() ? "[" + address + "]" : address, Port());
+    }
+
+    /// Shows every subscriber to the visitor on the listener's thread, and counts those it says true of.
+    int Visit(const std::function<bool(Subscriber&)>& visitor)
+    {
+        std::packaged_task<int()> task([&] {
+            return static_cast<int>(std::ranges::count_if(site.Subscribers, [&](const auto& known) {
+                const std::shared_ptr<Subscriber> subscriber = known.lock();
+                return subscriber && visitor(*subscriber);
+            }));
+        });
+        std::future<int> count = task.get_future();
+        asio::post(io, std::move(task));
+        return count.get();
+    }
+
+private:
+    struct Newcomer
+    {
+        beast::tcp_stream Stream;
+        beast::flat_buffer Buffer;
+    };
+
+    void Accept()
+    {
+        acceptor.async_accept([this](error_code error, tcp::socket socket) {
+            if (!error)
+            {
+                Greet(std::move(socket));
+                return Accept();
+            }
+            // Out of descriptors, most likely: trying again at once would only spin.
+            pause.expires_after(ACCEPT_PAUSE);
+            pause.async_wait([this](error_code) { Accept(); });
+        });
+    }
+
+    void Greet(tcp::socket socket)
+    {
+        error_code error;
+        socket.set_option(tcp::no_delay(true), error);
+        const bool mayBePlain = !tls || socket.remote_endpoint(error).address().is_loopback();
+
+        const auto peer = std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket))});
+        peer->Stream.expires_after(TRANSFER_TIMEOUT);
+        beast::async_detect_ssl(peer->Stream, peer->Buffer, [this, peer, mayBePlain](error_code error, bool isSecure) {
+            if (error)
+                return;
+            if (isSecure && tls)
+                Serve(TlsStream(std::move(peer->Stream), *tls), std::move(peer->Buffer));
+            else if (!isSecure && mayBePlain)
+                Serve(std::move(peer->Stream), std::move(peer->Buffer));
+        });
+    }
+
+    template <class Stream>
+    void Serve(Stream stream, beast::flat_buffer buffer)
+    {
+        std::make_shared<Session<Stream>>(site, std::move(stream), std::move(buffer))->Start();
+    }
+
+    Site site;
+    std::optional<asio::ssl::context> tls;
+    asio::io_context io{1};
+    tcp::acceptor acceptor;
+    const tcp::endpoint endpoint;
+    asio::steady_timer pause{io};
+    std::thread thread;
+};
+
+HttpListener::HttpListener(Options options) : loop(std::make_unique<Loop>(std::move(options))) {}
+
+HttpListener::~HttpListener() = default;
+
+int HttpListener::Port() const
+{
+    return loop->Port();
+}
+
+std::string HttpListener::Url() const
+{
+    return loop->Url();
+}
+
+int HttpListener::Publish(const std::string& channel, const std::string& text)
+{
+    return loop->Visit([&](Subscriber& subscriber) {
+        if (!subscriber.Hears(channel))
+            return false;
+        subscriber.Send(text);
+        return true;
+    });
+}
+
+int HttpListener::Subscribers(const std::string& channel)
+{
+    return loop->Visit([&](const Subscriber& subscriber) { return subscriber.Hears(channel); });
+}
+
+void HttpListener::CloseSockets(std::optional<int> code)
+{
+    loop->Visit([&](Subscriber& subscriber) {
+        subscriber.Close(code);
+        return true;
+    });
+}
+
+}

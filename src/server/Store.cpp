@@ -1,0 +1,206 @@
+#include "server/Store.h"
+
+#include "engine/base/Encoding.h"
+
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tillwave::server
+{
+namespace
+{
+
+constexpr int KEPT_REPORTS = 50;
+constexpr int BUSY_TIMEOUT_MS = 2000;
+
+constexpr const char* SCHEMA = R"(
+    PRAGMA journal_mode = WAL;
+    PRAGMA synchronous = NORMAL;
+    PRAGMA foreign_keys = ON;
+    CREATE TABLE IF NOT EXISTS accounts (
+        uid INTEGER PRIMARY KEY AUTOINCREMENT,
+        muid TEXT NOT NULL UNIQUE,
+        mauth_hash TEXT NOT NULL,
+        auth_hash TEXT,
+        channel TEXT NOT NULL UNIQUE,
+        ssk INTEGER NOT NULL DEFAULT 0,
+        profile TEXT);
+    CREATE TABLE IF NOT EXISTS entries (
+        id INTEGER PRIMARY KEY,
+        uid INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
+        digest TEXT NOT NULL,
+        entry TEXT NOT NULL,
+        UNIQUE (uid, digest));
+    CREATE TABLE IF NOT EXISTS reports (
+        id INTEGER PRIMARY KEY,
+        tm INTEGER NOT NULL,
+        is_crash INTEGER NOT NULL,
+        uid TEXT NOT NULL,
+        text TEXT NOT NULL);
+)";
+
+std::string RandomKey()
+{
+    return SecureRandomHex(16);
+}
+
+[[noreturn]] void Fail(sqlite3* database)
+{
+    throw std::runtime_error(fmt::format("Server database: {}", sqlite3_errmsg(database)));
+}
+
+}
+
+Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_close)
+{
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open(file.c_str(), &opened);
+    database.reset(opened);
+    if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK ||
+        sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
+}
+
+Credentials Store::Register()
+{
+    const Credentials device{RandomKey(), RandomKey()};
+    Run("INSERT INTO accounts (muid, mauth_hash, channel) VALUES (?, ?, ?)",
+        {device.Id, Sha256Hex(device.Key), "ch:" + RandomKey()});
+    return device;
+}
+
+std::optional<Credentials> Store::SignIn(const Credentials& device)
+{
+    const std::string key = RandomKey();
+    const std::string uid = Value("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
+                                  {Sha256Hex(key), device.Id, Sha256Hex(device.Key)});
+    return uid.empty() ? std::nullopt : std::optional(Credentials{uid, key});
+}
+
+bool Store::IsAuthentic(const Credentials& account)
+{
+    return !Run("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)}).empty();
+}
+
+void Store::Delete(const std::string& uid)
+{
+    Run("DELETE FROM reports WHERE uid = ?", {uid});
+    Run("DELETE FROM accounts WHERE uid = ?", {uid});
+}
+
+std::vector<std::string> Store::Uids()
+{
+    return Column("SELECT uid FROM accounts ORDER BY uid");
+}
+
+int Store::SessionKey(const std::string& uid)
+{
+    return std::atoi(Value("SELECT ssk FROM accounts WHERE uid = ?", {uid}).c_str());
+}
+
+int Store::StartSession(const std::string& uid)
+{
+    // The key only tells one running copy from another, so counting serves.
+    return std::atoi(Value("UPDATE accounts SET ssk = ssk + 1 WHERE uid = ? RETURNING ssk", {uid}).c_str());
+}
+
+std::string Store::Channel(const std::string& uid)
+{
+    return Value("SELECT channel FROM accounts WHERE uid = ?", {uid});
+}
+
+bool Store::HasChannel(const std::string& channel)
+{
+    return !Run("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
+}
+
+void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
+{
+    Run("BEGIN");
+    try
+    {
+        for (const std::string& entry : entries)
+            Run("INSERT OR IGNORE INTO entries (uid, digest, entry) VALUES (?, ?, ?)", {uid, Sha256Hex(entry), entry});
+        Run("COMMIT");
+    }
+    catch (...)
+    {
+        sqlite3_exec(database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::vector<std::string> Store::Entries(const std::string& uid)
+{
+    return Column("SELECT entry FROM entries WHERE uid = ? ORDER BY id", {uid});
+}
+
+void Store::SetProfile(const std::string& uid, const std::string& profile)
+{
+    Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
+}
+
+std::string Store::Profile(const std::string& uid)
+{
+    return Value("SELECT profile FROM accounts WHERE uid = ?", {uid});
+}
+
+void Store::AddReport(const Report& report, std::int64_t time)
+{
+    Run("INSERT INTO reports (tm, is_crash, uid, text) VALUES (?, ?, ?, ?)",
+        {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text});
+    Run("DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?", {std::to_string(KEPT_REPORTS)});
+}
+
+std::vector<Report> Store::Reports()
+{
+    std::vector<Report> reports;
+    for (const Row& row : Run("SELECT is_crash, uid, text FROM reports ORDER BY id"))
+        reports.push_back({row[0] == "1", row[1], row[2]});
+    return reports;
+}
+
+std::vector<Store::Row> Store::Run(const char* sql, const Row& values)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+        Fail(database.get());
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+
+    for (int place = 0; const std::string& value : values)
+        sqlite3_bind_text64(statement, ++place, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+
+    std::vector<Row> rows;
+    int result = SQLITE_OK;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+    {
+        Row& row = rows.emplace_back();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+        {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            row.emplace_back(text ? text : "", sqlite3_column_bytes(statement, column));
+        }
+    }
+    if (result != SQLITE_DONE)
+        Fail(database.get());
+    return rows;
+}
+
+std::vector<std::string> Store::Column(const char* sql, const Row& values)
+{
+    std::vector<std::string> column;
+    for (Row& row : Run(sql, values))
+        column.push_back(std::move(row.front()));
+    return column;
+}
+
+std::string Store::Value(const char* sql, const Row& values)
+{
+    const std::vector<std::string> column = Column(sql, values);
+    return column.empty() ? std::string() : column.front();
+}
+
+}

@@ -1,0 +1,264 @@
+#include "service/provider/LocalServiceProvider.h"
+
+#include "core/Game.h"
+#include "engine/async/Schedule.h"
+#include "engine/base/Process.h"
+#include "foundation/GameLogger.h"
+#include "foundation/GameTime.h"
+#include "gameplay/map/ShopConfig.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/ProtectedStorage.h"
+#include "player/UserData.h"
+#include "player/static/StaticData.h"
+#include "service/ServerLogs.h"
+#include "service/provider/LocalHandlers.h"
+#include "service/provider/MobileServiceProvider.h"
+#include "service/staticfiles/FileResourcesLoader.h"
+#include "social/SocialNetwork.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace tillwave
+{
+namespace
+{
+
+constexpr const char* TAG = "[LocalServiceProvider]";
+/// Names both a file and a preference.
+constexpr const char* SEQUENCE = "seq";
+constexpr const char* USER_DATA_PREF = "user_data_prefs";
+
+struct SharedState
+{
+    ServerItems ChangeItems;
+    bool StampsLastActionTime = true;
+};
+
+void WriteLater(const std::string& name, std::string text)
+{
+    FileResourcesLoader::WriteTextToFileLater(FileResourcesLoader::NoGroup().GetJsonPath(name), std::move(text));
+}
+
+void EraseCredentials()
+{
+    for (const char* key : {UserRegisterData::REGISTER_DATA_FILE, UserRegisterData::AUTH_KEY_KEY,
+                            UserRegisterData::MOBILE_AUTH_KEY_KEY})
+        ProtectedStorage::Get().Erase(key);
+    for (const char* key : {UserRegisterData::UID_KEY, UserRegisterData::MOBILE_UID_KEY})
+        Preferences::Get().DeleteKey(key);
+}
+
+}
+
+LocalServiceProvider::LocalServiceProvider() : handlers(std::make_unique<LocalHandlers>(*this))
+{
+    LoadSequence();
+    Schedule::AfterFrames(this, 1, [] {
+        ServerLogs::StartLoadingProfile(FileResourcesLoader::NoGroup().GetJsonPath(USER_DATA_FILE).string());
+    });
+    LoadProfile();
+    GameLogger::Debug(fmt::format("LastSessionTime = {}", data.User ? data.User->LastActionTime : 0));
+}
+
+LocalServiceProvider::~LocalServiceProvider() = default;
+
+LocalServiceProvider& LocalServiceProvider::Current()
+{
+    return Game::MobileServiceProvider().Local();
+}
+
+ServerItems& LocalServiceProvider::ChangeItems()
+{
+    return Process::Get<SharedState>().ChangeItems;
+}
+
+void LocalServiceProvider::SetSaveLastSessionTimeAvailable(bool value)
+{
+    Process::Get<SharedState>().StampsLastActionTime = value;
+}
+
+void LocalServiceProvider::LoadSequence()
+{
+    Preferences& preferences = Preferences::Get();
+    sequence = preferences.GetInt(SEQUENCE);
+    if (sequence != 0)
+        return;
+
+    sequence = FileResourcesLoader::NoGroup().LoadJsonFromFile<int>(SEQUENCE, true);
+    if (sequence != 0)
+    {
+        preferences.SetInt(SEQUENCE, sequence);
+        preferences.Save();
+    }
+}
+
+int LocalServiceProvider::GetSequence()
+{
+    // Only a damaged store can be at either end of the range.
+    const int number = sequence = std::max(sequence % std::numeric_limits<int>::max(), 0) + 1;
+    GameLogger::Debug(fmt::format("{}--> Got sequence [{}]", TAG, number));
+    Preferences::Get().SetInt(SEQUENCE, number);
+    Preferences::Get().Save();
+    WriteLater(SEQUENCE, std::to_string(number));
+    return number;
+}
+
+void LocalServiceProvider::LoadProfile()
+{
+    if (LoadFromFile(USER_DATA_FILE, {}) || LoadFromFile(BACKUP_FILE, "backup") ||
+        LoadFromFile(LAST_SESSION_FILE, "last session") || LoadFromPreferences())
+        return;
+
+    data = {};
+    const std::string uid = Preferences::Get().GetString(UserRegisterData::UID_KEY, UserData::DEFAULT_UID);
+    if (uid == UserData::DEFAULT_UID)
+        return;
+    const std::string line = fmt::format("{} Was UID {} but no user data", TAG, uid);
+    GameLogger::Warning(line);
+    ReportLoadFailure(line);
+}
+
+bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::string& copyName)
+{
+    const bool isCopy = !copyName.empty();
+    try
+    {
+        data = FileResourcesLoader::NoGroup().LoadJsonFromFile<BaseApiResponse>(name, false);
+    }
+    catch (const std::exception& error)
+    {
+        Log::Write(isCopy ? LogLevel::Debug : LogLevel::Warning,
+                   fmt::format("{} Cant load {}.json, ex = {}", TAG, name, error.what()));
+        ReportLoadFailure(error.what());
+        return false;
+    }
+
+    if (isCopy && data.User)
+    {
+        GameLogger::Error(fmt::format("{} Loaded data from {}", TAG, copyName));
+        Commit();
+    }
+    else if (isCopy)
+    {
+        GameLogger::Debug(fmt::format("{} No {}.json data", TAG, name));
+        ReportLoadFailure(fmt::format("No {}.json data", name));
+    }
+    return data.User != nullptr;
+}
+
+bool LocalServiceProvider::LoadFromPreferences()
+{
+    if (!Preferences::Get().HasKey(USER_DATA_PREF))
+    {
+        GameLogger::Debug(fmt::format("{} No user_data in {}", TAG, USER_DATA_PREF));
+        ReportLoadFailure(fmt::format("No user_data in {}", USER_DATA_PREF));
+        return false;
+    }
+
+    try
+    {
+        data = FromJsonText<BaseApiResponse>(Preferences::Get().GetString(USER_DATA_PREF));
+        return data.User != nullptr;
+    }
+    catch (const std::exception& error)
+    {
+        GameLogger::Debug(
+            fmt::format("{} Cant load user_data from prefs {}, ex = {}", TAG, USER_DATA_PREF, error.what()));
+        ReportLoadFailure(error.what());
+        return false;
+    }
+}
+
+void LocalServiceProvider::ReportLoadFailure(const std::string& what)
+{
+    // Events go through the game service, which is still being made.
+    Schedule::AfterFrames(this, 1, [what] { ServerLogs::CantLoadProfile(what); });
+}
+
+void LocalServiceProvider::OnLateUpdate()
+{
+    if (!std::exchange(needCommit, false) || !canSaveData)
+        return;
+    if (!data.User)
+    {
+        GameLogger::Warning("Trying save null data. This will kill the user! Data = null: False, "
+                            "Data.User = null: True");
+        return;
+    }
+
+    if (Process::Get<SharedState>().StampsLastActionTime)
+        data.User->LastActionTime = GameTime::Now();
+
+    const std::string text = ToJsonText(data);
+    WriteLater(USER_DATA_FILE, text);
+    if (std::optional<std::string> previous = std::exchange(dataBackup, text))
+        WriteLater(BACKUP_FILE, std::move(*previous));
+    if (!std::exchange(wasFirstSafeInSession, true))
+        WriteLater(LAST_SESSION_FILE, text);
+    Preferences::Get().SetString(USER_DATA_PREF, text);
+}
+
+bool LocalServiceProvider::HasHandler(const Operation& operation) const
+{
+    return handlers->Has(operation);
+}
+
+Promise<> LocalServiceProvider::Send(const std::shared_ptr<Operation>& operation, bool)
+{
+    if (!isValid || !HasHandler(*operation))
+        return Promise<>::Rejected(MakeError("Can't send"));
+
+    GameLogger::Debug(
+        fmt::format("{}--> Request local {}\r\n{}", TAG, operation->ToString(), operation->RequestJson().Text()));
+    try
+    {
+        handlers->Run(*operation);
+    }
+    catch (const std::exception& error)
+    {
+        GameLogger::Warning(fmt::format("{} {} failed: {}", TAG, operation->ToString(), error.what()));
+        return Promise<>::Rejected(std::current_exception());
+    }
+
+    operation->Response().IsLocal = true;
+    ReportChangedItems(operation->Response());
+    if (operation->Kind.NeedLog)
+        operation->Common->Sequence = static_cast<std::uint32_t>(GetSequence());
+    operation->OnResponse();
+    return operation->Outcome;
+}
+
+void LocalServiceProvider::ReportChangedItems(BaseResponse& response)
+{
+    const ServerItems* stored = data.User ? data.User->Items.get() : nullptr;
+    for (const auto& [itemId, change] : std::exchange(ChangeItems(), {}))
+        response.ChangeItems[itemId] = {change, stored ? stored->GetCount(itemId) : 0};
+}
+
+void LocalServiceProvider::ClearUserData()
+{
+    canSaveData = false;
+    ChangeItems().clear();
+    for (const char* name : {REGISTER_DATA_FILE, USER_DATA_FILE, BACKUP_FILE, LAST_SESSION_FILE, SEQUENCE})
+        FileResourcesLoader::NoGroup().RemoveJson(name, false);
+    Game::MobileServiceProvider().ClearLogs();
+    // Before signing out, which may send events: a numbered command would bring the sequence back.
+    Game::MobileServiceProvider().InvalidateAll();
+
+    EraseCredentials();
+    if (AbstractSocialAdapter* adapter = Game::Social().Adapter())
+        adapter->Logout();
+
+    Game::ShopConfig().ClearProgress();
+    Preferences& preferences = Preferences::Get();
+    for (const char* key : {USER_DATA_PREF, StaticData::GRP_KEY})
+        preferences.DeleteKey(key);
+    preferences.SetInt(SEQUENCE, 0);
+    preferences.Save();
+}
+
+}
