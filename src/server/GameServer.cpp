@@ -26,7 +26,8 @@ std::int64_t SystemClock()
 std::string NameOf(const HttpRequest& request, const Json& body)
 {
     const auto action = body.find("action");
-    return action != body.end() && action->is_string() ? action->get<std::string>() : request.Path.substr(!request.Path.empty());
+    return action != body.end() && action->is_string() ? action->get<std::string>()
+                                                       : request.Path.substr(!request.Path.empty());
 }
 
 struct Injection
@@ -64,7 +65,8 @@ public:
             .Tls = Identity,
             .MaxBodyBytes = MAX_BODY_BYTES,
             .Answer = [this](const HttpRequest& request) { return Locked([&] { return Answer(request); }); },
-            .Subscribe = [this](const HttpRequest& request) { return Locked([&] { return api.Subscribe(request); }); }});
+            .Subscribe =
+                [this](const HttpRequest& request) { return Locked([&] { return api.Subscribe(request); }); }});
         Options.Port = Listener->Port();
         Url = Listener->Url();
     }

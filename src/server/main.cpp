@@ -65,7 +65,8 @@ void Serve(const server::ServerOptions& options)
 
 int main(int argc, char** argv)
 {
-    server::ServerOptions options{.DataFolder = "tillwave-server-data", .StaticFolder = Build::ContentFolder() / "Static"};
+    server::ServerOptions options{.DataFolder = "tillwave-server-data",
+                                  .StaticFolder = Build::ContentFolder() / "Static"};
     std::string listen = "127.0.0.1:8443";
 
     CLI::App app("The game server of Tillwave");

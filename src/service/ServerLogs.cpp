@@ -239,9 +239,7 @@ void ServerLogs::AppOpenAdShowingFinished(const std::string& currencyCode, int p
             {{"currencyCode", currencyCode}, {"precision", precision}, {"value", value}});
 }
 
-ServerLogsParams::ServerLogsParams() : Params(Json::object())
-{
-}
+ServerLogsParams::ServerLogsParams() : Params(Json::object()) {}
 
 ServerLogsParams::ServerLogsParams(const Json& parameters) : ServerLogsParams()
 {
@@ -275,7 +273,8 @@ ServerLogsParams& ServerLogsParams::AddCustomParams(const Json& parameters)
 ServerLogsParams& ServerLogsParams::AddOffer(const std::vector<const UserOffer*>& offers)
 {
     Json positions = Params->value("pos", Json::array());
-    if (!positions.is_array() || !std::all_of(positions.begin(), positions.end(), std::mem_fn(&Json::is_number_integer)))
+    if (!positions.is_array() ||
+        !std::all_of(positions.begin(), positions.end(), std::mem_fn(&Json::is_number_integer)))
         return *this;
 
     for (const UserOffer* offer : offers)

@@ -115,8 +115,8 @@ public:
     const std::string Address;
 
     Connection(SocketLoop::Core& core, asio::ssl::context& tls, std::string address, Url url, Handlers handlers)
-        : SocketLink(core), Address(std::move(address)), url(std::move(url)),
-          handlers(std::move(handlers)), stream(core.Io, tls)
+        : SocketLink(core), Address(std::move(address)), url(std::move(url)), handlers(std::move(handlers)),
+          stream(core.Io, tls)
     {
     }
 

@@ -121,9 +121,7 @@ Error QueryTransport::Read(Operation& operation, const std::string& text) const
     return response.Error.empty() ? nullptr : std::make_exception_ptr(ServerLogicException(response.Error));
 }
 
-QueryManager::QueryManager() : QueryTransport("[QueryManager] ")
-{
-}
+QueryManager::QueryManager() : QueryTransport("[QueryManager] ") {}
 
 Promise<> QueryManager::Send(const std::shared_ptr<Operation>& operation, bool needLock)
 {
@@ -347,8 +345,7 @@ void QueryManager::ShowErrorWindow(const Queued& request, const std::string& tex
 
     Game::Windows().HolderSetTopOrder();
     Game::Locker().SetLocksAside();
-    InfoWindow::OfError(textKey, message, dismiss,
-                        parameters);
+    InfoWindow::OfError(textKey, message, dismiss, parameters);
 }
 
 void QueryManager::Finish(Queued& request, const Error& error)
@@ -390,9 +387,7 @@ bool QueryManager::AnyQueued(bool OperationOptions::*option) const
     return std::ranges::any_of(queue, option, &Queued::Options);
 }
 
-QueryManagerAsync::QueryManagerAsync() : QueryTransport("[QueryManagerAsync] ")
-{
-}
+QueryManagerAsync::QueryManagerAsync() : QueryTransport("[QueryManagerAsync] ") {}
 
 Promise<> QueryManagerAsync::Send(const std::shared_ptr<Operation>& operation, bool)
 {

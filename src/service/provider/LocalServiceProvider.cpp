@@ -45,8 +45,8 @@ void WriteLater(const std::string& name, std::string text)
 
 void EraseCredentials()
 {
-    for (const char* key : {UserRegisterData::REGISTER_DATA_FILE, UserRegisterData::AUTH_KEY_KEY,
-                            UserRegisterData::MOBILE_AUTH_KEY_KEY})
+    for (const char* key :
+         {UserRegisterData::REGISTER_DATA_FILE, UserRegisterData::AUTH_KEY_KEY, UserRegisterData::MOBILE_AUTH_KEY_KEY})
         ProtectedStorage::Get().Erase(key);
     for (const char* key : {UserRegisterData::UID_KEY, UserRegisterData::MOBILE_UID_KEY})
         Preferences::Get().DeleteKey(key);

@@ -188,7 +188,8 @@ Promise<> MobileServiceProvider::RegisterUser()
     RegisterOperation command{.SocialNetwork = SocialNetwork::Network(),
                               .Group = Game::Static().Group(),
                               .ConversionData = AppsFlyerPartner::ConversionData(),
-                              .AttributionId = Game::Mobile() ? Process::Get<AttributionSdk>().InstallId() : std::string()};
+                              .AttributionId =
+                                  Game::Mobile() ? Process::Get<AttributionSdk>().InstallId() : std::string()};
     return queryManager.RequestPromise(std::move(command))
         .Then(this,
               [this](const std::shared_ptr<RegisterOperation::Response>& answer) {
@@ -367,7 +368,8 @@ void MobileServiceProvider::LogAction(Operation& operation)
     operation.Common->AuthKey.clear();
     {
         const NoLogsConverter::Hide hidden;
-        log.Add({{"req", *operation.RequestJson()}, {"res", *operation.ResponseJson()}, {"o", Game::Network().IsOnline()}});
+        log.Add(
+            {{"req", *operation.RequestJson()}, {"res", *operation.ResponseJson()}, {"o", Game::Network().IsOnline()}});
     }
     // A retired provider has no timers, and still hears the last events of a reload.
     SaveLogsToFile(!IsAlive());
@@ -443,8 +445,8 @@ void MobileServiceProvider::CheckActionToSendUserProfile(const Operation& operat
 {
     if (std::ranges::count(profileUpdateActions, operation.Kind.Action) == 0)
         return;
-    Schedule::AfterFrames(this, 1,
-                          [this] { asyncQueryManager.RequestPromise(SendUserProfileToServerOperation{local.Data().User}); });
+    Schedule::AfterFrames(
+        this, 1, [this] { asyncQueryManager.RequestPromise(SendUserProfileToServerOperation{local.Data().User}); });
 }
 
 void MobileServiceProvider::ClearLogs()

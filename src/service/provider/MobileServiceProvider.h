@@ -28,8 +28,7 @@ public:
     const std::string& Server() const override { return queryManager.Server; }
     void SetServer(const std::string& address) override;
     Promise<> OnConnect() const override { return connected; }
-    void SendLog(LogType type, const std::string& logText,
-                 const std::string& name = {}) override;
+    void SendLog(LogType type, const std::string& logText, const std::string& name = {}) override;
     void Init(bool relogin) override;
 
     Promise<> Send(const std::shared_ptr<Operation>& operation, bool needLock) override;
