@@ -28,10 +28,17 @@ function(tillwave_layer name)
     endif()
 endfunction()
 
+# By way of an interface, because a layer that is linked directly would bring its objects twice.
+function(tillwave_link program layer)
+    add_library(${program}_layers INTERFACE)
+    target_link_libraries(${program}_layers INTERFACE ${layer})
+    target_link_libraries(${program} PRIVATE ${program}_layers)
+endfunction()
+
 function(tillwave_program name main layer)
     add_executable(${name} ${main})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(${name} PRIVATE ${layer})
+    tillwave_link(${name} ${layer})
 endfunction()
 
 set(TILLWAVE_PRECOMPILED

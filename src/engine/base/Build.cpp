@@ -10,7 +10,8 @@ std::string_view Version()
 
 std::filesystem::path SourceFolder()
 {
-    return TILLWAVE_SOURCE_DIR;
+    return std::filesystem::canonical(std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                      TILLWAVE_SOURCE_FROM_PROGRAMS);
 }
 
 std::filesystem::path ContentFolder()
