@@ -1,6 +1,7 @@
 #include "drive/Commands.h"
 
-#include "drive/Driver.h"
+#include "drive/AutoPlayer.h"
+#include "drive/Benchmark.h"
 #include "engine/base/Json.h"
 #include "engine/base/Strings.h"
 
@@ -67,6 +68,20 @@ void Stick(Driver& driver, Arguments& arguments, Json&)
     driver.Stick(direction, arguments.Seconds());
 }
 
+void Auto(Driver& driver, Arguments& arguments, Json&)
+{
+    const float seconds = arguments.Seconds();
+    if (!arguments.HasMore())
+        AutoPlayer(driver).Play(seconds);
+    else if (const int step = RoundToInt(arguments.Number()); !AutoPlayer(driver).PlayUntilStep(step, seconds))
+        throw DriveError(fmt::format("Step {} was not reached", step));
+}
+
+void Bench(Driver& driver, Arguments& arguments, Json& answer)
+{
+    answer.update(*ToJson(Benchmark::Run(driver, arguments.Seconds())));
+}
+
 constexpr Command COMMANDS[] = {
     {"wait", "S", "run S seconds of the game",
      [](Driver& driver, Arguments& arguments, Json&) { driver.Wait(arguments.Seconds()); }},
@@ -80,6 +95,8 @@ constexpr Command COMMANDS[] = {
      [](Driver& driver, Arguments& arguments, Json&) { driver.Away(arguments.Seconds()); }},
     {"shot", "FILE", "draw the frame into a PNG",
      [](Driver& driver, Arguments& arguments, Json&) { driver.Shot(arguments.Text()); }},
+    {"auto", "S [STEP]", "play automatically for S seconds, or until that tutorial step", Auto},
+    {"bench", "S", "play automatically for S seconds, drawing and timing every frame", Bench},
 };
 
 void Dispatch(Driver& driver, const std::string& line, Json& answer)

@@ -72,6 +72,7 @@ public:
 
     /// Pushes it for one frame and keeps hold of it; false when it cannot be reached.
     bool Steer(Vec2 direction);
+    bool IsSteering() const { return grip.has_value(); }
     void LetGo();
     void Stick(Vec2 direction, float seconds);
 

@@ -34,6 +34,7 @@ public:
     static void Describe(Fields<UpgradeItemView>& fields);
 
     void Init(std::string upgradeType, std::string id);
+    const std::string& UpgradeId() const { return upgradeId; }
 
 private:
     void Redraw();
