@@ -7,6 +7,7 @@
 #include "platform/notifications/LocalNotifications.h"
 #include "service/ServerLogs.h"
 #include "social/SocialNetwork.h"
+#include "social/signin/WNDSAdapter.h"
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,11 @@ LocalNotifications& Notifications()
 void RegisterChannel(const std::string& name)
 {
     Notifications().RegisterChannel({name, name, name});
+}
+
+WNDSAdapter* StoreAdapter()
+{
+    return dynamic_cast<WNDSAdapter*>(Game::Social().Adapter());
 }
 
 }
@@ -94,6 +100,18 @@ void MobileLocalNotificationsManagerAndroid::Report(const LocalNotification& not
         Log::Warning(fmt::format("[LocalNotifications] The intent data is not a JSON object: {}", error.what()));
     }
     ServerLogs::SendLog("notif", parameters);
+}
+
+void MobileLocalNotificationsManagerWNDS::AddNotificationToDeviceSchedule(const MobileNotificationSchedule& schedule)
+{
+    if (WNDSAdapter* adapter = StoreAdapter())
+        adapter->SendLocalNotification(schedule.Data->Text(), schedule.Timestamp, schedule.NotificationId);
+}
+
+void MobileLocalNotificationsManagerWNDS::CancelNotifications()
+{
+    if (WNDSAdapter* adapter = StoreAdapter())
+        adapter->CancelAllLocalNotifications();
 }
 
 }

@@ -275,6 +275,8 @@ Promise<> StorePurchases::Grant(const StoreProduct& product, const ItemCounts& d
 void StorePurchases::Confirm(const std::string& productId)
 {
     Game::MobileServiceProvider().SaveNow();
+    if (!LocalServiceProvider::Current().IsSaved())
+        return Log::Warning(Tag() + productId + " stays pending until the profile can be saved");
     store.ConfirmPendingPurchase(productId);
     RemoveNotProcessed(productId);
     Note("NotProcessed after success " + productId + " " + Strings::Join(NotProcessed(), ","));

@@ -216,6 +216,7 @@ void BaseApiResponse::Describe(Fields<BaseApiResponse>& fields)
     fields.Add("show_adv", &BaseApiResponse::ServerAdvert);
     fields.Add("payment", &BaseApiResponse::Payment);
     fields.Add<WithoutNulls>("meta_payments", &BaseApiResponse::MetaPayments);
+    fields.Add("credited", &BaseApiResponse::CreditedPurchases);
     fields.Add<WithoutNulls>("serv", &BaseApiResponse::Server);
     fields.Add("admin", &BaseApiResponse::Admin);
     fields.Add("profiles", &BaseApiResponse::Profiles);

@@ -179,6 +179,11 @@ void LocalServiceProvider::ReportLoadFailure(const std::string& what)
     Schedule::AfterFrames(this, 1, [what] { ServerLogs::CantLoadProfile(what); });
 }
 
+bool LocalServiceProvider::IsSaved() const
+{
+    return dataBackup && FileResourcesLoader::NoGroup().LoadTextFromFile(USER_DATA_FILE) == dataBackup;
+}
+
 void LocalServiceProvider::OnLateUpdate()
 {
     if (!std::exchange(needCommit, false) || !canSaveData)

@@ -41,6 +41,9 @@ public:
     void Commit() { needCommit = true; }
     void OnLateUpdate();
 
+    /// Whether the last save reached the disk. It reads the file back, so ask only where it matters.
+    bool IsSaved() const;
+
     bool HasHandler(const Operation& operation) const;
     /// Rejects a command that has no handler.
     Promise<> Send(const std::shared_ptr<Operation>& operation, bool needLock) override;

@@ -29,6 +29,10 @@ public:
     Promise<SocialProfiles> GetFriends(int curPage) override;
     Promise<SocialProfiles> GetAppFriends() override;
 
+    // The store build has no notifications of its own: it takes the requests and shows nothing.
+    void SendLocalNotification(const std::string& /*message*/, std::int64_t /*timestamp*/, int /*id*/) {}
+    void CancelAllLocalNotifications() {}
+
 private:
     void HoldToken(std::string token);
 
