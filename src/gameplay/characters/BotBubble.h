@@ -7,7 +7,7 @@
 namespace tillwave
 {
 
-class AbstractAnimationController;
+class Animator;
 
 enum class BubbleType
 {
@@ -39,21 +39,21 @@ public:
     void PermanentHide(BubbleType type);
 
 private:
-    void OnStarted() override;
+    void OnCreated() override;
     void OnLateUpdate() override;
 
     bool IsCurrent(BubbleType type) const;
-    Ref<AbstractAnimationController> Icon(BubbleType type) const;
+    Ref<Animator> Icon(BubbleType type) const;
     void Appear();
     void RunCycle(BubbleType type);
     void HideIcons();
     void SetActiveBubble(bool shown, BubbleType type);
 
     // Authored: animated objects with a float "load", each optional
-    Ref<AbstractAnimationController> poopBubble;
-    Ref<AbstractAnimationController> needWaterBubble;
-    Ref<AbstractAnimationController> hungryBubble;
-    Ref<AbstractAnimationController> warmBubble;
+    Ref<Animator> poopBubble;
+    Ref<Animator> needWaterBubble;
+    Ref<Animator> hungryBubble;
+    Ref<Animator> warmBubble;
     Ref<Object> poopEffect; ///< Shown together with the first.
 
     std::vector<BubbleType> currentBubbleTypes;

@@ -34,7 +34,7 @@ public:
     void MoveToStayPoint(const Ref<MapObjectStayPoint>& point);
 
     /// Joins the queue of a machine, if one has room.
-    void MoveToToilet();
+    bool MoveToToilet();
 
     /// Makes it choose anew.
     void SetNoneState();

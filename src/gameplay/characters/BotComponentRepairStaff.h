@@ -23,9 +23,10 @@ public:
 
     bool IsActive() const { return isActive; }
 
-    /// Starts working if the pack is owned.
-    void TryActivate();
+    /// Starts working, unless it does already.
     void ActivateReward();
+
+    /// Finishes the repair under way at once and goes back to wait.
     void DeactivateReward();
 
 protected:
@@ -34,12 +35,11 @@ protected:
     virtual void SetWorkAnimation(bool working) = 0;
     virtual void SetSitAnimation(bool) {}
 
-    void SetFlag(const char* name, bool value);
-
 private:
     void CheckNoneState() override;
     void CheckOnMapObject() override;
 
+    bool TryGoToBreakdown();
     void GoToStartPoint();
     void OnStartPoint();
 
@@ -49,7 +49,6 @@ private:
     const RepairTrade& trade;
     Ref<MapObjectBoostStaff> boost;
     bool isActive = false;
-    bool isBoostActive = false;
 };
 
 class BotComponentPlumber final : public BotComponentRepairStaff
@@ -58,8 +57,8 @@ public:
     BotComponentPlumber() : BotComponentRepairStaff(NavigationObjectType::Toilet) {}
 
 private:
-    void SetWorkAnimation(bool working) override { SetFlag("work_toilet", working); }
-    void SetSitAnimation(bool sitting) override { SetFlag("sit", sitting); }
+    void SetWorkAnimation(bool working) override { Character().SetAnimationFlag("work_toilet", working); }
+    void SetSitAnimation(bool sitting) override { Character().SetAnimationFlag("sit", sitting); }
 };
 
 class BotComponentSnackEmployee final : public BotComponentRepairStaff
@@ -68,7 +67,7 @@ public:
     BotComponentSnackEmployee() : BotComponentRepairStaff(NavigationObjectType::SnackMachine) {}
 
 private:
-    void SetWorkAnimation(bool working) override { SetFlag("work_snack_machine", working); }
+    void SetWorkAnimation(bool working) override { Character().SetAnimationFlag("work_snack_machine", working); }
 };
 
 class BotComponentClimateEmployee final : public BotComponentRepairStaff
@@ -77,8 +76,8 @@ public:
     BotComponentClimateEmployee() : BotComponentRepairStaff(NavigationObjectType::ClimateSystem) {}
 
 private:
-    void SetWorkAnimation(bool working) override { SetFlag("work_climate_machine", working); }
-    void SetSitAnimation(bool sitting) override { SetFlag("sit", sitting); }
+    void SetWorkAnimation(bool working) override { Character().SetAnimationFlag("work_climate_machine", working); }
+    void SetSitAnimation(bool sitting) override { Character().SetAnimationFlag("sit", sitting); }
 };
 
 /// Its animator gets the trigger "water" once for each repair.

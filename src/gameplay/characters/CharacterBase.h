@@ -30,17 +30,16 @@ public:
     /// Along X and Z.
     virtual Vec2 MoveDirection() const = 0;
 
-    /// Empty for a character that carries nothing.
     const Ref<MapObjectComponentSlots>& Slots() const { return slots; }
     const Ref<BotBubble>& Bubble() const { return bubble; }
     virtual Ref<AbstractAnimationController> Animator() const { return AnimationController(); }
 
-    void ChangeHandsAnimation(bool carrying);
-
-    /// The seconds that the player takes to turn; for a bot, the share of a turn made in each frame.
-    float RotationSmoothTime = 0.12f;
+    void SetAnimationFlag(const char* name, bool value) const;
+    void ChangeHandsAnimation(bool carrying) const { SetAnimationFlag("object", carrying); }
 
 protected:
+    float RotationSmoothTime() const { return rotationSmoothTime; }
+
     /// Once a frame, when initialised.
     virtual void Move() = 0;
 
@@ -57,6 +56,7 @@ private:
     void EndSlowMotion();
 
     // Authored
+    float rotationSmoothTime = 0.12f; ///< The player's seconds to turn; a bot's share of a turn in each frame.
     float speedChangeRate = 10; ///< How quickly the walk animation follows the speed.
 
     float speed = 2;

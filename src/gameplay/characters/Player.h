@@ -36,7 +36,7 @@ public:
 
     void UpdateUpgrades();
     void UpdateSpeedupBoost();
-    void SetWorkBottleAnimation(bool working);
+    void SetWorkBottleAnimation(bool working) const { SetAnimationFlag("work_botl", working); }
 
     /// False while the camera shows something else.
     bool ControlAvailable = true;
@@ -59,8 +59,7 @@ private:
     Ref<AbstractAnimationController> animator;
     Ref<CharacterController> controller;
     Ref<IPlayerController> joystick;
-    float speedCur = 0;
-    float targetRotation = 0;
+    float yaw = 0;
     float rotationVelocity = 0;
     bool isNeedArrow = false;
     Ref<Object> lastArrow;

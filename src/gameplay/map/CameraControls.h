@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/async/Promise.h"
+#include "engine/async/Tween.h"
 #include "engine/scene/Component.h"
 
 namespace tillwave
@@ -12,7 +12,7 @@ class CameraControls : public Component
 public:
     static void Describe(Fields<CameraControls>& fields);
 
-    void Init(Vec3 spawn) { GetObject().SetPosition(GetPositionWithDelta(spawn)); }
+    void Init(Vec3 spawn);
 
     /// Empty to stop following.
     void SetTarget(Ref<Object> followed) { target = std::move(followed); }
@@ -20,19 +20,20 @@ public:
     /// Moves there first and follows from then on.
     Promise<> SetTarget(Object& followed, float duration);
 
-    /// Leaves what is followed as it is.
+    /// Leaves what is followed as it is. A move that another interrupts is rejected.
     Promise<> MoveTo(Vec3 position, float duration);
 
     Vec3 GetPositionWithDelta(Vec3 position) const { return position + presetPos; }
 
 private:
-    void OnUpdate() override;
+    void OnLateUpdate() override;
 
     // Authored
     Vec3 presetPos{0};      ///< The offset from the followed object.
     Vec3 presetRotation{0}; ///< In degrees.
 
     Ref<Object> target;
+    Tween move;
 };
 
 }

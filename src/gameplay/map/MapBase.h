@@ -69,7 +69,7 @@ public:
     Ref<MapObjectBase> GetMapObjectById(std::string_view id) const;
 
     /// Credits earnings to the player; the next save stores them.
-    void Buy(const Item& item, int count);
+    static void Buy(const Item& item, int count);
 
     /// Adds the porters that are hired and missing, beside the player if `near`, and applies the bought upgrades.
     void UpdateUpgrades(bool near);

@@ -43,6 +43,9 @@ public:
     /// Where the staff for that kind of machine appears and waits.
     Ref<SpawnPoint> StaffPoint(NavigationObjectType kind) const;
 
+    /// The pickup or offer of that boost; empty when none is out.
+    Ref<MapObjectBoost> OnMap(const Item& item) const;
+
     void SpawnBoost(const Item& item);
     void OnBoostDispose(const MapObjectBoost& boost, bool wasWindowOpened);
 
@@ -54,19 +57,16 @@ private:
     {
         const tillwave::Item* Item;
         int SpawnTimer;
-        Ref<MapObjectBoost> OnMap;
     };
 
     void OnTimer();
-    Ref<MapObjectBoost>& OnMap(const Item& item);
-    bool IsBoostAvailableToSpawn(const Boost& boost) const;
+    bool IsBoostAvailableToSpawn(const Item& item) const;
     bool HasVipRoom() const;
-    MapObjectBoost& PlaceBoost(const Template& prefab, const Item& item, SpawnPoint& point);
+    Ref<MapObjectBoost> PlaceBoost(const Template& prefab, const Item& item, SpawnPoint& point);
     void CreatePremiumVisitor(const Item& item);
     void CheckCleaner();
-    void SpawnCleaner();
     void CheckStaff(const RepairTrade& trade);
-    void SpawnStaff(const RepairTrade& trade, SpawnPoint& point);
+    Ref<BotComponentRepairStaff> SpawnStaff(const RepairTrade& trade, SpawnPoint& point);
 
     // Authored
     std::vector<Ref<SpawnPoint>> spawnPoints; ///< For pickups, porters and the cleaner.
@@ -78,6 +78,7 @@ private:
 
     MapBase* map = nullptr;
     std::vector<Boost> boosts;
+    std::map<const Item*, Ref<MapObjectBoost>> boostsOnMap;
     Ref<BotComponentCleaner> cleaner;
     std::map<NavigationObjectType, Ref<BotComponentRepairStaff>> repairStaff;
 };

@@ -21,6 +21,8 @@ public:
 
     /// Resolves also after a failure, which is logged. Progress runs from 0 to 0.5.
     Promise<> Load(UserMap& userMap, Progress onProgress = {});
+
+    /// Also calls off a load that is under way.
     Promise<> UnloadCurrentMap();
 
     /// The location that is loaded or being loaded; 0 after an unload.
@@ -37,10 +39,11 @@ public:
     Signal<UserMap&> MapAfterFullLoadEvent;
 
 private:
-    Promise<> LoadMapScene(const UserMap& userMap, const Progress& onProgress);
-    Promise<Ref<Scene>> LoadPackageScene(const std::string& key, const Progress& onProgress, int attempt);
+    Promise<> LoadMapScene(const UserMap& userMap);
+    Promise<Ref<Scene>> LoadPackageScene(const std::string& key, int attempt);
     void CreateMap(UserMap& userMap);
 
+    Lifetime loading;
     Ref<Scene> mapScene;
     int currentMapIndex = 0;
 };

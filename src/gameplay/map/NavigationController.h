@@ -36,7 +36,6 @@ private:
         bool PackBought = false;
     };
 
-    void RefreshNavigation();
     Ref<Object> ChooseTarget(NavigationObjectType kind, Need& need) const;
 
     MapBase& map;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/async/Promise.h"
 #include "engine/async/Signal.h"
 #include "engine/scene/Component.h"
 
@@ -63,11 +64,13 @@ public:
     void OnPlayerCollectGarbage();
     void OnPlayerExitShop();
     void OnPlayerOpenNewShop();
-    void OnPlayerOpenAvailableShop();
     void OnUpgradeMapObject(const MapObjectBase& object);
 
     /// The compass: leads to the nearest buy point out of view. `complete` runs only when there is no compass yet.
     void DoPurposeBuyPoints(bool onlyNew, Action complete = {});
+
+    /// Runs `action` now or, while the next shop is being announced, when that window has closed.
+    void AfterAnnouncement(Owner owner, Action action) const;
 
     /// Whether this shop has all it needs to be completed, and is not completed yet.
     bool MapMayUnlocked() const;
@@ -81,15 +84,16 @@ private:
     void CheckForNewShop();
     void CheckForAvailableShop();
 
-    int StepAfter(int step) const;
+    void Pass(int from, int to);
     void GoToStep(int step);
     bool IsBought(std::string_view id) const;
     bool IsAnyShopInProgress() const;
-    void CompleteShop();
+    void CompleteShop(int nextStep);
     void ShowCompass(bool onlyNew);
 
     MapBase& map;
     Ref<Object> arrow;
+    Promise<> announcement = Promise<>::Resolved();
 };
 
 }

@@ -108,6 +108,7 @@ protected:
     Object& CurrentLevelContent() const { return currentLevelContent ? *currentLevelContent : GetObject(); }
 
 private:
+    Player* AsPlayer(const Object& other) const;
     Promise<> ChooseSkin();
     Promise<> PlayIfPresent(const char* animation);
     void RefreshAfterUpgrade();

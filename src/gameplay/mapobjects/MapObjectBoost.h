@@ -32,6 +32,9 @@ public:
     /// Seconds until it goes.
     int TimeLeft() const { return timeLeft; }
 
+    /// Makes it the offer that a bot carries at `holder`.
+    void AttachTo(Object& holder);
+
     /// A purchase made there takes effect even if this object is gone by then.
     void OpenBoostWindow();
 
@@ -57,7 +60,7 @@ private:
     int timeLeft = 0;
     bool wasWindowOpened = false;
 
-    /// Seconds the player still has to stay; 0 once the window has opened.
+    /// Seconds the player still has to stay; none once the window has opened.
     float collideTimer = 0;
 };
 

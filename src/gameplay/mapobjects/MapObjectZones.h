@@ -6,6 +6,7 @@ namespace tillwave
 {
 
 class AbstractWindow;
+class Animator;
 
 /// A trigger zone that keeps a window open while the player stands in it.
 class MapObjectWindowZone : public MapObjectBase
@@ -43,7 +44,7 @@ private:
     void OnFixedUpdate() override;
 
     // Authored
-    Ref<AbstractAnimationController> animationController;
+    Ref<Animator> animationController;
 
     std::vector<Ref<Object>> collidedObjects;
 };

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "engine/assets/Assets.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/scene/Component.h"
 
 #include <vector>
 
 namespace tillwave
 {
-
-struct Material;
-class ModelRenderer;
 
 /// Shows one of the looks that the player chooses between.
 class ISkinApplier
@@ -45,9 +42,9 @@ class CashierSkin : public StoredSkin
 public:
     struct MaterialSkin
     {
-        Asset<Material> Shoes;
-        Asset<Material> Stickman;
-        Asset<Material> Cap;
+        Material Shoes;
+        Material Stickman;
+        Material Cap;
 
         static void Describe(Fields<MaterialSkin>& fields);
     };
@@ -87,7 +84,7 @@ public:
 private:
     // Authored
     std::vector<Ref<ModelRenderer>> renderers;
-    std::vector<Asset<Material>> skins;
+    std::vector<Material> skins;
 };
 
 }

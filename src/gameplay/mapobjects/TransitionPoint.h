@@ -6,6 +6,7 @@
 namespace tillwave
 {
 
+class Animator;
 class Collider;
 class TransitionPoint;
 
@@ -92,13 +93,14 @@ private:
     void OnPlayerCollideEnter(Player& player) override;
     void OnPlayerCollideExit(Player& player) override;
 
+    void SetOpen(bool open);
     void Notify(void (ITransitionListener::*event)(TransitionPoint&));
 
     // Authored
     int targetLevel = 0;
     bool prompt = false;                                  ///< Asks the listeners instead of changing at once.
     Ref<MapObjectBase> point;                             ///< The foyer shop that opens this door; optional.
-    Ref<AbstractAnimationController> animationController; ///< With the states "on" and "off"; optional.
+    Ref<Animator> animationController; ///< With the states "on" and "off"; optional.
     Ref<LockState> locker;
 
     std::vector<Ref<ITransitionListener>> listeners;

@@ -1,24 +1,25 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
+#include "engine/base/Fields.h"
 
 namespace tillwave
 {
 
-class AbstractAnimationController;
+class Animator;
 
 /// The gauge of a chore that takes one second of standing, done by the player or by staff.
 class WorkLoader
 {
 public:
     /// The object that shows it, with a float "load"; may be empty.
-    Ref<AbstractAnimationController> View;
+    Ref<Animator> View;
 
     /// From 0 to 1.
     float Progress() const { return progress; }
     bool IsFull() const { return progress >= 1; }
 
-    void Show() const;
+    void Show();
 
     /// Empties and hides it, and nobody works on it any more.
     void Clear();
@@ -39,6 +40,13 @@ private:
     float progress = 0;
     bool byPlayer = false;
     bool byStaff = false;
+};
+
+/// Written in a template as the path of its view.
+template <>
+struct Codec<WorkLoader>
+{
+    static void Read(const Json& json, WorkLoader& loader);
 };
 
 }

@@ -4,6 +4,8 @@
 #include "engine/canvas/Label.h"
 #include "hud/windows/PackOffer.h"
 #include "mobile/adverts/PlayInterstitialController.h"
+#include "player/UserData.h"
+#include "player/UserSettings.h"
 #include "ui/controls/Buttons.h"
 #include "ui/windows/WindowsController.h"
 
@@ -46,6 +48,12 @@ Ref<PackWindow> PackWindow::Of(Pack pack)
     case Pack::ClimateEmployee: return Open<ClimateEmployeePackWindow>(pack);
     }
     return nullptr;
+}
+
+void PackWindow::Offer(Pack pack)
+{
+    UserSettings& settings = Game::User().Settings();
+    WhenClosed(Of(pack)).Then(settings, [&settings, pack] { settings.SetPrompted(pack); }).Done();
 }
 
 void PackWindow::Init(Pack pack)

@@ -18,6 +18,9 @@ public:
     static void Describe(Fields<PackWindow>& fields);
     static Ref<PackWindow> Of(Pack pack);
 
+    /// Opens the window unasked; once it has closed, the pack counts as offered.
+    static void Offer(Pack pack);
+
 protected:
     virtual void Init(Pack pack);
 

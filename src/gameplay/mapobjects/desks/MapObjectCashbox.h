@@ -5,6 +5,7 @@
 namespace tillwave
 {
 
+class Animator;
 class BotComponentCashier;
 class BotComponentCustomer;
 struct Item;
@@ -76,7 +77,7 @@ private:
     void SetProgress(float progress);
 
     // Authored
-    Ref<AbstractAnimationController> loader; ///< Shows the sale's progress through its float "load".
+    Ref<Animator> loader; ///< Shows the sale's progress through its float "load".
 
     Ref<SpriteRenderer> cashierBackOutline;
 };

@@ -86,9 +86,7 @@ public:
 private:
     void OnTriggerEnter(Object& other) override;
     void OnTriggerExit(Object& other) override;
-    void OnFixedUpdate() override { CheckForState(); }
-
-    void CheckForState();
+    void OnFixedUpdate() override;
 
     // Authored
     std::vector<Ref<Object>> affectedObjects;

@@ -39,9 +39,8 @@ protected:
     /// 2 with the VIP pack, else 1.
     static int PackFactor();
 
-    /// Holds both still for `seconds`, then runs `finish`. When the character has vanished by then, what it left on the
-    /// desk is cleared away instead.
-    void Attend(CharacterBase& character, float seconds, std::function<void(CharacterBase&)> finish);
+    /// Holds both still for `seconds`, then gives `finish` the character, or null if it has vanished.
+    void Attend(CharacterBase& character, float seconds, std::function<void(const CharacterBase*)> finish);
 
 private:
     virtual void Serve(CharacterBase& character) = 0;

@@ -13,7 +13,7 @@ class MapObjectSlot;
 class MapObjectStorage;
 
 /// The copter that keeps the storages filled. It flies while one has room, and drops goods between the events
-/// "WorkStart" and "WorkEnd" of its flight.
+/// "WorkStart" and "WorkEnd" of its flight, which is the state "on" of the animator on its object.
 class MapObjectDelivery : public MapObjectBase
 {
 public:
@@ -28,11 +28,9 @@ private:
     void OnUpdate() override;
     void OnAnimationEvent(const std::string& name) override;
 
-    bool IsReadyToFly();
     void Drop();
 
     // Authored
-    Ref<AbstractAnimationController> animationController; ///< On this object, with the flight as its state "on".
     Ref<MapObjectSlot> slot;                              ///< Where goods leave the copter.
     Ref<CopterSkin> copterModel;
 

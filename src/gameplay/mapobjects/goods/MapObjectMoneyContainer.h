@@ -36,7 +36,6 @@ private:
     void AddPieces(int value, int limit, const std::function<MapObjectSlot&()>& addSlot);
     int MoneyInOnePiece() const;
     void Store(int change);
-    void OnPieceCollected();
 
     // Authored
     Ref<MapObjectComponentSlotsAuto> slots;
@@ -54,6 +53,8 @@ public:
 
 private:
     void OnUpdate() override;
+
+    void Throw();
 
     // Authored
     Ref<Object> wallet;  ///< Where the pieces start.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/async/Tween.h"
 #include "engine/scene/Component.h"
 
 namespace tillwave
@@ -16,6 +17,9 @@ public:
 
     /// 1 for goods; the worth of a piece of money.
     int Count = 1;
+
+    /// Its way to the slot it was last handed to.
+    Tween Motion;
 
     void OnSell(bool isVip);
     void Dispose() { GetObject().Destroy(); }
@@ -38,9 +42,6 @@ class MapObjectPlaceableProduct : public MapObjectProduct
 {
 public:
     void SetOnDisplay(bool onDisplay) override;
-
-private:
-    void OnStarted() override;
 };
 
 /// A lid that moves.

@@ -5,6 +5,7 @@
 #include "gameplay/mapobjects/goods/MapObjectProduct.h"
 
 #include <limits>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -51,12 +52,15 @@ public:
 
     /// Moves a product here without holding it.
     Promise<> MoveProduct(MapObjectProduct& moved, float time);
-    Promise<> MoveProductAnimation(MapObjectProduct& moved, float time);
+
+    /// Moves a product here and destroys it on arrival.
+    void Absorb(MapObjectProduct& moved, float time);
 
     /// Whether a product has come or gone; raised before the slot changes.
     Signal<bool> StateChanged;
 
 private:
+    std::map<int, int>* StoredSlots() const;
     Promise<> Hold(MapObjectProduct& held, float time);
     MapObjectProduct& CreateProduct(const Item& item, int count, tillwave::UserMapObject* storage);
 

@@ -66,8 +66,6 @@ public:
 private:
     void OnPlayerCollideStay(Player& player) override;
     void OnPlayerThrewTrash();
-
-    Ref<MapObjectSlot> trashSlot;
 };
 
 }

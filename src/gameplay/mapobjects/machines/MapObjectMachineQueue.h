@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/assets/Assets.h"
+#include "engine/async/Signal.h"
 #include "gameplay/mapobjects/desks/MapObjectQueue.h"
 
 namespace tillwave
 {
 
-/// A machine's queue. Its places are copies of the one stay point below it, from its own position backwards; the
-/// settings say how many.
+class Template;
+
+/// A machine's queue. It makes its own places, from its position backwards; the settings say how many.
 class MapObjectMachineQueue : public MapObjectQueue
 {
 public:
@@ -18,6 +21,7 @@ private:
     virtual int Length() const = 0;
 
     // Authored
+    Asset<Template> stayPointPrefab; ///< A plain place when left out.
     float stayPointStep = 0.67f;
 };
 
@@ -46,13 +50,14 @@ public:
     void RemoveCharacterStayOnPoint(const CharacterBase& character) override;
 
 private:
-    void OnStarted() override { SetActiveBubble(false); }
+    void OnStarted() override { RestartBubble(); }
 
-    void ShowBubble();
-    void SetActiveBubble(bool shown);
+    void RestartBubble();
 
     // Authored
     Ref<Object> bubble;
+
+    Subscription timer;
 };
 
 }

@@ -13,7 +13,8 @@ class Animator;
 class MapObjectCashboxPostPurchaseAbstract : public MapObjectWithCashAbstract, public Repairable
 {
 public:
-    using OnlyRead = void;
+    using MapObjectBase::OnlyRead;
+    using MapObjectBase::Position;
 
     static void Describe(Fields<MapObjectCashboxPostPurchaseAbstract>& fields);
 
@@ -102,7 +103,8 @@ private:
 class MapObjectClimateSystem final : public MapObjectBase, public Repairable
 {
 public:
-    using OnlyRead = void;
+    using MapObjectBase::OnlyRead;
+    using MapObjectBase::Position;
 
     MapObjectClimateSystem() : Repairable(*this, NavigationObjectType::ClimateSystem) {}
 
@@ -126,7 +128,7 @@ private:
     void PointOut(Object& place) override;
 
     // Authored
-    Ref<AbstractAnimationController> systemAnimator; ///< With the flag "on" and the float "water", 1 when full.
+    Ref<Animator> systemAnimator; ///< With the flag "on" and the float "water", 1 when full.
 
     float timeBeforeBreakdown = 300;
     float currentTime = 0;

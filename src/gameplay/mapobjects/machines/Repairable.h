@@ -2,12 +2,12 @@
 
 #include "engine/base/Fields.h"
 #include "gameplay/mapobjects/IBreakdownable.h"
+#include "gameplay/mapobjects/MapObjectBase.h"
 #include "gameplay/mapobjects/WorkLoader.h"
 
 namespace tillwave
 {
 
-class MapObjectBase;
 class MapObjectComponentStayPoints;
 class Player;
 
@@ -22,7 +22,7 @@ public:
 
     virtual bool HasBreakdown() const = 0;
 
-    MapObjectBase& Machine() const { return machine; }
+    Vec3 Position() const { return machine.Position(); }
     MapObjectComponentStayPoints& StaffStayPoints() const { return *staffStayPoints; }
     float BreakdownLoaderProgress() const { return loader.Progress(); }
 

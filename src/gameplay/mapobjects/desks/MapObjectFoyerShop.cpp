@@ -1,0 +1,95 @@
+#include "gameplay/mapobjects/desks/MapObjectFoyerShop.h"
+
+#include "core/Game.h"
+#include "foundation/Settings.h"
+#include "foundation/Utils.h"
+#include "gameplay/map/MapBase.h"
+#include "gameplay/map/ShopConfig.h"
+#include "gameplay/map/TutorController.h"
+#include "gameplay/mapobjects/MapObjectBuyPoint.h"
+#include "gameplay/mapobjects/TransitionPoint.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+#include "player/UserData.h"
+#include "player/UserMap.h"
+#include "player/UserSettings.h"
+
+namespace tillwave
+{
+
+namespace
+{
+
+const RegisterComponents<MapObjectFoyerShop> registered;
+
+}
+
+void MapObjectFoyerShop::Describe(Fields<MapObjectFoyerShop>& fields)
+{
+    fields.Inherit<MapObjectStaffedDesk>();
+    fields.Add("transitionLock", &MapObjectFoyerShop::transitionLock);
+    fields.Add("buyPoint", &MapObjectFoyerShop::buyPoint);
+    fields.Add("bonusContainer", &MapObjectFoyerShop::bonusContainer);
+    fields.Add("ignorePrevious", &MapObjectFoyerShop::ignorePrevious);
+}
+
+int MapObjectFoyerShop::TransitionId() const
+{
+    return transitionLock->TargetLevel();
+}
+
+void MapObjectFoyerShop::Init(tillwave::UserMapObject* data, MapBase& owner)
+{
+    MapObjectStaffedDesk::Init(data, owner);
+    if (!data || !MoneyContainer())
+        return;
+
+    data->LevelChanged.Add(this, [this] { OnLevelChanged(); });
+    MoneyContainer()->AmountChanged.Add(this, [this](auto&) { Game::ShopConfig().SetLocationVisit(TransitionId()); });
+
+    // The opened stores are kept on the device, which may have lost them or be new to this profile.
+    if (IsBought())
+        Game::ShopConfig().OpenStore(TransitionId());
+
+    GrantBonus();
+    if (!ignorePrevious)
+        Utils::NextFrame(2).Then(this, [this] { UpdateBuyPoint(); }).Done();
+}
+
+bool MapObjectFoyerShop::IsPreviousShopDone() const
+{
+    return Game::User().Maps().MapUnlocked(TransitionId()) || Game::ShopConfig().MaxLocation() < TransitionId() - 1;
+}
+
+void MapObjectFoyerShop::GrantBonus()
+{
+    ShopConfig& config = Game::ShopConfig();
+    if (!bonusContainer || TransitionId() <= TUTORIAL_LOCATION || config.IsBonusAdded(TransitionId()) ||
+        !IsPreviousShopDone())
+        return;
+    config.SetBonusAdded(TransitionId());
+    bonusContainer->AddMoney(Game::Settings().ShopSupplyMoney1(TransitionId() - 1));
+}
+
+void MapObjectFoyerShop::UpdateBuyPoint()
+{
+    if (buyPoint && TransitionId() != TUTORIAL_LOCATION)
+        buyPoint->SetActive(!IsBought() && IsPreviousShopDone());
+}
+
+void MapObjectFoyerShop::OnLevelChanged()
+{
+    if (!IsBought())
+        return;
+    Game::ShopConfig().OpenStore(TransitionId());
+
+    const int step = Game::User().Settings().TutorStep();
+    if (bonusContainer &&
+        (step == TutorController::TUTOR_COMPLETE_FOYER || step == TutorController::TUTOR_FOLLOW_NEW_SHOP))
+    {
+        Map().TutorController().OnPlayerOpenNewShop();
+        transitionLock->UnlockState();
+    }
+    transitionLock->UpdateState();
+}
+
+}
