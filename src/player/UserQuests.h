@@ -5,7 +5,7 @@
 namespace tillwave
 {
 
-struct ServerQuests;
+class ServerQuests;
 
 /// The daily quests. Progress is counted on the stored record by whoever makes it; this pays the rewards.
 class UserQuests

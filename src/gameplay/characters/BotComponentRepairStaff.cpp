@@ -25,9 +25,7 @@ const RegisterComponents<BotComponentPlumber, BotComponentRobot, BotComponentSna
 
 }
 
-BotComponentRepairStaff::BotComponentRepairStaff(NavigationObjectType kind) : trade(RepairTrade::Of(kind))
-{
-}
+BotComponentRepairStaff::BotComponentRepairStaff(NavigationObjectType kind) : trade(RepairTrade::Of(kind)) {}
 
 void BotComponentRepairStaff::Describe(Fields<BotComponentRepairStaff>& fields)
 {

@@ -23,9 +23,8 @@ const RegisterComponents<BotComponentCashier, BotComponentPorter, BotComponentCl
 
 void BotComponentCashier::CheckNoneState()
 {
-    const auto desk = Nearest(Map().GetMapObjects<MapObjectCashbox>(), Position(), [this](const auto& each) {
-        return each.CasherStayPoint()->IsFreeFor(Character());
-    });
+    const auto desk = Nearest(Map().GetMapObjects<MapObjectCashbox>(), Position(),
+                              [this](const auto& each) { return each.CasherStayPoint()->IsFreeFor(Character()); });
     if (desk)
         MoveToStayPoint(desk->CasherStayPoint());
 }

@@ -57,7 +57,7 @@ private:
 
     // Authored
     float rotationSmoothTime = 0.12f; ///< The player's seconds to turn; a bot's share of a turn in each frame.
-    float speedChangeRate = 10; ///< How quickly the walk animation follows the speed.
+    float speedChangeRate = 10;       ///< How quickly the walk animation follows the speed.
 
     float speed = 2;
     float speedMultiplier = 1;

@@ -156,7 +156,8 @@ void MapBoostersSpawner::CreatePremiumVisitor(const Item& item)
         return;
 
     const BasePrefabs& prefabs = Game::BasePrefabs();
-    const MapObjectBase& visitor = map->AddNewObject(*prefabs.PremiumVisitor, nullptr, spawnPointPremiumVisitor->Position());
+    const MapObjectBase& visitor =
+        map->AddNewObject(*prefabs.PremiumVisitor, nullptr, spawnPointPremiumVisitor->Position());
     const auto prompt = PlaceBoost(*prefabs.BoostPremiumVisitor, item, *spawnPointPremiumVisitor);
     visitor.Get<BotComponentPremiumVisitor>()->Prepare(*prompt.As<MapObjectBoostPremiumVisitor>());
     Game::Sound().VipSpawn();
@@ -180,7 +181,8 @@ void MapBoostersSpawner::CheckCleaner()
     {
         const Ref<SpawnPoint> point = Nearest(spawnPoints, map->Player()->Position());
         const Vec3 position = point ? point->Position() : map->Exit().Position();
-        cleaner = map->AddNewObject(*Game::BasePrefabs().BotCleanerPrefab, nullptr, position).Get<BotComponentCleaner>();
+        cleaner =
+            map->AddNewObject(*Game::BasePrefabs().BotCleanerPrefab, nullptr, position).Get<BotComponentCleaner>();
     }
     else if (cleaner && !boosted && !owned)
         std::exchange(cleaner, nullptr)->GoAway();
@@ -207,7 +209,8 @@ void MapBoostersSpawner::CheckStaff(const RepairTrade& trade)
 Ref<BotComponentRepairStaff> MapBoostersSpawner::SpawnStaff(const RepairTrade& trade, SpawnPoint& point)
 {
     const BasePrefabs& prefabs = Game::BasePrefabs();
-    const auto staff = map->AddNewObject(*(prefabs.*trade.BotPrefab), nullptr, point.Position()).Get<BotComponentRepairStaff>();
+    const auto staff =
+        map->AddNewObject(*(prefabs.*trade.BotPrefab), nullptr, point.Position()).Get<BotComponentRepairStaff>();
     staff->GetObject().SetRotation(point.GetObject().Rotation());
     staff->MoveToStayPoint(point.Get<MapObjectStayPoint>());
     if (!Game::User().Settings().IsBought(trade.Pack))

@@ -27,7 +27,7 @@ constexpr std::size_t ADVERT_SKIN = 2;
 bool PayGems(int gems)
 {
     const Item* money2 = Game::Static().Items.Money2();
-    if (!Game::Checks().EnoughItems(money2, gems, true, true, false))
+    if (!Game::Checks().EnoughItems(money2, gems, true, true))
         return false;
     Game::User().Items().RemoveItems(money2, gems);
     LocalServiceProvider& local = LocalServiceProvider::Current();
@@ -52,8 +52,9 @@ void ShowAdvert(int adPoint)
 
 void MapObjectUpgradeController::TryCustomizeMapObject(MapObjectBase& mapObject, Action complete)
 {
-    const Promise<int> choice =
-        mapObject.UserMapObject()->NextLevel()->Skins.size() < 2 ? Promise<int>::Resolved(0) : GatherChoiceFromUser(mapObject);
+    const Promise<int> choice = mapObject.UserMapObject()->NextLevel()->Skins.size() < 2
+                                    ? Promise<int>::Resolved(0)
+                                    : GatherChoiceFromUser(mapObject);
     choice.Then(mapObject, [&mapObject](int skin) { CustomizeExtension::ApplySkin(mapObject, skin); })
         .Then(std::move(complete))
         .Done();

@@ -8,6 +8,14 @@ namespace tillwave
 
 class MapObjectBase;
 
+/// How a skin is paid for.
+enum class CustomizeSelectType
+{
+    Free,
+    Money2,
+    Advert
+};
+
 /// Lets the player choose, and pay for, the skin of the level that an object is about to reach.
 class MapObjectUpgradeController : public Lifetime
 {

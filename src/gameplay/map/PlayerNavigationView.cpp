@@ -42,7 +42,8 @@ void PlayerNavigationArrow::OnLateUpdate()
     const Vec3 place = target->Position();
     GetObject().LookAt({place.x, Position().y, place.z});
 
-    if (const auto metres = static_cast<int>(glm::distance(place, Position())); std::exchange(shownMetres, metres) != metres)
+    if (const auto metres = static_cast<int>(glm::distance(place, Position()));
+        std::exchange(shownMetres, metres) != metres)
         distanceText->SetText(std::to_string(metres) + "m");
     distanceTextRoot->SetPosition(arrowSpriteRoot->Position() + distanceExtraPosition);
     distanceTextRoot->SetRotation(Euler({0, 60, 0}));

@@ -184,7 +184,8 @@ void TutorController::CheckPlayerAsGarbageCollect()
     if (map.Player()->Slots()->GetLastSlotWithProduct(Game::Static().Items.Trash()))
     {
         const auto cans = map.GetMapObjects<MapObjectTrashCan>();
-        const auto can = std::ranges::find_if(cans, [](auto& each) { return Strings::Contains(each->Name(), TRASH_BOX); });
+        const auto can =
+            std::ranges::find_if(cans, [](auto& each) { return Strings::Contains(each->Name(), TRASH_BOX); });
         target = can == cans.end() ? nullptr : *can;
     }
     else if (const auto room = Named<MapObjectCashboxVip>(map, VIP_CASHBOX))
@@ -338,7 +339,8 @@ void TutorController::CompleteShop(int nextStep)
         ServerLogs::ShopComplete(location);
         Game::Triggers().CompleteShop();
     });
-    Game::PlayInterstitial()->OnAdvertComplete([closed = announcement] { closed.Follow(AbstractWindow::WhenClosed(NewStoreWindow::Of())); });
+    Game::PlayInterstitial()->OnAdvertComplete(
+        [closed = announcement] { closed.Follow(AbstractWindow::WhenClosed(NewStoreWindow::Of())); });
 }
 
 void TutorController::AfterAnnouncement(Owner owner, Action action) const

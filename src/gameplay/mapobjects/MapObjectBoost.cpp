@@ -41,11 +41,11 @@ struct OfferList
     int Position(const MapBase& map) const { return std::min(map.UserMap().ServerData().*Index, Size(map) - 1); }
 };
 
-constexpr std::array OFFER_LISTS{
-    OfferList{Item::BOOST_MONEY, &Settings::GetMoneyBoostShopItemsCount, &Settings::GetMoneyBoostShopItems,
-               &ServerMapData::BoostMoneyIndex},
-    OfferList{Item::BOOST_PREMIUM_VISITOR, &Settings::GetPremiumVisitorBoostShopItemsCount,
-               &Settings::GetPremiumVisitorBoostShopItems, &ServerMapData::BoostPremiumVisitorIndex}};
+constexpr std::array OFFER_LISTS{OfferList{Item::BOOST_MONEY, &Settings::GetMoneyBoostShopItemsCount,
+                                           &Settings::GetMoneyBoostShopItems, &ServerMapData::BoostMoneyIndex},
+                                 OfferList{Item::BOOST_PREMIUM_VISITOR, &Settings::GetPremiumVisitorBoostShopItemsCount,
+                                           &Settings::GetPremiumVisitorBoostShopItems,
+                                           &ServerMapData::BoostPremiumVisitorIndex}};
 
 const OfferList* TableOf(const Item& boost)
 {

@@ -98,8 +98,8 @@ private:
 
     // Authored
     int targetLevel = 0;
-    bool prompt = false;                                  ///< Asks the listeners instead of changing at once.
-    Ref<MapObjectBase> point;                             ///< The foyer shop that opens this door; optional.
+    bool prompt = false;               ///< Asks the listeners instead of changing at once.
+    Ref<MapObjectBase> point;          ///< The foyer shop that opens this door; optional.
     Ref<Animator> animationController; ///< With the states "on" and "off"; optional.
     Ref<LockState> locker;
 

@@ -31,7 +31,7 @@ private:
     void Drop();
 
     // Authored
-    Ref<MapObjectSlot> slot;                              ///< Where goods leave the copter.
+    Ref<MapObjectSlot> slot; ///< Where goods leave the copter.
     Ref<CopterSkin> copterModel;
 
     TimeDelayChecker onDelayChecker{2};

@@ -176,11 +176,13 @@ void ThrowingMoney::Throw()
     Vec3 landing = Position() + InsideUnitSphere() * rangeZone;
     landing.y = positionY;
 
-    Object& place = Object::Create("ThrowingSlot_" + std::to_string(++allNumber), &GetInParents<MapBase>()->GetObject());
+    Object& place =
+        Object::Create("ThrowingSlot_" + std::to_string(++allNumber), &GetInParents<MapBase>()->GetObject());
     place.SetPosition(landing);
     place.SetRotation(Euler({0, Random::Range(0.f, 360.f), 0}));
     MapObjectSlot& slot = place.Add<MapObjectSlot>();
-    place.Add<IssuerProduct>().Init(slot.ThrowProduct(*Game::Static().Items.Money1(), weightMoney, *wallet, THROW_TIME));
+    place.Add<IssuerProduct>().Init(
+        slot.ThrowProduct(*Game::Static().Items.Money1(), weightMoney, *wallet, THROW_TIME));
 
     nextSpawnTime = Time::Now() + emissionDelay;
     --spawnNumber;

@@ -142,10 +142,10 @@ MapObjectProduct& MapObjectSlot::ThrowProduct(const Item& item, int count, const
     const Vec3 start = origin.Position();
     piece.SetPosition(start);
     piece.SetRotation(origin.Rotation());
-    made.Motion = Tween::Sequence(piece)
-                      .Append(Tweens::Spin(piece, Vec3(360), time))
-                      .Join(TweenUtils::Bezier2TweenTransform(piece, start, {start.x, THROW_HEIGHT, start.z},
-                                                              GetObject(), time));
+    made.Motion =
+        Tween::Sequence(piece)
+            .Append(Tweens::Spin(piece, Vec3(360), time))
+            .Join(TweenUtils::Bezier2TweenTransform(piece, start, {start.x, THROW_HEIGHT, start.z}, GetObject(), time));
     return made;
 }
 

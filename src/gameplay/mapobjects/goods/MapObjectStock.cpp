@@ -144,9 +144,7 @@ void MapObjectTrashCan::OnPlayerThrewTrash()
     Map().TutorController().OnPlayerCollectGarbage();
 
     if (Game::User().Settings().IsFirstOnLocation(LocationEvent::Trash, Map().LocationId()))
-    Map().TutorController().AfterAnnouncement(this, [] {
-        PackWindow::Offer(Pack::Cleaner);
-    });
+        Map().TutorController().AfterAnnouncement(this, [] { PackWindow::Offer(Pack::Cleaner); });
 }
 
 }
