@@ -32,7 +32,7 @@ Json MmRecords(const std::vector<StandInPerson>& people)
 void PageStandIn::Call(const std::string& function, const std::vector<RawJson>& arguments)
 {
     const PageCall& call = Calls.emplace_back(function, arguments);
-    if (Outcome == StandInOutcome::Silent)
+    if (Answering == Outcome::Silent)
         return;
     if (network == "vk")
         AnswerVk(call);
@@ -78,7 +78,7 @@ void PageStandIn::AnswerVk(const PageCall& call)
         SendVerdict("onRequest");
     else if (call.Function == "invokeAd" && first == "prepareMidroll")
         Send("onMidrollReadyState",
-             RawJson(Json{{"available", Outcome != StandInOutcome::Fail}, {"data", "Test advert"}}));
+             RawJson(Json{{"available", Answering != Outcome::Fail}, {"data", "Test advert"}}));
     else if (call.Function == "invokeAd")
         Send("onMidrollCompleteState", RawJson(Json{{"rewarded", Succeeds()}, {"data", "Test advert"}}));
     else if (call.Function == "invokePreroll")
@@ -95,7 +95,7 @@ void PageStandIn::AnswerOk(const PageCall& call)
         SendVerdict("confirmRequest");
     else if (call.Function == "FAPI.invokeUIMethod")
     {
-        const bool exists = TextArgument(call, 0) == "prepareMidroll" ? Outcome != StandInOutcome::Fail : Succeeds();
+        const bool exists = TextArgument(call, 0) == "prepareMidroll" ? Answering != Outcome::Fail : Succeeds();
         Send("confirmMidroll", RawJson(Json{{"isExist", exists}, {"data", "Test advert"}}));
     }
 }

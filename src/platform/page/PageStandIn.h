@@ -27,7 +27,7 @@ public:
     /// Runs one of the game's callbacks, in the next frame.
     void Send(const std::string& name, const RawJson& data, bool needResponse = false);
 
-    StandInOutcome Outcome = StandInOutcome::Succeed;
+    Outcome Answering = Outcome::Normal;
     StandInPeople People;
 
     /// Everything the game has called, oldest first.
@@ -42,7 +42,7 @@ private:
     /// The call's id is its last argument.
     void SendResult(const PageCall& call, Json result);
     void SendVerdict(const std::string& name);
-    bool Succeeds() const { return Outcome == StandInOutcome::Succeed; }
+    bool Succeeds() const { return Answering == Outcome::Normal; }
 
     std::string network;
 };

@@ -26,10 +26,10 @@ SignInStandIn& Script()
 /// Resolves in the next frame with whether the request succeeds, or never.
 Promise<bool> Verdict()
 {
-    const StandInOutcome outcome = Script().Outcome;
-    if (outcome == StandInOutcome::Silent)
+    const Outcome outcome = Script().Answering;
+    if (outcome == Outcome::Silent)
         return {};
-    return Schedule::Frames(1).Then([outcome] { return outcome == StandInOutcome::Succeed; });
+    return Schedule::Frames(1).Then([outcome] { return outcome == Outcome::Normal; });
 }
 
 SignInToken NewToken(std::vector<std::string> permissions = {})
@@ -125,7 +125,7 @@ public:
     Promise<ShareResult> ShareToFeed(const std::string& link) override
     {
         Script().Requests.push_back(link);
-        const bool cancelled = Script().Outcome == StandInOutcome::Cancel;
+        const bool cancelled = Script().Answering == Outcome::Cancel;
         return Dialog().Then([cancelled](bool shared) {
             return ShareResult{cancelled, shared || cancelled ? "" : REFUSAL};
         });
@@ -148,7 +148,7 @@ public:
 
     void SignIn(std::function<void(const Result&)> done) override
     {
-        if (Script().Outcome != StandInOutcome::Silent)
+        if (Script().Answering != Outcome::Silent)
             Background::Run([done = std::move(done), result = NextResult()] { done(result); });
     }
 
@@ -156,9 +156,9 @@ private:
     static Result NextResult()
     {
         const StandInPerson& player = Script().People.Player;
-        if (Script().Outcome == StandInOutcome::Succeed)
+        if (Script().Answering == Outcome::Normal)
             return {Status::Completed, {std::to_string(player.Id), FullName(player), player.Picture()}};
-        if (Script().Outcome == StandInOutcome::Cancel)
+        if (Script().Answering == Outcome::Cancel)
             return {Status::Cancelled};
         return {.ErrorCode = "Error", .ErrorMessage = REFUSAL};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/signin/SignInSdks.h"
+#include "platform/standins/StandIn.h"
 
 #include <string>
 #include <vector>
@@ -8,15 +9,6 @@
 /// The sign-in SDKs for a desktop. Each starts signed out, and signs a made-up person in without asking.
 namespace tillwave
 {
-
-/// How a stand-in answers what it is asked from now on.
-enum class StandInOutcome
-{
-    Succeed,
-    Cancel,
-    Fail,
-    Silent
-};
 
 struct StandInPerson
 {
@@ -47,7 +39,7 @@ struct StandInPeople
 /// What the four stand-ins have in common. Tests reach it with `Process::Get`.
 struct SignInStandIn
 {
-    StandInOutcome Outcome = StandInOutcome::Succeed;
+    Outcome Answering = Outcome::Normal;
     StandInPeople People;
 
     /// The API calls and the shared links, oldest first.
