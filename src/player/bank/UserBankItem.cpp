@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/GameLocalization.h"
 #include "engine/base/Strings.h"
+#include "engine/canvas/Image.h"
 #include "foundation/GameLogger.h"
 #include "foundation/Settings.h"
 #include "foundation/TextFormatting.h"
