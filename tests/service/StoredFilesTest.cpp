@@ -1,0 +1,246 @@
+#include "ServiceTest.h"
+
+#include "engine/async/Threads.h"
+#include "foundation/Settings.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Preferences.h"
+#include "service/staticfiles/FileResourcesLoader.h"
+#include "service/staticfiles/StaticDataUpdater.h"
+
+#include <fmt/core.h>
+
+namespace tillwave
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+const TestGameOptions LOADED{.Until = StartUntil::Loaded};
+
+std::string ProfileMarked(int mark)
+{
+    return fmt::format(R"({{"user": {{"sett": {{"mark": {}}}}}}})", mark);
+}
+
+int MarkIn(const fs::path& file)
+{
+    Background::WaitUntilIdle();
+    return ParseJson(Files::Read(file).value())["user"]["sett"].value("mark", 0);
+}
+
+TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
+{
+    const std::vector<std::string> copies{"user_data.json", "user_data_back.json", "user_data_last_session.json"};
+    const std::optional<std::string> damages[] = {
+        std::nullopt, "", ProfileMarked(9).substr(0, 20), "\xFF\xFE\x01", "[1]", R"({"user": {"items": 5}})", "{}"};
+
+    TestGame game(LOADED);
+    Background::WaitUntilIdle();
+    for (const std::optional<std::string>& damage : damages)
+        for (int damaged = 0; damaged <= 4; ++damaged)
+        {
+            for (int copy = 0; copy < 3; ++copy)
+            {
+                const fs::path file = game.DataFolder() / copies[copy];
+                Files::Replace(file, copy < damaged ? damage.value_or("") : ProfileMarked(copy + 1));
+                if (copy < damaged && !damage)
+                    fs::remove(file);
+            }
+            Preferences::Get().SetString("user_data_prefs", damaged == 4 ? damage.value_or("") : ProfileMarked(4));
+
+            LocalServiceProvider loaded;
+            SCOPED_TRACE(fmt::format("{} copies are {}", damaged, damage.value_or("missing")));
+            EXPECT_THAT(game.TakeErrors(), SizeIs(damaged == 1 || damaged == 2 ? 1 : 0));
+            if (damaged == 4)
+                EXPECT_FALSE(loaded.Data().User);
+            else
+                EXPECT_EQ(*loaded.Data().GetSettings()["mark"], damaged + 1);
+        }
+}
+
+TEST(StoredProfile, TheGameStartsAndSyncsWhicheverFileIsDamaged)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    const std::string uid = Game::User().Uid();
+    int mark = 0;
+    for (const char* name : {"user_data.json", "seq.json", "logs.json", "preferences.json", "grp_1/files_crc.json"})
+        for (const char* damage : {"", "[{\"req\":{\"seq", R"({"a": [true]})"})
+        {
+            SCOPED_TRACE(fmt::format("{} holds {}", name, damage));
+            Mark(++mark);
+            game->Frames();
+            game->TakeErrors();
+            Restart(game, {.Until = StartUntil::Loaded,
+                           .Meanwhile = [&](const fs::path& folder) { Files::Replace(folder / name, damage); }});
+            EXPECT_EQ(StoredMark(), mark);
+            EXPECT_EQ(Game::User().Uid(), uid);
+            ASSERT_TRUE(WaitUntilUploaded(*game));
+        }
+    EXPECT_EQ(MarksOnServer(*game).back(), mark);
+    game->TakeErrors();
+}
+
+TEST(StoredProfile, KeepsThePreviousSaveAndTheFirstOfTheRun)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Mark(1);
+    Restart(game, {.Until = StartUntil::Loaded});
+    Execute(SaveDataOperation{});
+    game->Frames();
+    for (const int mark : {2, 3})
+    {
+        Mark(-1);
+        Mark(mark);
+        game->Frames();
+    }
+    EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), 3);
+    EXPECT_EQ(MarkIn(game->DataFolder() / "user_data_back.json"), 2);
+    EXPECT_EQ(MarkIn(game->DataFolder() / "user_data_last_session.json"), 1);
+}
+
+TEST(StoredProfile, APauseSavesWhatNoCommandHasCommitted)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Mark(1);
+    game->Frames();
+    Profile().GetItems().AddItem(MONEY1, 55);
+    game->Host().Engine().SetPaused(true);
+
+    Restart(game, {.Kill = true, .Until = StartUntil::Loaded});
+    EXPECT_EQ(game->Money1(), 55);
+    ASSERT_TRUE(WaitUntilUploaded(*game));
+    EXPECT_THAT(MarksOnServer(*game), ElementsAre(1));
+}
+
+TEST(StoredProfile, AFullOrUnwritableDiskKeepsTheLastGoodCopy)
+{
+    TestGame game;
+    const fs::path file = game.DataFolder() / "user_data.json";
+    Mark(1);
+    game.Frames();
+
+    Device::Get().PretendedFreeMegabytes = 0;
+    Mark(2);
+    game.Wait(1);
+    EXPECT_EQ(MarkIn(file), 1);
+    EXPECT_THAT(game.Windows(), ElementsAre(HasSubstr("InfoWindow")));
+
+    // A folder in its place makes the write of the backup fail, even for root.
+    Device::Get().PretendedFreeMegabytes.reset();
+    fs::remove(game.DataFolder() / "user_data_back.json");
+    fs::create_directories(game.DataFolder() / "user_data_back.json/taken");
+    Mark(3);
+    game.Frames(4);
+    EXPECT_EQ(MarkIn(file), 3);
+    EXPECT_THAT(game.TakeErrors(), testing::Contains(HasSubstr("[WriteTextToFile]")));
+}
+
+TEST(StoredProfile, TheSequenceGoesOnFromItsFileWhenThePreferenceIsLost)
+{
+    TestGame game(LOADED);
+    FileResourcesLoader::NoGroup().SaveJson("seq", 57);
+    Preferences::Get().DeleteKey("seq");
+    EXPECT_EQ(LocalServiceProvider().GetSequence(), 58);
+}
+
+TEST(ActionLogFile, BringsBackEntriesWhateverTheirTextsHoldAndSkipsAnUnreadableOne)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    const Json tricky{{"req", {{"act", "}\"{\\"}, {"list", {1, {{"a", "]"}}}}}}};
+    FileResourcesLoader::NoGroup().SaveJsonString("logs", fmt::format("[{0},{{oops}}, {0}]", tricky.dump()));
+
+    ActionLog log;
+    log.Load();
+    EXPECT_THAT(log.Oldest(10), ElementsAre(RawJson(tricky), RawJson(tricky)));
+    EXPECT_EQ(log.Size(), 2u);
+}
+
+TEST(FileStore, TakesADownloadedCopyOnlyWhileItIsNewerAndReadable)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    FileVersionsByGroup& group = FileResourcesLoader::GetGroup(7);
+    const std::int64_t builtIn = FileResourcesLoader::GetGroup(1).GetFromResources("sett");
+    const auto duration = [&] { return group.LoadJson<Settings>("sett").value().SaveDuration; };
+    const int builtInDuration = duration();
+
+    group.SaveFileWithVersion("sett", R"({"save_duration": 77})", builtIn);
+    EXPECT_EQ(duration(), builtInDuration);
+    group.SaveFileWithVersion("sett", R"({"save_duration": 77})", builtIn + 1);
+    EXPECT_EQ(duration(), 77);
+    EXPECT_EQ(Files::Read(game.DataFolder() / "grp_7/sett.json"), "\xEF\xBB\xBF{\"save_duration\": 77}\n");
+
+    group.SaveFileWithVersion("sett", R"({"save_duration": [])", builtIn + 2);
+    EXPECT_EQ(duration(), builtInDuration);
+    EXPECT_EQ(duration(), builtInDuration);
+    EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+    EXPECT_EQ(FileVersionsByGroup(7).GetMax("sett"), builtIn);
+
+    group.SaveFileWithVersion("words", "a\r\nb\rc\nd", 1);
+    EXPECT_THAT(group.LoadLines("words").value(), ElementsAre("a", "b", "c", "d"));
+    fs::create_directories(game.DataFolder() / "grp_x");
+    EXPECT_THAT(FileResourcesLoader::GetSavedGroupsNums(), ElementsAre(7));
+    FileResourcesLoader::ClearAllGroups();
+    EXPECT_EQ(group.LoadText("words"), std::nullopt);
+}
+
+TEST(FileStore, ARefusedWriteDoesNotKeepTheNewVersion)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    FileVersionsByGroup& group = FileResourcesLoader::GetGroup(1);
+    fs::create_directories(group.GetJsonPath("extra") / "taken");
+    group.SaveFileWithVersion("extra", "{}", 5);
+    EXPECT_EQ(group.GetMax("extra"), 0);
+    EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+}
+
+TEST(FileStore, DrawsGroupsByWeight)
+{
+    TestEngine engine;
+    const auto table =
+        FromJsonText<GroupsProbability>(R"({"a": {"id": 4, "ver": 70}, "b": {"id": 5}, "c": {"id": 6, "ver": 30}})");
+    std::map<int, int> drawn;
+    for (int draw = 0; draw < 1000; ++draw)
+        ++drawn[table.GetRandomGroup()];
+    EXPECT_NEAR(drawn[4], 700, 60);
+    EXPECT_EQ(drawn[4] + drawn[6], 1000);
+    EXPECT_EQ(GroupsProbability().GetRandomGroup(), 1);
+}
+
+TEST(StaticDataRefresh, ReadsFilesByTheirLengthInUtf16Units)
+{
+    TestEngine engine;
+    UpdateStaticDataOperation::Response answer;
+    answer.UpdateFromRawResponse("3;100\nlang_ru;7;4\nЯ\n😀../user_data;9;2\n{}sett;2;2\n{}sett;3;0\n");
+
+    EXPECT_EQ(answer.ModelData.Time, 100);
+    EXPECT_THAT(answer.Files, SizeIs(2));
+    EXPECT_EQ(answer.Files["lang_ru"].Data, "Я\n😀");
+    EXPECT_EQ(answer.Files["sett"].Version, 2);
+    EXPECT_THAT(engine.TakeErrors(), SizeIs(2));
+
+    for (const char* text : {"", "3;100", "3\n", "x;1\n", "3;1\nsett;1\n", "3;1\nsett;1;3\n{}", "3;1\nsett;1;-9\n{}"})
+        EXPECT_ANY_THROW(answer.UpdateFromRawResponse(text)) << text;
+}
+
+TEST(StaticDataRefresh, WaitsWithSavingWhileTheTablesAreRead)
+{
+    TestGame game(LOADED);
+    game.Server().AnswerWith("getrawfiles", "3;100\nextra;7;2\n{}");
+    StaticDataUpdater::LockStaticFiles();
+    const Promise<bool> refresh = StaticDataUpdater::Update();
+    game.Wait(1);
+    EXPECT_EQ(FileResourcesLoader::GetGroup(1).GetMax("extra"), 0);
+
+    StaticDataUpdater::UnlockStaticFiles();
+    EXPECT_TRUE(refresh.Value());
+    EXPECT_EQ(FileVersionsByGroup(1).GetMax("extra"), 7);
+    EXPECT_EQ(FileResourcesLoader::GetGroup(1).LoadText("model_data"), R"({"ver":3,"time":100})");
+}
+
+}
+}

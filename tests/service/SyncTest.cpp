@@ -1,0 +1,326 @@
+#include "ServiceTest.h"
+
+#include "core/GameReloader.h"
+#include "core/Locker.h"
+#include "foundation/GameLogger.h"
+#include "foundation/Settings.h"
+#include "platform/device/Device.h"
+#include "service/network/GameNetwork.h"
+
+namespace tillwave
+{
+namespace
+{
+
+using server::Fault;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+bool IsConnected()
+{
+    return Game::ServiceProvider().OnConnect().IsResolved();
+}
+
+TEST(Sync, AFirstLaunchRegistersAndUploadsAndASecondResumesThePlayer)
+{
+    std::optional<TestGame> game(std::in_place, TestGameOptions{.Until = StartUntil::Hosted});
+    game->Server().RecordRequests();
+    game->Server().AnswerWith("getrawfiles", "9;100\nsett;7;28\n{\"grp\":1,\"save_duration\":77}");
+    game->Start(StartUntil::Loaded);
+    EXPECT_EQ(Game::Settings().SaveDuration, 77);
+    Mark(1);
+    ASSERT_TRUE(WaitUntilUploaded(*game));
+
+    const std::string uid = Game::User().Uid();
+    const std::vector<Json> requests = game->Server().Requests();
+    EXPECT_TRUE(requests[1].contains("mauth_key"));
+    for (std::size_t seq = 1; const char* action : {"server", "info_server", "getrawfiles", "fllogs2"})
+    {
+        EXPECT_EQ(requests[seq + 1]["action"], action);
+        EXPECT_EQ(requests[seq + 1]["seq"], seq);
+        ++seq;
+    }
+    for (int seq = 0; const Json& entry : game->Server().Entries(uid))
+    {
+        EXPECT_EQ(entry["req"]["seq"], ++seq);
+        EXPECT_EQ(entry["res"]["is_local"], true);
+        EXPECT_FALSE(entry["req"].contains("auth_key") || entry["req"].contains("uid"));
+    }
+
+    Restart(game, {.Until = StartUntil::Loaded});
+    EXPECT_THAT(game->Server().Uids(), ElementsAre(uid));
+    EXPECT_EQ(Game::User().Uid(), uid);
+    EXPECT_EQ(StoredMark(), 1);
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST(Sync, WhatWasDoneWhileTheServerWasDownIsStoredOnceWhenItReturns)
+{
+    std::optional<TestGame> game(std::in_place, TestGameOptions{.Until = StartUntil::Hosted});
+    game->Server().Stop();
+    game->Start(StartUntil::Loaded);
+    EXPECT_GE(game->Seconds(), 3);
+    EXPECT_LT(game->Seconds(), 10);
+    Mark(1);
+
+    const Promise<ResponsePtr> direct = Game::ServiceProvider().RequestPromise(LocalResetMovesOperation{});
+    EXPECT_TRUE(ErrorAs<NoInternetException>(direct.Failure()));
+
+    Restart(game, {.Until = StartUntil::Hosted});
+    game->Server().Stop();
+    game->Start(StartUntil::Loaded);
+    Mark(2);
+    game->Wait(15);
+    game->Server().Start();
+
+    ASSERT_TRUE(WaitUntilUploaded(*game));
+    EXPECT_THAT(MarksOnServer(*game), ElementsAre(1, 2));
+}
+
+TEST(Sync, UploadsInBatchesOfTheSizeTheServerAsksFor)
+{
+    for (const auto& [asked, sizes] : {std::pair(12, std::vector{12, 12, 1}), std::pair(0, std::vector{10, 10, 5})})
+    {
+        TestGame game({.Until = StartUntil::Hosted});
+        game.Server().Inject("server", {{"logs_batch", asked}, {"server", "file:///etc/"}});
+        game.Start(StartUntil::Loaded);
+        game.Wait(10);
+        ASSERT_TRUE(WaitUntilUploaded(game));
+
+        game.Server().RecordRequests();
+        for (int mark = 0; mark < 25; ++mark)
+            Mark(mark);
+        game.Wait(3.9f);
+        EXPECT_THAT(game.Server().Requests(), IsEmpty());
+        game.Wait(7);
+
+        std::vector<int> sent;
+        for (const Json& request : game.Server().Requests("fllogs2"))
+            sent.push_back(static_cast<int>(request["logs"].size()));
+        EXPECT_EQ(sent, sizes);
+        EXPECT_EQ(Files::Read(game.DataFolder() / "logs.json"), "\xEF\xBB\xBF[]\n");
+    }
+}
+
+TEST(Sync, AMisbehavingServerNeverBlocksPlayAndGetsEachCommandOnce)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().Inject("server", {{"req_timeout", 1}});
+    game.Start();
+
+    std::vector<int> marks;
+    for (const Fault fault : {Fault::Refuse, Fault::DropAnswer, Fault::Garbage, Fault::Unavailable, Fault::Hang})
+    {
+        game.Server().Misbehave(fault, "fllogs2", 1);
+        for (int count = 0; count < 12; ++count)
+            Mark(marks.emplace_back(static_cast<int>(marks.size())));
+        game.Wait(7);
+        EXPECT_GT(Game::MobileServiceProvider().UnsentLogCount(), 0u);
+        EXPECT_TRUE(game.CanSteer());
+        EXPECT_THAT(game.Windows(), IsEmpty());
+    }
+    game.Server().Behave();
+
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    EXPECT_EQ(MarksOnServer(game), marks);
+    game.TakeErrors();
+}
+
+TEST(Sync, NoiseDuringTheLoginIsRetried)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().AnswerWith("reg_guest.php", "{}");
+    game.Server().AnswerWith("get_profile.php", "null");
+    game.Server().Misbehave(Fault::Garbage, "server", 1);
+    game.Server().AnswerWith("info_server", R"({"user": {"items": "many"}})");
+    game.Start();
+
+    EXPECT_TRUE(game.WaitUntil(IsConnected, 50));
+    EXPECT_THAT(game.Server().Uids(), SizeIs(1));
+    EXPECT_THAT(game.Windows(), IsEmpty());
+    EXPECT_FALSE(Game::IsSskError());
+    game.TakeErrors();
+}
+
+TEST(Sync, ARefusedPlayerIsToldAndNothingMoreIsSent)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().RecordRequests();
+    game.Server().Misbehave(Fault::Refuse, "server");
+    game.Start(StartUntil::Started);
+    game.Wait(25);
+
+    EXPECT_TRUE(Game::IsSskError());
+    EXPECT_FALSE(game.IsLoaded());
+    EXPECT_THAT(game.Windows(), ElementsAre(HasSubstr("InfoWindow")));
+    EXPECT_THAT(game.Server().Requests("server"), SizeIs(1));
+    game.TakeErrors();
+}
+
+TEST(Sync, ALockingRequestGivesTheScreenBackHoweverItEnds)
+{
+    TestGame game;
+    for (const Fault fault : {Fault::Refuse, Fault::Garbage, Fault::Unavailable, Fault::DropAnswer})
+    {
+        game.Server().Misbehave(fault, "reset_moves", 1);
+        const auto answer = Game::ServiceProvider().RequestPromise(LocalResetMovesOperation{}, true);
+        EXPECT_THAT(game.Locks(), ElementsAre("REQUEST_LOCK_KEY"));
+        ASSERT_TRUE(game.WaitUntil([&] { return answer.IsRejected(); }));
+
+        const bool wasAnswered = fault == Fault::Refuse || fault == Fault::Garbage;
+        EXPECT_EQ(ErrorAs<ServerLogicException>(answer.Failure()) != nullptr, wasAnswered);
+        EXPECT_EQ(ErrorAs<NoInternetException>(answer.Failure()) != nullptr, !wasAnswered);
+        EXPECT_EQ(Game::Network().IsOnline(), wasAnswered);
+        EXPECT_THAT(game.Locks(), IsEmpty());
+        EXPECT_THAT(game.Windows(), IsEmpty());
+    }
+    game.TakeErrors();
+}
+
+TEST(Sync, AnErrorWindowBringsBackOnlyTheLocksThatAreStillHeld)
+{
+    TestGame game;
+    Game::Locker().LockMany({"kept", "released"});
+    game.Server().AnswerWith("unlink", R"({"error": "Err seq 5"})");
+    Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
+    game.Wait(1);
+    ASSERT_THAT(game.Windows(), ElementsAre(HasSubstr("InfoWindow")));
+
+    Game::Locker().Unlock("released");
+    game.Tap(game.Buttons().at(0));
+    game.Wait(1);
+    EXPECT_THAT(game.Windows(), IsEmpty());
+    EXPECT_THAT(game.Locks(), ElementsAre("kept"));
+}
+
+TEST(Sync, AnAttendedRequestWithoutInternetIsKeptForTheNextAttempt)
+{
+    TestGame game;
+    game.Server().AnswerWith("unlink", R"({"success": false})");
+    Device::Get().IsInternetReachable = false;
+    const auto answer = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
+    game.Wait(1);
+    EXPECT_TRUE(answer.IsPending());
+    EXPECT_THAT(game.Windows(), ElementsAre(HasSubstr("InfoWindow")));
+    EXPECT_THAT(game.Locks(), IsEmpty());
+
+    Device::Get().IsInternetReachable = true;
+    EXPECT_TRUE(game.WaitUntil([&] { return answer.IsResolved(); }));
+}
+
+TEST(Sync, BatchedCommandsTravelTogetherWithoutTheSharedFields)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    game.Server().RecordRequests();
+    for (int id = 1; id <= 3; ++id)
+        Game::ServiceProvider().MultiRequest(OfferWindowShowedOperation{"sale", id});
+    game.Frames(5);
+
+    const std::vector<Json> batches = game.Server().Requests("requests");
+    ASSERT_THAT(batches, SizeIs(2));
+    ASSERT_THAT(batches[1]["requests"], SizeIs(2));
+    for (const char* key : {"seq", "ver", "uid", "auth_key", "sn"})
+    {
+        EXPECT_TRUE(batches[1].contains(key)) << key;
+        EXPECT_FALSE(batches[1]["requests"][0].contains(key)) << key;
+    }
+}
+
+TEST(Sync, TheProfileIsUploadedAfterTheActionsThatTheServerNames)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().Inject("server", {{"profile_update_actions", {"sett"}}});
+    game.Start(StartUntil::Loaded);
+    EXPECT_TRUE(game.Server().Profile(Game::User().Uid()).is_null());
+
+    Mark(5);
+    game.Frames(3);
+    EXPECT_EQ(game.Server().Profile(Game::User().Uid())["sett"]["mark"], 5);
+}
+
+TEST(Sync, APushChangesThePlayerAndALostSocketCatchesUp)
+{
+    TestGame game;
+    const std::string uid = Game::User().Uid();
+    const auto isSubscribed = [&] { return game.Server().Subscribers(uid) == 1; };
+    const int gems = game.Money2();
+    ASSERT_TRUE(WaitInRealTime(game, isSubscribed));
+
+    for (const char* ignored : {"pong", R"( {"payment": [{"id": 2, "cnt": 100}]})", "{broken"})
+        game.Server().Push(uid, ignored);
+    game.Server().Push(uid, R"({"payment": [{"id": 2, "cnt": 7}]})");
+    EXPECT_TRUE(WaitInRealTime(game, [&] { return game.Money2() == gems + 7; }));
+    EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+
+    game.Server().RecordRequests();
+    game.Server().CloseSockets();
+    EXPECT_TRUE(WaitInRealTime(game, [] { return Game::Network().IsOffline(); }));
+    EXPECT_TRUE(WaitInRealTime(game, isSubscribed));
+    game.Wait(1);
+    EXPECT_TRUE(Game::Network().IsOnline());
+    EXPECT_THAT(game.Server().Requests("info_server"), SizeIs(1));
+}
+
+TEST(Sync, ACrashReportArrivesWithoutSecrets)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    GameLogger::Error("The till is on fire");
+    game.Frames(2);
+    game.TakeErrors();
+
+    const std::vector<server::Report> reports = game.Server().Reports();
+    ASSERT_THAT(reports, SizeIs(1));
+    EXPECT_TRUE(reports[0].IsCrash);
+    EXPECT_EQ(reports[0].Uid, Game::User().Uid());
+    EXPECT_THAT(reports[0].Text, HasSubstr("The till is on fire"));
+    EXPECT_THAT(reports[0].Text, Not(HasSubstr(Game::User().RegisterData().AuthKey())));
+    EXPECT_THAT(reports[0].Text, Not(HasSubstr(Game::User().RegisterData().MobileAuthKey())));
+    EXPECT_THAT(reports[0].Text, Not(HasSubstr(BuildSettings::Instance().SigningSalt)));
+}
+
+TEST(Sync, AReloadOutlastsAFailedTransferAndLosesNothing)
+{
+    TestGame game;
+    const std::optional<int> sessionKey = Game::SessionKey();
+    game.Server().Misbehave(Fault::DropAnswer, "reset_moves", 1);
+    Game::ServiceProvider().RequestPromise(LocalResetMovesOperation{});
+    Mark(1);
+    Profile().GetItems().AddItem(MONEY1, 123);
+
+    GameReloader::Reload(false, false);
+    game.Start();
+    EXPECT_EQ(StoredMark(), 1);
+    EXPECT_EQ(game.Money1(), 123);
+    EXPECT_EQ(Game::SessionKey(), sessionKey);
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    EXPECT_THAT(MarksOnServer(game), ElementsAre(1));
+}
+
+TEST(Sync, DeletingTheAccountLeavesNothingOfItOnEitherSide)
+{
+    TestGame game;
+    const std::string uid = Game::User().Uid();
+    const std::string key = Game::User().RegisterData().MobileAuthKey();
+    Mark(1);
+    Profile().GetItems().AddItem(MONEY1, 123);
+
+    Game::User().RemoveProfile(Strings::ToLower(Game::Settings().GetDeleteConfirmStringForLang("en")));
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.IsLoaded(); }));
+    game.Start();
+    ASSERT_TRUE(WaitUntilUploaded(game));
+
+    EXPECT_THAT(game.Server().Uids(), Not(Contains(uid)));
+    EXPECT_NE(Game::User().RegisterData().MobileAuthKey(), key);
+    EXPECT_EQ(StoredMark(), 0);
+    EXPECT_THAT(MarksOnServer(game), IsEmpty());
+    const std::vector<Json> entries = game.Server().Entries(Game::User().Uid());
+    EXPECT_EQ(entries.at(0)["req"]["seq"], 1);
+    EXPECT_FALSE(entries.at(0)["res"].contains("c_items"));
+}
+
+}
+}
