@@ -142,12 +142,12 @@ Asset<Font> Font::Default()
 {
     struct Held
     {
-        Asset<Font> Loaded = Assets::Load<Font>("fonts/default");
+        Asset<Font> Loaded = Assets::Load<Font>("Fonts/default");
     };
 
     const Asset<Font>& font = Process::Get<Held>().Loaded;
     if (!font)
-        throw ContentError("fonts/default.json", "cannot be loaded");
+        throw ContentError("Fonts/default.json", "cannot be loaded");
     return font;
 }
 

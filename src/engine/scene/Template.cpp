@@ -1,5 +1,6 @@
 #include "engine/scene/Template.h"
 
+#include "engine/scene/Blueprint.h"
 #include "engine/scene/TemplateNode.h"
 #include "engine/scene/World.h"
 
@@ -15,6 +16,7 @@ struct ReadingPlace
 {
     Object* Self = nullptr;
     Object* Top = nullptr;
+    const TemplateNode* Node = nullptr;
 };
 
 Object* FindNearest(const ReadingPlace& place, const std::string& name)
@@ -108,7 +110,7 @@ Object& TemplateBuilder::Build(const TemplateNode& node, Object* parent, Scene& 
     const ReadingPlace outer = place;
     for (const auto& [made, part, owner] : unread)
     {
-        place = {&made.GetObject(), &top};
+        place = {&made.GetObject(), &top, &owner};
         try
         {
             part.Type->Read(made, *part.Values);
@@ -147,6 +149,23 @@ void TemplateBuilder::WakeAsScene(Object& top)
     for (const Ref<Component>& component : affected)
         if (component)
             component->Refresh();
+}
+
+Blueprint Blueprint::OfObjectBeingRead()
+{
+    Blueprint blueprint;
+    if (const TemplateNode* node = Process::Get<ReadingPlace>().Node)
+        blueprint.node = std::make_shared<TemplateNode>(*node);
+    return blueprint;
+}
+
+Object& Blueprint::Instantiate(Object* parent) const
+{
+    if (!node)
+        throw std::logic_error("Only an object from a template can be copied");
+    Object& top = TemplateBuilder::Build(*node, parent, Scene::Active());
+    TemplateBuilder::Wake(top);
+    return top;
 }
 
 Asset<Template> Template::Load(const std::string& key)
