@@ -8,6 +8,8 @@
 #include "gameplay/mapobjects/goods/MapObjectStock.h"
 #include "gameplay/mapobjects/machines/MapObjectMachines.h"
 
+#include <utility>
+
 namespace tillwave
 {
 

@@ -14,6 +14,8 @@
 #include "gameplay/mapobjects/machines/Repairable.h"
 #include "player/UserData.h"
 
+#include <utility>
+
 namespace tillwave
 {
 

@@ -16,6 +16,7 @@
 #include "player/static/StaticData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tillwave
 {

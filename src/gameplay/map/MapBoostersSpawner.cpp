@@ -23,6 +23,7 @@
 #include "service/serverobjects/ServerMaps.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tillwave
 {

@@ -5,6 +5,8 @@
 #include "engine/scene/Template.h"
 #include "foundation/Collections.h"
 
+#include <utility>
+
 namespace tillwave
 {
 

@@ -4,6 +4,7 @@
 #include "hud/windows/UpgradesWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tillwave
 {

@@ -4,6 +4,8 @@
 #include "engine/base/Time.h"
 #include "foundation/Util.h"
 
+#include <utility>
+
 namespace tillwave
 {
 

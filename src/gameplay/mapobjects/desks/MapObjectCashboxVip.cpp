@@ -15,6 +15,8 @@
 #include "player/static/StaticData.h"
 #include "service/serverobjects/ServerQuests.h"
 
+#include <utility>
+
 namespace tillwave
 {
 

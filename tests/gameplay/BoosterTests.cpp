@@ -1,0 +1,139 @@
+#include "gameplay/SavedGame.h"
+#include "gameplay/characters/BotComponentPremiumVisitor.h"
+#include "gameplay/map/MapBoostersSpawner.h"
+#include "gameplay/mapobjects/MapObjectBoost.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+
+namespace tillwave
+{
+
+namespace
+{
+
+/// Lets the boost come after two seconds and stay for `lifetime`.
+Save WithEarly(std::string_view code, int lifetime)
+{
+    return {.Gems = 10, .Prepare = [code, lifetime](Settings&) {
+                auto& item = const_cast<Item&>(*Game::Static().Items.Get(code));
+                item.SpawnTime = 2;
+                item.LifeTime = lifetime;
+                item.RegSpawnTime = 0;
+                Game::User().Settings().SetIsFirst(FirstEvent::SpawnPremiumVisitor, false);
+            }};
+}
+
+Ref<MapObjectBoost> Offer(std::string_view code)
+{
+    return OpenMap().BoostersSpawner().OnMap(*Game::Static().Items.Get(code));
+}
+
+Ref<MapObjectBoost> OpenOffer(SavedGame& game, std::string_view code)
+{
+    game->WaitUntil([&] { return Offer(code) && Offer(code)->GetObject().IsActiveSelf(); });
+    const Ref<MapObjectBoost> offer = Offer(code);
+    game->Walk(offer->Position());
+    EXPECT_TRUE(game->WaitUntil([&] { return !game->Windows().empty(); }, 1));
+    return offer;
+}
+
+TEST(Booster, SpeedLastsForItsTimeAndNoPickupComesMeanwhile)
+{
+    SavedGame game(WithEarly(Item::BOOST_SPEED, 30));
+    const Item& boost = *Game::Static().Items.BoostSpeed();
+    const Player& player = *OpenMap().Player();
+    const float normal = player.Speed();
+
+    const auto pickup = OpenOffer(game, Item::BOOST_SPEED);
+    game->TapWhenShown("BuyMoney2");
+    game->Wait(5);
+    EXPECT_FALSE(pickup);
+    EXPECT_FALSE(Offer(Item::BOOST_SPEED));
+    EXPECT_FLOAT_EQ(player.Speed(), std::min(7.f, normal * 1.9f));
+    EXPECT_NEAR(OpenMap().BoostTimeLeft(boost), boost.Value - 5, 1);
+
+    OpenMap().UserMap().ServerData().BoostTimers[boost.Id] = 1;
+    game->Wait(1.1f);
+    EXPECT_EQ(player.Speed(), normal);
+    EXPECT_TRUE(Offer(Item::BOOST_SPEED));
+}
+
+TEST(Booster, OpensOnceForEachStayAndNotInPassing)
+{
+    SavedGame game(WithEarly(Item::BOOST_SPEED, 60));
+    const Vec3 place = OpenOffer(game, Item::BOOST_SPEED)->Position();
+    game.Dismiss("BoostBuySpeedupWindow");
+    game->Wait(1);
+    EXPECT_THAT(game->Windows(), testing::IsEmpty());
+
+    game->Walk(place + FORWARD * 2.f);
+    game->Walk(place - FORWARD * 2.f);
+    EXPECT_THAT(game->Windows(), testing::IsEmpty());
+    OpenOffer(game, Item::BOOST_SPEED);
+}
+
+TEST(Booster, MoneyBoughtAfterThePickupHasGoneIsPaidAndTheOfferMovesOnOnce)
+{
+    SavedGame game(WithEarly(Item::BOOST_MONEY, 10));
+    const auto pickup = OpenOffer(game, Item::BOOST_MONEY);
+    const int amount = pickup->Money2ShopItem()->Count;
+    ASSERT_TRUE(game->WaitUntil([&] { return !pickup; }));
+
+    game->Tap("BuyMoney2");
+    game->Wait(4);
+    EXPECT_EQ(game->Money1(), amount);
+    EXPECT_EQ(OpenMap().UserMap().ServerData().BoostMoneyIndex, 1);
+    EXPECT_GT(Offer(Item::BOOST_MONEY)->Money2ShopItem()->Count, amount);
+}
+
+TEST(Booster, BothTablesAreReadAtTheFurtherPositionAndAnEmptyOneOffersNothing)
+{
+    SavedGame game({.Prepare = [](Settings& settings) { settings.PremiumVisitorList[WORKSHOP - 1].resize(2); }});
+    MapBoostersSpawner& spawner = OpenMap().BoostersSpawner();
+    const Item& money = *Game::Static().Items.BoostMoney();
+    auto& table = const_cast<Settings&>(Game::Settings()).MoneyPocketList[WORKSHOP - 1];
+    OpenMap().UserMap().ServerData().BoostPremiumVisitorIndex = 7;
+
+    spawner.SpawnBoost(money);
+    EXPECT_EQ(spawner.OnMap(money)->Money2ShopItem()->Id, table[1]["m2"]);
+
+    spawner.OnBoostDispose(*spawner.OnMap(money), false);
+    table.clear();
+    spawner.SpawnBoost(money);
+    EXPECT_FALSE(spawner.OnMap(money));
+}
+
+TEST(PremiumVisitor, ThrowsWhatWasBoughtAlongItsWalk)
+{
+    SavedGame game(WithEarly(Item::BOOST_PREMIUM_VISITOR, 60));
+    const ShopItem& offer = *OpenOffer(game, Item::BOOST_PREMIUM_VISITOR)->Money2ShopItem();
+    const auto visitor = Scene::FindFirst<BotComponentPremiumVisitor>();
+    const_cast<Item&>(*Game::Static().Items.BoostPremiumVisitor()).RegSpawnTime = 100000;
+    game->TapWhenShown("BuyMoney2");
+    ASSERT_TRUE(game->WaitUntil([&] { return !visitor; }));
+
+    while (const auto piece = Scene::FindFirst<IssuerProduct>())
+    {
+        game->Walk(piece->Position());
+        game->Frames(3);
+        ASSERT_FALSE(piece);
+    }
+    EXPECT_EQ(game->Money1(), 4 * offer.Rate * offer.Weight);
+}
+
+TEST(PremiumVisitor, BoughtAfterItHasLeftCreditsWhatTheOfferShows)
+{
+    SavedGame game(WithEarly(Item::BOOST_PREMIUM_VISITOR, 12));
+    const int amount = OpenOffer(game, Item::BOOST_PREMIUM_VISITOR)->Money2ShopItem()->Count;
+    const auto visitor = Scene::FindFirst<BotComponentPremiumVisitor>();
+    ASSERT_TRUE(game->WaitUntil([&] { return !visitor; }));
+
+    game->Tap("BuyMoney2");
+    game->Wait(4);
+    EXPECT_EQ(game->Money1(), amount);
+    game.Restart();
+    EXPECT_EQ(game->Money1(), amount);
+}
+
+}
+
+}

@@ -1,0 +1,165 @@
+#include "drive/AutoPlayer.h"
+#include "gameplay/SavedGame.h"
+#include "gameplay/map/MapLoader.h"
+#include "gameplay/map/PlayerNavigationView.h"
+#include "gameplay/map/ShopConfig.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+
+namespace tillwave
+{
+
+namespace
+{
+
+using Tutor = TutorController;
+
+Object& Pointed()
+{
+    return *OpenMap().TutorController().Arrow()->Parent();
+}
+
+bool IsCompleted(int location)
+{
+    return Game::User().Maps().Data().MapIsCompleted(location);
+}
+
+TEST(Tutorial, FollowingTheArrowAloneLeadsToTheFirstSale)
+{
+    TestGame game;
+    std::vector<std::string> places;
+    while (game.TutorStep() < Tutor::TUTOR_STEP_SECONDARY && places.size() < 10)
+    {
+        const Ref<Object> target = Pointed();
+        places.push_back(target->GetInParents<MapObjectBase>()->Name());
+        game.Walk(target->Position());
+        game.WaitUntil([&] { return OpenMap().TutorController().Arrow() && &Pointed() != target.Get(); });
+    }
+    EXPECT_THAT(places, testing::ElementsAre("CashRegisterPile", "BuyCashRegister", "BuyStandShoe", "BuyStorageShoe",
+                                             "StorageShoe", "StandShoe", "CashRegister"));
+    EXPECT_EQ(Pointed().Name(), "BuyStandShoe3");
+}
+
+TEST(Tutorial, AnArrowAtThePlayersFeetLeadsToATargetOutOfViewUntilItIsSeen)
+{
+    SavedGame game({.Location = 1, .Step = Tutor::TUTOR_STEP_BASE_OBJECTS, .Bought = {"CashRegister", "StandShoe"}});
+    const auto view = OpenMap().Player()->GetInChildren<PlayerNavigationView>();
+    EXPECT_EQ(view->Target(NavigationObjectType::Quest), OpenMap().TutorController().Arrow());
+
+    const Vec3 start = OpenMap().Player()->Position();
+    game->Walk("BuyStorageShoe");
+    game->Walk(start);
+    EXPECT_FALSE(view->Target(NavigationObjectType::Quest));
+}
+
+TEST(Tutorial, GoesOnAfterQuittingBetweenPaymentAndUpgrade)
+{
+    struct Case
+    {
+        int Step;
+        const char* Paid;
+        int Next;
+    };
+    for (const Case& each : {Case{Tutor::TUTOR_STEP_BASE_OBJECTS, "StorageShoe", Tutor::TUTOR_STEP_SHOE_STORAGE_MOVE},
+                             Case{Tutor::TUTOR_STEP_SECONDARY, "UpgradeOffice", Tutor::TUTOR_STEP_GARBAGE_COLLECT},
+                             Case{Tutor::TUTOR_STEP_FINISH, "StandShirt3", Tutor::TUTOR_COMPLETE_SHOP}})
+    {
+        SavedGame game({.Location = 1, .Step = each.Step, .Prepare = [&](Settings&) {
+                            BuyAll(1);
+                            ServerMapObject& paid = Record(each.Paid, 1);
+                            paid.LevelId = 0;
+                            paid.BuyMoney = paid.NextLevel()->Price->Count;
+                        }});
+        EXPECT_EQ(game->TutorStep(), each.Next) << each.Paid;
+    }
+}
+
+TEST(Tutorial, CompletesAShopThatWasAllBoughtBeforeTheTrashWasThrown)
+{
+    SavedGame game({.Location = 1, .Step = Tutor::TUTOR_STEP_GARBAGE_COLLECT, .Prepare = [](Settings&) { BuyAll(1); }});
+    Hands().GetFirstEmptySlot()->GenerateProduct(*Game::Static().Items.Trash());
+    const Vec3 can = Find("TutorialTrashBox").Position();
+    game->WaitUntil([&] { return game->StepTowards(can) || !Hands().HasProductSlots(); });
+    game->LetGo();
+
+    game.Dismiss("NewStoreWindow");
+    game.Dismiss("CleanerPackWindow");
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE_SHOP);
+    EXPECT_TRUE(IsCompleted(1));
+    EXPECT_EQ(Pointed().Name(), "Exit");
+}
+
+TEST(Tutorial, TheFoyerPaysItsBonusOnceAndSellsTheNextShop)
+{
+    SavedGame game({.Location = FOYER_LOCATION, .Step = Tutor::TUTOR_COMPLETE_SHOP, .Prepare = [](Settings&) {
+                        BuyAll(1);
+                        Game::User().Maps().Data().CompleteMap(1);
+                    }});
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE_FOYER);
+    EXPECT_TRUE(Pointed().Get<NewShopPoint>());
+
+    game.StandAt("FoyerShop2Bonus", 1.5f);
+    EXPECT_EQ(game->Money1(), Game::Settings().ShopSupplyMoney1(1));
+    EXPECT_FALSE(Game::ShopConfig().AvailableStore(2));
+    game.StandAt("BuyFoyerShop2", 2.5f);
+    EXPECT_TRUE(Game::ShopConfig().AvailableStore(2));
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_PROGRESS_SHOP);
+
+    game.Restart();
+    EXPECT_EQ(Find<MapObjectMoneyContainer>("FoyerShop2Bonus").Amount(), 0);
+    EXPECT_FALSE(IsShown("BuyFoyerShop2"));
+}
+
+TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
+{
+    SavedGame game({.Money = 10, .Prepare = [](Settings&) {
+                        BuyAll(WORKSHOP);
+                        Record("ClimateSystem").LevelId = 0;
+                    }});
+    EXPECT_FALSE(IsCompleted(WORKSHOP));
+    game.StandAt("BuyClimateSystem", 2);
+    game.Dismiss("NewStoreWindow");
+    EXPECT_TRUE(IsCompleted(WORKSHOP));
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_FOLLOW_NEW_SHOP);
+}
+
+TEST(MapLoader, ReportsItsStepsInOrderAndCanBeCalledOff)
+{
+    SavedGame game({});
+    MapLoader& loader = Game::MapLoader();
+    UserMap& foyer = *Game::User().Maps().GetById(FOYER_LOCATION);
+    std::vector<std::string> steps;
+    const Lifetime listening;
+    loader.MapUnload.Add(listening, [&] { steps.push_back("unload"); });
+    loader.MapLoad.Add(listening, [&](MapBase& map, UserMap&) { steps.push_back(&map == &OpenMap() ? "load" : "?"); });
+    loader.MapAfterFullLoadEvent.Add(listening, [&](UserMap&) { steps.push_back("done"); });
+
+    const Promise<> loaded = loader.Load(foyer, [&](float share) { steps.push_back(share == 0.5f ? "half" : "start"); });
+    ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
+    EXPECT_THAT(steps, testing::ElementsAre("unload", "start", "half", "load", "done"));
+    EXPECT_EQ(loader.CurrentMapIndex(), FOYER_LOCATION);
+
+    for (int frames = 0; frames < 4; ++frames)
+    {
+        loader.Load(foyer);
+        game->Frames(frames);
+        loader.UnloadCurrentMap();
+        game->Frames(10);
+        EXPECT_FALSE(Scene::FindFirst<MapBase>()) << frames;
+        EXPECT_EQ(loader.CurrentMapIndex(), 0);
+    }
+}
+
+TEST(LongTutorial, SurvivesARestartAtEveryStep)
+{
+    std::optional<TestGame> game(std::in_place);
+    for (const int step : {1, 2, 3, 999, 1000, 1001, 1003})
+    {
+        ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(step, 1500)) << step;
+        Restart(game);
+        EXPECT_EQ(game->TutorStep(), step);
+    }
+}
+
+}
+
+}
