@@ -59,6 +59,7 @@ struct Breakdown : testing::TestWithParam<Machine>
 
 TEST_P(Breakdown, IsExplainedAndRepairedByAPlayerWithAFreeHand)
 {
+    Game::User().Settings().SetIsFirst(trade.FirstSpawn, false);
     ASSERT_TRUE(WaitForBreakdown());
     EXPECT_EQ(Record(GetParam().Id).Money, GetParam().Kind == NavigationObjectType::ClimateSystem ? 0 : 3 * 7);
     game.Dismiss("FirstBreakdownWindow");

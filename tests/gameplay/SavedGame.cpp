@@ -45,7 +45,7 @@ void SavedGame::Restart(RestartOptions restart)
 
 void SavedGame::StandAt(std::string_view name, float seconds)
 {
-    game->Walk(name);
+    game->Walk(Driver::PlaceToUse(Find(name).GetObject()));
     game->Wait(seconds);
 }
 

@@ -75,12 +75,15 @@ inline MapObjectComponentSlots& Hands()
 template <class T = MapObjectBase>
 T& Find(std::string_view name)
 {
-    return *Scene::FindObject(name, Inactive::Include)->Get<T>();
+    for (const Ref<MapObjectBase>& object : OpenMap().MapObjects)
+        if (const Ref<T> found = object.As<T>(); found && object->Name() == name)
+            return *found;
+    throw std::runtime_error("The map has no such object as " + std::string(name));
 }
 
 inline bool IsShown(std::string_view name)
 {
-    return static_cast<bool>(Scene::FindObject(name));
+    return Find(name).GetObject().IsActiveInHierarchy();
 }
 
 ServerMapObject& Record(std::string_view id, int location = WORKSHOP);

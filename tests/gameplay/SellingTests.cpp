@@ -124,10 +124,11 @@ TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
 {
     SavedGame game({.Bought = {"Vip", "Stand", "Storage"}, .Prepare = FillStand});
     auto& room = Find<MapObjectCashboxVip>("Vip");
+    const auto earned = [&] { return Record("Vip").Money + game->Money1(); };
     ASSERT_TRUE(game->WaitUntil([&] { return room.HasAreTrash(); }, 60));
     game.StandAt("Storage", 3);
     game.StandAt("Vip", 2);
-    EXPECT_EQ(Record("Vip").Money, 40) << "150 % counts as 1";
+    EXPECT_EQ(earned(), 40) << "150 % counts as 1";
     EXPECT_TRUE(room.CashBoxBusy());
     EXPECT_TRUE(room.HasAreTrash()) << "trash is not carried with goods";
 
@@ -142,7 +143,7 @@ TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
     game->LetGo();
     game.Dismiss("CleanerPackWindow");
     EXPECT_TRUE(Game::User().Settings().CleanerPackPrompted());
-    EXPECT_EQ(Record("Vip").Money, 80);
+    EXPECT_EQ(earned(), 80);
 }
 
 TEST(VipRoom, TheCleanerKeepsItOpenAndLeavesWhenTheBoostEnds)

@@ -65,6 +65,7 @@ TEST(Tutorial, GoesOnAfterQuittingBetweenPaymentAndUpgrade)
     {
         SavedGame game({.Location = 1, .Step = each.Step, .Prepare = [&](Settings&) {
                             BuyAll(1);
+                            Record("CashierCrew", 1).LevelId = each.Step == Tutor::TUTOR_STEP_SECONDARY ? 0 : 1;
                             ServerMapObject& paid = Record(each.Paid, 1);
                             paid.LevelId = 0;
                             paid.BuyMoney = paid.NextLevel()->Price->Count;
@@ -124,7 +125,7 @@ TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
 
 TEST(MapLoader, ReportsItsStepsInOrderAndCanBeCalledOff)
 {
-    SavedGame game({});
+    SavedGame game({.Location = FOYER_LOCATION});
     MapLoader& loader = Game::MapLoader();
     UserMap& foyer = *Game::User().Maps().GetById(FOYER_LOCATION);
     std::vector<std::string> steps;
@@ -133,7 +134,8 @@ TEST(MapLoader, ReportsItsStepsInOrderAndCanBeCalledOff)
     loader.MapLoad.Add(listening, [&](MapBase& map, UserMap&) { steps.push_back(&map == &OpenMap() ? "load" : "?"); });
     loader.MapAfterFullLoadEvent.Add(listening, [&](UserMap&) { steps.push_back("done"); });
 
-    const Promise<> loaded = loader.Load(foyer, [&](float share) { steps.push_back(share == 0.5f ? "half" : "start"); });
+    const Promise<> loaded =
+        loader.Load(foyer, [&](float share) { steps.push_back(share == 0.5f ? "half" : "start"); });
     ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
     EXPECT_THAT(steps, testing::ElementsAre("unload", "start", "half", "load", "done"));
     EXPECT_EQ(loader.CurrentMapIndex(), FOYER_LOCATION);
