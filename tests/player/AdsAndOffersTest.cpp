@@ -125,8 +125,8 @@ TEST(UserOffers, KeepsOneRunningOfferOfEachEnabledType)
     offers.Updated.Add([&] { ++updates; });
     const auto send = [](int id, int secondsLeft, bool reset = false) {
         ApplyAnswer(fmt::format(
-            R"({{"user": {{"server": {{"actions": {{"9": 3, "{}": {{"type": "sale", "tm": {}, "reset": {}}}}}}}}}}})", id,
-            GameTime::Now() + secondsLeft, reset));
+            R"({{"user": {{"server": {{"actions": {{"9": 3, "{}": {{"type": "sale", "tm": {}, "reset": {}}}}}}}}}}})",
+            id, GameTime::Now() + secondsLeft, reset));
     };
 
     send(1, 60);

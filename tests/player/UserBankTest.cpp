@@ -74,7 +74,8 @@ TEST(UserBank, CountsNothingForAPurchaseWithoutARecordOrOneThatFailed)
 
 TEST(UserBank, BuildsItsPositionsAndTilesForTheCurrentNetwork)
 {
-    PlayerGame game({{"grp_1/sett", R"({"grp": 1, "iap_prefix_old": "old_"})"}, {"grp_1/bank", R"({
+    PlayerGame game({{"grp_1/sett", R"({"grp": 1, "iap_prefix_old": "old_"})"},
+                     {"grp_1/bank", R"({
         "1": {"uni_pos": "gems", "close_actions": "12::x:-3:7", "sn_data": {"and_ru": {"items": [{"id": 2, "cnt": 4}]}}},
         "2": {"sn_data": {"vk": {}}},
         "4501": {"sn_data": {"and_ru": {"items": [{"id": 2, "cnt": 9}, {"id": 10, "cnt": 1}]}}},

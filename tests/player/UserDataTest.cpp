@@ -56,7 +56,8 @@ TEST(UserData, TakesOnlyItsOwnRecordsAndKeepsNamesThatOneLeavesEmpty)
     PlayerGame game;
     UserData& user = Game::User();
     EXPECT_EQ(user.FullName(), "Player_" + user.Uid());
-    const auto other = UserData::FromServerUser(FromJsonText<std::shared_ptr<ServerUser>>(R"({"info": {"uid": "777"}})"));
+    const auto other =
+        UserData::FromServerUser(FromJsonText<std::shared_ptr<ServerUser>>(R"({"info": {"uid": "777"}})"));
 
     ApplyAnswer(fmt::format(R"({{"users": {{"777": {{"info": {{"fn": "Bo"}}, "items": {{"1": 5}}}}, "778": null,
                                  "{}": {{"info": {{"fn": "Ann", "ln": "Lee", "coll_cards": 3}}}}}}}})",
@@ -75,7 +76,8 @@ TEST(UserData, HandsOutADropThatCameDuringTheLoadOnce)
 {
     PlayerGame game({}, StartUntil::Started);
     ASSERT_TRUE(game.WaitUntil(Game::HasUser));
-    Game::User().OnServerDrop({{.Items = {{CASH, 40}}}, {.Items = {{3, 2}}, .IsHidden = true, .NeedAddToUserItems = true}});
+    Game::User().OnServerDrop(
+        {{.Items = {{CASH, 40}}}, {.Items = {{3, 2}}, .IsHidden = true, .NeedAddToUserItems = true}});
     game.Start(StartUntil::Loaded);
     game.Wait(5);
 
@@ -194,7 +196,8 @@ TEST(UserSettings, StoresItsKeysAsOlderProfilesSpellThem)
 TEST(UserSettings, ReadsOddValuesCalmlyAndKeepsOnlyWhatIsStoredOverAReload)
 {
     TestGame game;
-    ApplyAnswer(R"({"user": {"sett": {"rate_us": "many", "vibro": false, "payment_init_time": "7", "buy_points": 3}}})");
+    ApplyAnswer(
+        R"({"user": {"sett": {"rate_us": "many", "vibro": false, "payment_init_time": "7", "buy_points": 3}}})");
     UserSettings& settings = Game::User().Settings();
     EXPECT_EQ(settings.RateUs(), 0);
     EXPECT_FALSE(settings.IsVibration());
@@ -211,9 +214,9 @@ TEST(UserSettings, ReadsOddValuesCalmlyAndKeepsOnlyWhatIsStoredOverAReload)
 
 TEST(ServerDataUpdater, AppliesNothingOfAnAnswerForANewerVersionOrAnotherSession)
 {
-    const std::tuple<std::string, bool> cases[] = {
-        {R"("fv": "1.0.0")", true},         {R"("fv": "soon")", true},  {R"("fv": "1.0.10")", false},
-        {R"("ssk": 5, "fstssk": 5)", true}, {R"("ssk": 7)", true},      {R"("ssk": 5)", false}};
+    const std::tuple<std::string, bool> cases[] = {{R"("fv": "1.0.0")", true},   {R"("fv": "soon")", true},
+                                                   {R"("fv": "1.0.10")", false}, {R"("ssk": 5, "fstssk": 5)", true},
+                                                   {R"("ssk": 7)", true},        {R"("ssk": 5)", false}};
     for (const auto& [fields, applied] : cases)
     {
         SCOPED_TRACE(fields);
@@ -229,7 +232,8 @@ TEST(ServerDataUpdater, ShowsMessagesButRunsCommands)
 {
     PlayerGame game;
     const std::string uid = Game::User().Uid();
-    for (const char* command : {R"(/installref \"two words\" more)", "/forcechangeuid 5", "/forcechangeuid 5  key", "/"})
+    for (const char* command :
+         {R"(/installref \"two words\" more)", "/forcechangeuid 5", "/forcechangeuid 5  key", "/"})
         ApplyAnswer(fmt::format(R"({{"message": "{}"}})", command));
     EXPECT_EQ(Game::User().RegisterData().InstallRef(), "two words");
     EXPECT_EQ(Game::User().Uid(), uid);

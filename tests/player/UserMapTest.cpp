@@ -168,7 +168,8 @@ TEST_F(UserMapTest, PassesOverWhatTheStaticDataDoNotKnow)
         "1": {"objects": {"Ghost": {"eid": 404, "l": 1}}, "upgrades": {"hr": {"speed": 99, "capacity": 1}}}}}}})");
 
     EXPECT_THAT(map.MapObjects(), SizeIs(2));
-    EXPECT_EQ(map.Upgrades().GetUpgradeByTypeAndId("hr", "speed"), &map.Data().GetUpgradesByTypeAndId("hr", "speed")[0]);
+    EXPECT_EQ(map.Upgrades().GetUpgradeByTypeAndId("hr", "speed"),
+              &map.Data().GetUpgradesByTypeAndId("hr", "speed")[0]);
     EXPECT_EQ(map.Upgrades().GetValue("hr", "capacity"), map.Data().GetUpgradesByTypeAndId("hr", "capacity")[1].Value);
     EXPECT_THAT(game.TakeErrors(), ElementsAre("Element '404' not found in collection Entities"));
 }
@@ -182,7 +183,9 @@ TEST_F(UserMapTest, MovesOverToAProfileThatReplacesTheStoredOne)
 
     const auto profile = FromJsonText<std::shared_ptr<ServerUser>>(
         R"({"items": {"1": 500}, "maps": {"maps": {"1": {"id": 1, "objects": {"Desk": {"eid": 1, "l": 1}}}}}})");
-    Game::ServiceProvider().RequestPromise(LocalSaveServerProfileOperation{profile, true}).Then(ServerDataUpdater::Apply);
+    Game::ServiceProvider()
+        .RequestPromise(LocalSaveServerProfileOperation{profile, true})
+        .Then(ServerDataUpdater::Apply);
 
     EXPECT_EQ(levelChanges, 1);
     EXPECT_EQ(map.Upgrades().GetValue("hr", "employee"), 0);

@@ -51,8 +51,8 @@ TEST(PageBridge, AnswersOnlyWhatIsWellFormedAndAsksForAnAnswer)
 {
     SocialGame game(R"({"sn": "vk"})");
     for (const char* junk : {"", "[1]", "{", R"({"name": {}})", R"({"name": "nobody", "needResponse": true})",
-                             R"({"name": "apiCallback", "data": [], "needResponse": true})", R"({"name": "getUserName"})",
-                             R"({"name": "onMidrollCompleteState", "data": 7})"})
+                             R"({"name": "apiCallback", "data": [], "needResponse": true})",
+                             R"({"name": "getUserName"})", R"({"name": "onMidrollCompleteState", "data": 7})"})
         game.Page().Message.Emit(junk);
     const std::size_t before = game.Page().Calls.size();
     EXPECT_EQ(game.Page().Calls.back().Function.find("Response_"), std::string::npos);
@@ -153,8 +153,8 @@ TEST(OKSocialAdapter, SignsItsCallsOverTheUnescapedValuesAndLogsNoKey)
     EXPECT_EQ(game.Adapter().WallParams().Text(), R"({"a":"1","b":"x"})");
 
     ASSERT_THAT(api.Requests(), SizeIs(5));
-    EXPECT_THAT(api.Requests()[1].Query, IsSupersetOf({Pair("call_id", "2"), Pair("application_key", "a&b c"),
-                                                        Pair("emptyPictures", "True")}));
+    EXPECT_THAT(api.Requests()[1].Query,
+                IsSupersetOf({Pair("call_id", "2"), Pair("application_key", "a&b c"), Pair("emptyPictures", "True")}));
     EXPECT_THAT(game.LogText(), AllOf(HasSubstr("Server request: "), Not(HasSubstr("ok-session"))));
 }
 

@@ -77,8 +77,7 @@ void PageStandIn::AnswerVk(const PageCall& call)
     else if (call.Function == "VK.callMethod" && first == "showRequestBox")
         SendVerdict("onRequest");
     else if (call.Function == "invokeAd" && first == "prepareMidroll")
-        Send("onMidrollReadyState",
-             RawJson(Json{{"available", Answering != Outcome::Fail}, {"data", "Test advert"}}));
+        Send("onMidrollReadyState", RawJson(Json{{"available", Answering != Outcome::Fail}, {"data", "Test advert"}}));
     else if (call.Function == "invokeAd")
         Send("onMidrollCompleteState", RawJson(Json{{"rewarded", Succeeds()}, {"data", "Test advert"}}));
     else if (call.Function == "invokePreroll")
