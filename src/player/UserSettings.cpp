@@ -100,7 +100,8 @@ struct LastSetData
 void UserSettings::Update(const Values& data)
 {
     for (const auto& [key, value] : data)
-        Set(key, value, false);
+        if (!value.IsNull())
+            Set(key, value, false);
     if (NoAdsBought())
         Game::AdvertisingController().Disable();
 }

@@ -24,7 +24,8 @@ constexpr std::size_t MAX_CHANNELS = 16;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 
-constexpr const char* AD_PARTNER = "iron_source";
+constexpr const char* PHONE_AD_PARTNER = "iron_source";
+constexpr const char* PAGE_AD_PARTNER = "social";
 constexpr int LAST_AD_POINT = 22;
 constexpr int INTERSTITIAL_POINT = 9;
 constexpr int BANNER_POINT = 10;
@@ -52,13 +53,21 @@ const Json& Objects(const Json& command, const char* key)
     return *list;
 }
 
-/// Every point, open at once. The client keeps a watched point shut until it is sent again.
-Json AdPoints()
+/// A game inside a social network's page shows that page's adverts.
+bool IsFromPage(const Json& command)
 {
+    const std::string network = Member<std::string>(command, "sn");
+    return network == "vk" || network == "ok" || network == "mm" || network.starts_with("fb");
+}
+
+/// Every point, open at once. The client keeps a watched point shut until it is sent again.
+Json AdPoints(const Json& command)
+{
+    const char* partnerName = IsFromPage(command) ? PAGE_AD_PARTNER : PHONE_AD_PARTNER;
     Json points;
     for (int id = 1; id <= LAST_AD_POINT; ++id)
     {
-        const Json partner{{"id", id}, {"partner", AD_PARTNER}, {"available", true}};
+        const Json partner{{"id", id}, {"partner", partnerName}, {"available", true}};
         const char* type = id == INTERSTITIAL_POINT ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
         points[std::to_string(id)] = {{"type", type}, {"tm", 0}, {"partners", Json::array({partner})}};
     }
@@ -282,9 +291,10 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
         answer["fstssk"] = store.StartSession(uid);
 
     Json& user = answer["user"];
-    user["adverts"] = AdPoints();
-    user["adv_partners"][AD_PARTNER] = {
-        {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
+    user["adverts"] = AdPoints(command);
+    if (!IsFromPage(command))
+        user["adv_partners"][PHONE_AD_PARTNER] = {
+            {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
     user["channels"]["user"] = {{"name", store.Channel(uid)}, {"pool", "user"}};
     return answer;
 }
@@ -298,7 +308,7 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
         entries.push_back(JsonText(entry));
         const auto logged = entry.find("req");
         if (logged != entry.end() && logged->contains("action") && logged->at("action") == "adshow")
-            answer["user"]["adverts"] = AdPoints();
+            answer["user"]["adverts"] = AdPoints(command);
     }
     store.AddEntries(uid, entries);
     return answer;

@@ -89,7 +89,7 @@ constexpr const char* DROPS = R"({
 
 TEST(Drop, RollsByItsCondition)
 {
-    PlayerGame game({{"grp_1/drops", DROPS}});
+    PlayerGame game({{"grp_1/drops", DROPS}, {"grp_1/bank", "{}"}});
     const Drops& drops = Game::Static().Drops;
 
     int gems = 0;
@@ -112,7 +112,7 @@ TEST(Drop, RollsByItsCondition)
 
 TEST(Drop, FollowsOtherDropsButNotItself)
 {
-    PlayerGame game({{"grp_1/drops", DROPS}});
+    PlayerGame game({{"grp_1/drops", DROPS}, {"grp_1/bank", "{}"}});
     const Drops& drops = Game::Static().Drops;
 
     EXPECT_THAT(drops[3]->GetItems(), ElementsAre(ItemCount(CASH, 7)));

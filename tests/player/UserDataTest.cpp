@@ -197,10 +197,11 @@ TEST(UserSettings, ReadsOddValuesCalmlyAndKeepsOnlyWhatIsStoredOverAReload)
 {
     TestGame game;
     ApplyAnswer(
-        R"({"user": {"sett": {"rate_us": "many", "vibro": false, "payment_init_time": "7", "buy_points": 3}}})");
+        R"({"user": {"sett": {"rate_us": "many", "vibro": false, "music": null, "payment_init_time": "7", "buy_points": 3}}})");
     UserSettings& settings = Game::User().Settings();
     EXPECT_EQ(settings.RateUs(), 0);
     EXPECT_FALSE(settings.IsVibration());
+    EXPECT_TRUE(settings.IsMusic());
     EXPECT_EQ(settings.PaymentInitTime(), 7);
     EXPECT_THAT(settings.GetNewBuyPoints(true, {"a"}), ElementsAre("a"));
     EXPECT_THAT(settings.GetNewBuyPoints(true, {"a", "b"}), ElementsAre("b"));
@@ -240,7 +241,7 @@ TEST(ServerDataUpdater, ShowsMessagesButRunsCommands)
     EXPECT_THAT(game.Windows(), IsEmpty());
 
     ApplyAnswer(R"({"message_key": "attention"})");
-    EXPECT_TRUE(game.Shows("InfoWindow"));
+    EXPECT_THAT(game.Windows(), ElementsAre(StartsWith("InfoWindow")));
 }
 
 TEST(ServerDataUpdater, ChangesTheAccountOnceTheLoadIsOverWithoutLoggingItsKey)

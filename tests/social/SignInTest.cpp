@@ -67,7 +67,8 @@ TEST_P(ThroughEveryChild, AnAccountIsConnectedAndDisconnected)
     EXPECT_TRUE(game.Adapter().IsLoggedIn().Value());
     EXPECT_THAT(game.Server().Requests("auth.php"), SizeIs(name.empty() ? 0 : 1));
     EXPECT_EQ(Game::User().FirstName(), name.empty() ? Game::User().DefaultFreeName() : name);
-    ASSERT_TRUE(game.WaitUntil([&] { return game.Shows("InfoWindow"); }));
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.Windows().empty(); }));
+    EXPECT_THAT(game.Windows(), ElementsAre(StartsWith("InfoWindow")));
     game.Wait(1);
     game.Back();
     ASSERT_TRUE(game.WaitUntil([&] { return game.CanSteer(); }));
@@ -101,6 +102,7 @@ TEST(MobileSocialConnector, SignsOutAndLeavesTheGameAloneWhenAStepFails)
     Sdks().Answering = Outcome::Normal;
     game.Server().Misbehave(server::Fault::Refuse, "auth.php");
     expectFailure("vk");
+    EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("Refused")));
 
     game.Wait(2);
     EXPECT_TRUE(user);

@@ -1,5 +1,6 @@
 #include "SocialGame.h"
 
+#include "drive/AutoPlayer.h"
 #include "mobile/adverts/AdOptions.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "mobile/purchases/SocialPurchase.h"
@@ -36,7 +37,7 @@ TEST_P(OnEveryPage, TheGamePlaysUnderTheAccountOfTheLaunchAndResumesIt)
 {
     const auto configure = [](HostOptions& host) { host.LaunchVars = RawJson::Parse(Launch(GetParam())); };
     std::optional<TestGame> game(std::in_place, TestGameOptions{.Configure = configure});
-    game->Walk("BuyCashRegister");
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 2; }, 60));
     game->Wait(15);
     const int step = game->TutorStep();
     const std::string uid = Game::User().Uid();
@@ -83,15 +84,18 @@ TEST_P(OnAPageThatSells, AnAdvertIsRewardedOnlyWhenThePageSaysItWasWatched)
 {
     constexpr int POINT = UserAdType::AD_BOOST_SPEED;
     std::vector<bool> rewarded;
-    for (const Outcome outcome : {Outcome::Cancel, Outcome::Normal})
+    const auto onWatched = [&](const AdOptions& options) {
+        rewarded.push_back(true);
+        AdvertisingController::ReportShown(options);
+    };
+    for (const Outcome outcome : {Outcome::Normal, Outcome::Cancel})
     {
         ASSERT_TRUE(game.WaitUntil([] { return UserAds::IsRewardAdAvailable(POINT, true); }));
         game.Page().Answering = outcome;
-        Game::AdvertisingController().ShowAdPoint(
-            POINT, [&](const AdOptions&) { rewarded.push_back(true); }, [&] { rewarded.push_back(false); });
+        Game::AdvertisingController().ShowAdPoint(POINT, onWatched, [&] { rewarded.push_back(false); });
         game.Wait(2);
     }
-    EXPECT_THAT(rewarded, ElementsAre(false, true));
+    EXPECT_THAT(rewarded, ElementsAre(true, false));
     EXPECT_THAT(game.Locks(), IsEmpty());
 }
 
