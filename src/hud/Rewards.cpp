@@ -2,7 +2,6 @@
 
 #include "core/Game.h"
 #include "foundation/GameLogger.h"
-#include "hud/HUDController.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "player/ServerDataUpdater.h"
 #include "player/UserData.h"
@@ -13,7 +12,6 @@
 #include "service/network/Operations.h"
 #include "service/provider/IServiceProvider.h"
 #include "service/provider/LocalServiceProvider.h"
-#include "ui/items/DropController.h"
 
 namespace tillwave
 {
@@ -50,12 +48,10 @@ void Rewards::WatchAd(int adPoint, std::function<void(const AdOptions&)> onEarne
 
 void Rewards::Grant(const ItemCount& reward)
 {
-    Game::User().Items().AddItems(reward);
     LocalServiceProvider& local = LocalServiceProvider::Current();
     local.Data().GetItems().AddItem(reward);
     local.Commit();
-    if (DropController* drops = Game::HUD().DropController())
-        drops->DropItem(reward);
+    Game::User().Items().AddAndShow({reward});
 }
 
 void Rewards::ClaimOffline(int mapId, int money)
