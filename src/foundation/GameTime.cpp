@@ -1,5 +1,6 @@
 #include "foundation/GameTime.h"
 
+#include "engine/Engine.h"
 #include "engine/async/Schedule.h"
 #include "engine/base/Process.h"
 #include "platform/storage/Preferences.h"
@@ -14,8 +15,12 @@ namespace
 /// The end of the year 9999. Sums with a time beyond it could overflow, and it is not a time anyway.
 constexpr std::int64_t LATEST_TIME = 253'402'300'799;
 
+/// An answer delivered this soon after a pause has waited through it, and its time would set the clock back by as much.
+constexpr int FRAMES_OF_STALE_ANSWERS = 2;
+
 struct State
 {
+    std::int64_t FirstTrustedFrame = 0;
     std::int64_t ServerDelta = 0;
     std::optional<std::int64_t> Cached;
 };
@@ -25,6 +30,11 @@ struct State
 void Init()
 {
     Schedule::Every({}, 1, MarkNotActual, Clock::Real);
+    Engine::Get().PauseChanged.Add([](bool paused) {
+        MarkNotActual();
+        if (!paused)
+            Process::Get<State>().FirstTrustedFrame = Time::Frame() + FRAMES_OF_STALE_ANSWERS + 1;
+    });
 }
 
 std::int64_t Now()
@@ -47,11 +57,13 @@ std::int64_t ServerTime()
 
 void UpdateFromServer(std::int64_t serverNow)
 {
-    if (serverNow <= 0 || serverNow > LATEST_TIME)
+    State& state = Process::Get<State>();
+    if (serverNow <= 0 || serverNow > LATEST_TIME || Time::Frame() < state.FirstTrustedFrame)
         return;
     Preferences::Get().SetInt(SRV_NOW_KEY, serverNow);
     Preferences::Get().Save();
-    Process::Get<State>() = {.ServerDelta = serverNow - Time::UnixSeconds()};
+    state.ServerDelta = serverNow - Time::UnixSeconds();
+    MarkNotActual();
 }
 
 Subscription Subscribe(Owner owner, Action callback, std::int64_t milliseconds, Log::Origin origin)

@@ -87,6 +87,12 @@ Tween AbstractAnimationController::AlphaTween(float endAlpha, float duration)
         this, [this] { return Alpha(); }, [this](float value) { SetAlpha(value); }, endAlpha, duration);
 }
 
+void AbstractAnimationController::OnDestroyed()
+{
+    beingDestroyed = true;
+    ResolvePlay();
+}
+
 void AbstractAnimationController::ResolvePlay() const
 {
     // A copy, since a step that waits for it may play something else.

@@ -81,7 +81,10 @@ public:
     virtual void UpdateSkin() {}
 
 protected:
-    void OnDestroyed() override { ResolvePlay(); }
+    void OnDestroyed() override;
+
+    /// An animation started now would never end.
+    bool IsBeingDestroyed() const { return beingDestroyed; }
 
     /// Lets those go on who wait for the last `Play`.
     void ResolvePlay() const;
@@ -104,6 +107,7 @@ protected:
 private:
     std::optional<AnimationData> lastPlayed;
     bool wasFaded = false;
+    bool beingDestroyed = false;
 };
 
 namespace AnimationControllerFactory

@@ -35,7 +35,7 @@ Promise<> SpineAnimationController::Play(const AnimationData& animation, bool lo
 
     ResolvePlay();
     playPromise = Promise<>::Resolved();
-    const bool canRun = loop || GetObject().IsActiveInHierarchy();
+    const bool canRun = !IsBeingDestroyed() && (loop || GetObject().IsActiveInHierarchy());
     if (canRun)
         SetCurrent(animation);
     if (canRun && HasAnimation(animation))

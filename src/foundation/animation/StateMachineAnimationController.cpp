@@ -33,7 +33,7 @@ Promise<> StateMachineAnimationController::Play(const AnimationData& animation, 
     ResolvePlay();
     StopWatching();
     playPromise = Promise<>::Resolved();
-    if (current == animation)
+    if (current == animation || IsBeingDestroyed())
         return *playPromise;
 
     SetCurrent(animation);
