@@ -20,7 +20,7 @@ constexpr float PIECE_SIZE = 5;
 
 /// Above whatever is painted on the floor.
 constexpr float SHADOW_LIFT = 0.035f;
-constexpr Color SHADOW_COLOR{0.16f, 0.13f, 0.36f, 0.2f};
+constexpr Color SHADOW_COLOR{0.16f, 0.13f, 0.36f, 0.23f};
 
 /// A colour or a colour's name; or a list of them, which the copies of a repeated part take in turn.
 struct Swatch
