@@ -44,7 +44,8 @@ struct State
 {
     State()
     {
-        Engine::On(Phase::Input).Add(Life, [this] { TakeReports(); });
+        // A phase early, so that everybody who reads the input in its own phase sees this frame's.
+        Engine::On(Phase::Transfers).Add(Life, [this] { TakeReports(); });
     }
 
     void TakeReports()
@@ -146,6 +147,14 @@ bool WentDown(Key key)
 bool WentUp(Key key)
 {
     return FlippedTo(SwitchOf(key), false);
+}
+
+bool TakePress(Key key)
+{
+    const bool pressed = WentDown(key);
+    if (pressed)
+        Current().Flipped.reset(SwitchOf(key));
+    return pressed;
 }
 
 Vec2 KeyboardStick()

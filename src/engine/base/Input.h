@@ -72,6 +72,9 @@ bool IsHeld(Key key);
 bool WentDown(Key key);
 bool WentUp(Key key);
 
+/// `WentDown`, after which nobody else sees the press.
+bool TakePress(Key key);
+
 /// Where WASD and the arrows push the on-screen stick; at most 1 long.
 Vec2 KeyboardStick();
 

@@ -1,12 +1,15 @@
 #include "platform/standins/StandInPanel.h"
 
+#include "engine/Engine.h"
 #include "engine/async/Tween.h"
+#include "engine/base/Input.h"
 #include "engine/canvas/Button.h"
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Label.h"
+#include "engine/canvas/UiTweens.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
-#include "engine/scene/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,17 @@ void StandInPanel::Describe(Fields<StandInPanel>& fields)
     fields.Add("modal", &StandInPanel::modal);
 }
 
+void StandInPanel::OnCreated()
+{
+    // As on a phone, the back key belongs to what is in front and never reaches the game's windows behind it.
+    Engine::On(Phase::Input).Add(this, [this] {
+        if (!modal || !Input::TakePress(Key::Back))
+            return;
+        if (const Ref<Object> close = GetObject().FindDescendant("Close"))
+            close->Get<Button>()->Clicked.Emit();
+    });
+}
+
 StandInPanel& StandInPanel::Open(const std::string& name)
 {
     const std::string key = "StandIns/" + name;
@@ -34,11 +48,9 @@ StandInPanel& StandInPanel::Open(const std::string& name)
         throw ContentError(key, "cannot be loaded");
     Object& top = source->Instantiate();
     top.KeepAcrossLoads();
-    if (const Ref<Object> card = top.FindDescendant("Card"))
-    {
-        card->SetLocalScale(0.9f);
-        Tweens::Scale(*card, 1, 0.2f).SetEase(Ease::OutBack).SetClock(Clock::Real);
-    }
+    CanvasGroup& look = top.Add<CanvasGroup>();
+    look.Alpha = 0;
+    Tweens::Fade(look, 1, 0.15f).SetClock(Clock::Real);
     return *top.Get<StandInPanel>();
 }
 

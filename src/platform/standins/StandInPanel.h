@@ -39,6 +39,8 @@ public:
     Object& Piece(std::string_view name) const;
 
 private:
+    void OnCreated() override;
+
     bool modal = true;
 };
 

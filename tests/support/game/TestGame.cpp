@@ -2,6 +2,7 @@
 
 #include "engine/base/Strings.h"
 #include "engine/base/Time.h"
+#include "ui/windows/AbstractWindow.h"
 
 #include <gmock/gmock.h>
 
@@ -68,7 +69,15 @@ void TestGame::Start(StartUntil until)
 void TestGame::TapWhenShown(std::string_view name, float limit)
 {
     LetGo();
-    WaitUntil([&] { return static_cast<bool>(FindButton(name)); }, limit);
+
+    // A button that is not laid out yet, or still on its way in, would slide away from under the finger.
+    const auto isReady = [&] {
+        const Ref<Object> button = FindButton(name);
+        const Ref<AbstractWindow> window = button ? button->GetInParents<AbstractWindow>() : nullptr;
+        return button && (!window || window->OpenAnimEndPromise.IsResolved());
+    };
+    Frames();
+    WaitUntil(isReady, limit);
     Tap(name);
 }
 
