@@ -216,6 +216,8 @@ TEST_F(Windows, TheRestOfAPriceIsPaidInGems)
     EXPECT_EQ(game.Money2(), 9);
 
     game.Wait(3);
+    game.Walk(pointOf("StandShoe").Position() - 2.5f * FORWARD);
+    SetCount(Items().Money1(), 0);
     game.Walk(pointOf("StandShoe").Position());
     Tap("FinishForGems");
     EXPECT_TRUE(game.WaitUntil([&] { return pointOf("StandShoe").BuyObject()->IsBought(); }));

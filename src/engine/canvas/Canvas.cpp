@@ -239,11 +239,13 @@ std::vector<Canvases::Item> Canvases::Items(bool inWorld) const
 
 std::vector<Canvases::Item> Canvases::Targets() const
 {
-    std::vector<Item> targets;
-    for (const bool inWorld : {true, false})
-        for (const Item& item : Items(inWorld))
-            if (item.Shape && item.Shape->TakesHits && item.BlocksInput)
-                targets.push_back(item);
+    // The world's canvases lie behind the screen's, except those that ask for an order below 0.
+    std::vector<Item> targets = Items(false);
+    const std::vector<Item> inWorld = Items(true);
+    const auto overWorld = std::ranges::lower_bound(targets, std::pair(SortingLayer::Default, 0), {}, &Item::Rank);
+    targets.insert(overWorld, inWorld.begin(), inWorld.end());
+
+    std::erase_if(targets, [](const Item& item) { return !item.Shape || !item.Shape->TakesHits || !item.BlocksInput; });
     std::ranges::reverse(targets);
     return targets;
 }
