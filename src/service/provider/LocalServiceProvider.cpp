@@ -181,7 +181,14 @@ void LocalServiceProvider::ReportLoadFailure(const std::string& what)
 
 bool LocalServiceProvider::IsSaved() const
 {
-    return dataBackup && FileResourcesLoader::NoGroup().LoadTextFromFile(USER_DATA_FILE) == dataBackup;
+    try
+    {
+        return FileResourcesLoader::NoGroup().ReadFile(USER_DATA_FILE) == dataBackup;
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
 }
 
 void LocalServiceProvider::OnLateUpdate()
