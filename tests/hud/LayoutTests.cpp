@@ -1,8 +1,9 @@
+#include "core/GameLocalization.h"
 #include "engine/base/Screen.h"
-#include "engine/canvas/Image.h"
 #include "gameplay/mapobjects/MapObjectBoost.h"
 #include "hud/HudTest.h"
 #include "hud/windows/BoostBuyWindow.h"
+#include "hud/windows/CustomizationFactory.h"
 #include "hud/windows/CustomizeUpgradeWindow.h"
 #include "hud/windows/InfoWindow.h"
 #include "hud/windows/MapEventWindows.h"
@@ -69,6 +70,23 @@ TEST_P(WindowLayout, ShowsEveryTextWhole)
         CustomizeUpgradeWindow::Of(object)->Select([](int, CustomizeSelectType) { FAIL() << "no cards"; });
         CheckTopWindow();
     }
+}
+
+using SkinChoices = HudTest;
+
+TEST_F(SkinChoices, AllHaveTheirCardsAndATitle)
+{
+    const Asset<CustomizationFactory> factory = Assets::Load<CustomizationFactory>("Config/SkinCards");
+    for (const Entity* entity : Game::Static().Entities.All())
+        for (const EntityLevel& level : entity->Levels)
+        {
+            if (level.Skins.size() < 2)
+                continue;
+            const CustomizeInstanceTemplate* kind = factory->Find(entity->ModelId, level.Id);
+            ASSERT_TRUE(kind) << entity->ModelId;
+            EXPECT_EQ(kind->GetTemplate(level.Id)->Skins.size(), level.Skins.size()) << entity->ModelId;
+            EXPECT_TRUE(Game::Localization().ContainsKey(entity->ModelId)) << entity->ModelId;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowLayout,
