@@ -299,6 +299,18 @@ TEST(TimerTitlePanel, TicksUntilItsTestSaysEnded)
     EXPECT_EQ(ends, 1);
 }
 
+TEST(DoubleTitleText, TypesBothLabelsInStep)
+{
+    TestCanvas canvas;
+    auto& title = canvas.Add<DoubleTitleText>(R"({"DoubleTitleText": {"textFront": "Layer2", "textBack": "Layer1",
+        "txtAnimFront": "Layer2", "txtAnimBack": "Layer1"}, "children": [
+        {"name": "Layer${i}", "repeat": {"count": 2}, "Label": {}, "TextReveal": {"charactersPerSecond": 2}}]})");
+    title.ShowText("<b>Sale</b>", false);
+    canvas.Wait(1.2f);
+    for (const Ref<Label>& label : title.GetAllInChildren<Label>())
+        EXPECT_EQ(label->MaxVisibleCharacters, 2u);
+}
+
 TEST(PlaceholderHider, HidesThePlaceholderWhileSelected)
 {
     TestCanvas canvas;

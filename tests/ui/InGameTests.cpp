@@ -6,6 +6,7 @@
 #include "engine/canvas/Label.h"
 #include "hud/HUDController.h"
 #include "hud/windows/InfoWindow.h"
+#include "mobile/adverts/AdvertisingController.h"
 #include "player/UserData.h"
 #include "player/UserItems.h"
 #include "player/static/StaticData.h"
@@ -150,6 +151,20 @@ TEST_F(InGame, AnAdvertButtonShowsItsAdvertWhileItMay)
     EXPECT_EQ(button.Get<CanvasGroup>()->Alpha, 1);
     game.Tap("Test");
     EXPECT_TRUE(game.WaitUntil([&] { return game.TryTap("Close"), rewarded; }));
+}
+
+TEST_F(InGame, AnAdvertMarkLocksOnceItsAdvertIsDeclined)
+{
+    const Object& mark =
+        Add<UiRect>(R"({"UiRect": {}, "AdsStateButton": {"adType": 7, "locker": "Lock", "locked": ["Open"]},
+        "children": [{"name": "Lock"}, {"name": "Open"}]})")
+            .GetObject();
+    ASSERT_TRUE(game.WaitUntil([&] { return mark.Find("Open")->IsActiveSelf(); }));
+    EXPECT_FALSE(mark.Find("Lock")->IsActiveSelf());
+
+    Game::AdvertisingController().TryDisableAdPoint(7);
+    game.Wait(1.1f);
+    EXPECT_TRUE(mark.Find("Lock")->IsActiveSelf());
 }
 
 TEST_F(InGame, ATimerButtonCountsDownAndReportsOnce)
