@@ -61,7 +61,7 @@ void UpdateFromServer(std::int64_t serverNow)
     if (serverNow <= 0 || serverNow > LATEST_TIME || Time::Frame() < state.FirstTrustedFrame)
         return;
     Preferences::Get().SetInt(SRV_NOW_KEY, serverNow);
-    Preferences::Get().Save();
+    Preferences::Get().SaveLater();
     state.ServerDelta = serverNow - Time::UnixSeconds();
     MarkNotActual();
 }

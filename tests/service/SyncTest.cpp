@@ -4,8 +4,12 @@
 #include "core/Locker.h"
 #include "foundation/GameLogger.h"
 #include "foundation/Settings.h"
+#include "hud/windows/InfoWindow.h"
 #include "platform/device/Device.h"
+#include "service/ServerLogs.h"
 #include "service/network/GameNetwork.h"
+
+#include <set>
 
 namespace tillwave
 {
@@ -263,6 +267,72 @@ TEST(Sync, APushChangesThePlayerAndALostSocketCatchesUp)
     game.Wait(1);
     EXPECT_TRUE(Game::Network().IsOnline());
     EXPECT_THAT(game.Server().Requests("info_server"), SizeIs(1));
+}
+
+/// Copies of the answer in each of which one value, at any depth, is of another type or out of range.
+std::vector<Json> Spoilt(const Json& answer)
+{
+    std::set<std::string> places;
+    const Json leaves = answer.flatten();
+    for (const auto& leaf : leaves.items())
+        for (Json::json_pointer place(leaf.key()); !place.empty(); place.pop_back())
+            places.insert(place.to_string());
+
+    std::vector<Json> copies;
+    for (const std::string& place : places)
+        for (const Json& value : ParseJson(R"([null, true, "x", -1, 2147483647, 1e300, [], [null], {}, {"1": null}])"))
+            copies.emplace_back(answer)[Json::json_pointer(place)] = value;
+    return copies;
+}
+
+TEST(Sync, NoValueInAnAnswerStopsTheGameOrDamagesTheProfile)
+{
+    std::optional<TestGame> game(std::in_place);
+    Mark(1);
+    const std::string maps = ToJsonText(Profile().GetMaps().Maps[2]);
+    const Json answer = ParseJson(R"({
+        "payment": [{"id": 2, "cnt": 1, "alt": {"id": 1, "cnt": 1}}], "show_adv": {"id": 99},
+        "events": {"af": [{"ev_name": "e", "ev_data": {"k": "v"}}]}, "profiles": {"vk": {"uid": "5"}},
+        "responses": [{"users": {"1": {"info": {"fn": "Ann", "regtm": 5}}, "2": {"items": {"1": 5}}}}],
+        "user": {"bank": {"b_weight": 1, "bought": [1]}, "advert_data": {"buy_moves": 1},
+                 "adverts": {"1": {"type": "reward", "partners": [{"partner": "iron_source", "reward": {"items": []}}]}},
+                 "adv_partners": {"iron_source": {"dis_timeout": "5"}}},
+        "serv": {"1": {"drop": [{"drop": [{"id": 1, "cnt": 1}]}], "msg": [{"action": "online"}],
+                       "actions": {"7": {"type": "sale", "tm": 2000000000}}}}})");
+
+    for (const Json& spoilt : Spoilt(answer))
+    {
+        game->Server().AnswerWith("fllogs2", spoilt.dump());
+        ServerLogs::ShareSuccess();
+        Game::MobileServiceProvider().SendTmpLogToServer();
+        game->Frames(2);
+    }
+    game->Server().Behave();
+    ASSERT_TRUE(WaitUntilUploaded(*game));
+    EXPECT_TRUE(game->CanSteer());
+    game->TakeErrors();
+
+    Restart(game, {.Until = StartUntil::Loaded});
+    EXPECT_EQ(StoredMark(), 1);
+    EXPECT_EQ(ToJsonText(Profile().GetMaps().Maps[2]), maps);
+}
+
+TEST(Sync, WindowsAreReportedWithTheirParameters)
+{
+    TestGame game;
+    const Ref<InfoWindow> window = InfoWindow::Of("Title", "Text", true, false, true, {{"val", ToJson(5)}});
+    game.Wait(1);
+    EXPECT_EQ(ServerLogs::GetLastWindow(), window->ClassName());
+    window->Close();
+    game.Wait(1);
+    EXPECT_EQ(ServerLogs::GetLastWindow(), "");
+    ASSERT_TRUE(WaitUntilUploaded(game));
+
+    std::vector<std::string> events;
+    for (Json& entry : game.Server().Entries(Game::User().Uid()))
+        if (entry["req"]["data"]["val"] == 5)
+            events.push_back(entry["req"]["act"]);
+    EXPECT_THAT(events, ElementsAre("winOpen", "w_show", "winClose"));
 }
 
 TEST(Sync, ACrashReportArrivesWithoutSecrets)

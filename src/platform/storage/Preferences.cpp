@@ -1,10 +1,12 @@
 #include "platform/storage/Preferences.h"
 
+#include "engine/async/Threads.h"
 #include "engine/base/Files.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Process.h"
 
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +14,29 @@
 
 namespace tillwave
 {
+namespace
+{
+
+/// Safe on any thread. Gives a warning for the first of a row of failures.
+std::optional<std::string> Store(const std::filesystem::path& file, const auto& values, std::atomic<bool>& failing)
+{
+    Json json = Json::object();
+    for (const auto& [key, value] : values)
+        std::visit([&, &name = key](const auto& held) { json[name] = held; }, value);
+    try
+    {
+        Files::Replace(file, JsonText(json));
+        failing = false;
+    }
+    catch (const std::system_error& error)
+    {
+        if (!failing.exchange(true))
+            return std::string("[Preferences] Cannot save: ") + error.what();
+    }
+    return std::nullopt;
+}
+
+}
 
 Preferences::Preferences(std::filesystem::path file) : file(std::move(file))
 {
@@ -25,6 +50,7 @@ Preferences& Preferences::Get()
 
 void Preferences::Load()
 {
+    Background::WaitUntilIdle();
     const std::optional<std::string> text = Files::Read(file);
     if (!text)
         return;
@@ -82,22 +108,25 @@ void Preferences::DeleteKeysStartingWith(const std::string& prefix)
 
 void Preferences::Save()
 {
-    if (!changed || file.empty())
+    Background::WaitUntilIdle();
+    if (!NeedsSaving())
         return;
 
-    Json json = Json::object();
-    for (const auto& [key, value] : values)
-        std::visit([&, &name = key](const auto& held) { json[name] = held; }, value);
-    try
-    {
-        Files::Replace(file, JsonText(json));
-        changed = failing = false;
-    }
-    catch (const std::system_error& error)
-    {
-        if (!std::exchange(failing, true))
-            Log::Warning(std::string("[Preferences] Cannot save: ") + error.what());
-    }
+    changed = false;
+    if (const std::optional<std::string> warning = Store(file, values, *failing))
+        Log::Warning(*warning);
+}
+
+void Preferences::SaveLater()
+{
+    if (!NeedsSaving())
+        return;
+
+    changed = false;
+    Background::Run([file = file, values = values, failing = failing, mainThread = MainThread::Get()] {
+        if (const std::optional<std::string> warning = Store(file, values, *failing))
+            mainThread.Post([line = *warning] { Log::Warning(line); });
+    });
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -37,16 +39,21 @@ public:
     /// Costs nothing when nothing has changed. A failure is logged, and the next call tries again.
     void Save();
 
+    /// The same on the background thread, for what changes all through play.
+    void SaveLater();
+
 private:
     using Value = std::variant<std::int64_t, std::string>;
 
     void Load();
+    bool NeedsSaving() const { return (changed || *failing) && !file.empty(); }
     void Set(const std::string& key, Value value);
 
     std::filesystem::path file;
     std::map<std::string, Value> values;
     bool changed = false;
-    bool failing = false;
+    /// Shared with the background thread.
+    std::shared_ptr<std::atomic<bool>> failing = std::make_shared<std::atomic<bool>>(false);
 };
 
 }

@@ -102,7 +102,7 @@ int LocalServiceProvider::GetSequence()
     const int number = sequence = std::max(sequence % std::numeric_limits<int>::max(), 0) + 1;
     GameLogger::Debug(fmt::format("{}--> Got sequence [{}]", TAG, number));
     Preferences::Get().SetInt(SEQUENCE, number);
-    Preferences::Get().Save();
+    Preferences::Get().SaveLater();
     WriteLater(SEQUENCE, std::to_string(number));
     return number;
 }

@@ -272,7 +272,6 @@ std::int64_t FileVersionsByGroup::GetGroupSize() const
 
 std::int64_t FileVersionsByGroup::GetFileSize(const std::string& name, bool safely) const
 {
-    Background::WaitUntilIdle();
     if (!safely)
         return static_cast<std::int64_t>(fs::file_size(GetJsonPath(name)));
     std::error_code error;

@@ -128,7 +128,7 @@ bool HasResources(std::int64_t group);
 bool WriteTextToFile(const std::filesystem::path& file, const std::string& text);
 
 /// The same on the background thread, for the files that are written during play. `text` is called there, and gives
-/// about `size` bytes. Writes keep their order, and every other use of the files here waits for them.
+/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them.
 void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text);
 void WriteTextToFileLater(const std::filesystem::path& file, std::string text);
 
