@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 
@@ -378,7 +379,18 @@ private:
     std::thread thread;
 };
 
-HttpListener::HttpListener(Options options) : loop(std::make_unique<Loop>(std::move(options))) {}
+HttpListener::HttpListener(const Options& options)
+{
+    try
+    {
+        loop = std::make_unique<Loop>(options);
+    }
+    catch (const boost::system::system_error& error)
+    {
+        throw std::runtime_error(
+            fmt::format("Cannot listen on {}:{}: {}", options.Address, options.Port, error.code().message()));
+    }
+}
 
 HttpListener::~HttpListener() = default;
 

@@ -65,7 +65,7 @@ public:
     };
 
     /// Listens from now until it is destroyed. Throws when the port cannot be had.
-    explicit HttpListener(Options options);
+    explicit HttpListener(const Options& options);
     ~HttpListener();
 
     int Port() const;
