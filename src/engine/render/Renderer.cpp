@@ -179,21 +179,30 @@ public:
     {
         glBindVertexArray(layout);
         glBindBuffer(GL_ARRAY_BUFFER, vertices);
-        Fill(GL_ARRAY_BUFFER, list);
+        Fill(GL_ARRAY_BUFFER, vertexRoom, list);
     }
 
-    void Send(const std::vector<std::uint32_t>& list) { Fill(GL_ELEMENT_ARRAY_BUFFER, list); }
+    void Send(const std::vector<std::uint32_t>& list) { Fill(GL_ELEMENT_ARRAY_BUFFER, indexRoom, list); }
 
 private:
+    /// Keeps the buffer's memory while it is large enough: fresh pages cost a software driver more than the copying.
     template <class T>
-    static void Fill(GLenum buffer, const std::vector<T>& list)
+    static void Fill(GLenum buffer, GLsizeiptr& room, const std::vector<T>& list)
     {
-        glBufferData(buffer, static_cast<GLsizeiptr>(list.size() * sizeof(T)), list.data(), GL_STREAM_DRAW);
+        const auto bytes = static_cast<GLsizeiptr>(list.size() * sizeof(T));
+        if (bytes > room)
+        {
+            room = bytes * 2;
+            glBufferData(buffer, room, nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(buffer, 0, bytes, list.data());
     }
 
     VertexArray layout;
     Buffer vertices;
     Buffer indices;
+    GLsizeiptr vertexRoom = 0;
+    GLsizeiptr indexRoom = 0;
 };
 
 /// A texture to draw into.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 namespace tillwave
 {
 namespace
@@ -34,6 +36,17 @@ Vec2 SvgSize(std::string_view svg)
         return {width[0], height[0]};
     const std::vector<float> box = RootAttribute(svg, "viewBox");
     return box.size() == 4 ? Vec2(box[2], box[3]) : Vec2(0);
+}
+
+/// The picture made to fill `pixels` exactly: keeping its shape would leave the last row or column half clear.
+std::string Stretched(std::string svg, Vec2 size, glm::ivec2 pixels)
+{
+    std::string attributes = fmt::format(R"( width="{}" height="{}" preserveAspectRatio="none")", pixels.x, pixels.y);
+    if (RootAttribute(svg, "viewBox").empty())
+        attributes += fmt::format(R"( viewBox="0 0 {} {}")", size.x, size.y);
+
+    // Of two attributes with one name, the rasteriser takes the later.
+    return svg.insert(svg.rfind('"', svg.find('>', svg.find("<svg"))) + 1, attributes);
 }
 
 Vec4 SvgBorder(std::string_view svg)
@@ -109,7 +122,7 @@ Bitmap Sprite::ToBitmap() const
 Bitmap Sprite::Paint(glm::ivec2 pixels) const
 {
     if (!svg.empty())
-        return Bitmap::FromSvg(svg, pixels.x, pixels.y).value_or(Bitmap(1, 1));
+        return Bitmap::FromSvg(Stretched(svg, size, pixels), pixels.x, pixels.y).value_or(Bitmap(1, 1));
     return pixels == glm::ivec2(size) ? bitmap : bitmap.Resized(pixels.x, pixels.y);
 }
 

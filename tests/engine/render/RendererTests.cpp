@@ -54,6 +54,18 @@ TEST(Sprite, ComesFromSvgOrPngAndRefusesAnythingElse)
     EXPECT_THROW(Sprite::FromSvg("<svg/>"), ContentError);
 }
 
+TEST(Sprite, IsPaintedUpToItsEdgesAtAnyScale)
+{
+    const TestEngine engine;
+    const Asset<Sprite> strip = Sprite::FromSvg(R"(<svg width="7" height="99"><rect width="7" height="99"/></svg>)");
+    for (const float scale : {0.3f, 0.7f, 1.4f, 2.8f})
+    {
+        const Region region = strip->RegionAt(scale);
+        const glm::ivec2 corner = Vec2(region.UvMax.x, region.UvMin.y) * float{Atlas::PAGE_SIZE} - 0.5f;
+        EXPECT_GT(Atlas::Get().Pages().at(region.Page).Picture.At(corner.x, corner.y).a, 250) << scale;
+    }
+}
+
 TEST(Font, MeasuresAllThatPricesNeedWithoutPainting)
 {
     const TestEngine engine;
