@@ -137,9 +137,6 @@ std::vector<Ref<Object>> EventSystem::Pressables()
 void EventSystem::OnEnabled()
 {
     Process::Get<EnabledSystems>().List.push_back(this);
-
-    // Asking also gives the input its turn in the frame, which must come before this one's.
-    event.Position = Input::PointerPosition();
     listening.Replace(Engine::On(Phase::Input).Add(this, [this] {
         if (Current() == this)
             FollowPointer();
