@@ -346,7 +346,7 @@ Renderer& Driver::Renderer()
 
 void Driver::Shot(const std::filesystem::path& file)
 {
-    Files::Replace(file, Renderer().Capture().ToPng());
+    Files::Replace(file, Renderer().Capture(Edges::Smooth).ToPng());
 }
 
 double Driver::Seconds() const

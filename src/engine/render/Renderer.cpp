@@ -482,22 +482,22 @@ Renderer::~Renderer() = default;
 
 void Renderer::Draw()
 {
-    pipeline->Clear(display.Device().IsSoftware ? 0 : SMOOTH_SAMPLES);
+    Clear(Edges::AsInWindow);
     pipeline->DrawStage();
     pipeline->Show(display.Size());
     display.Present();
 }
 
-Bitmap Renderer::Capture()
+Bitmap Renderer::Capture(Edges edges)
 {
-    pipeline->Clear(SMOOTH_SAMPLES);
+    Clear(edges);
     pipeline->DrawStage();
     return pipeline->Read();
 }
 
 Bitmap Renderer::CaptureCleared()
 {
-    pipeline->Clear(SMOOTH_SAMPLES);
+    Clear(Edges::AsInWindow);
     pipeline->Resolve();
     return pipeline->Read();
 }
@@ -505,6 +505,11 @@ Bitmap Renderer::CaptureCleared()
 const FrameStatistics& Renderer::Statistics() const
 {
     return pipeline->Statistics;
+}
+
+void Renderer::Clear(Edges edges)
+{
+    pipeline->Clear(edges == Edges::Smooth || !display.Device().IsSoftware ? SMOOTH_SAMPLES : 0);
 }
 
 }

@@ -15,6 +15,14 @@ struct FrameStatistics
     int Triangles = 0;
 };
 
+/// Whether the edges of models are smoothed.
+enum class Edges
+{
+    /// Only where a graphics card does the work.
+    AsInWindow,
+    Smooth
+};
+
 /// Draws the stage at the size of `Screen`: the models through the main camera, the drawables, then the overlay. It
 /// must not outlive its display, nor be used in more than one run of the engine.
 class Renderer
@@ -27,7 +35,7 @@ public:
     void Draw();
 
     /// Draws a frame into a picture.
-    Bitmap Capture();
+    Bitmap Capture(Edges edges = Edges::AsInWindow);
 
     /// The same with nothing in it but the camera's background.
     Bitmap CaptureCleared();
@@ -37,6 +45,8 @@ public:
 
 private:
     class Pipeline;
+
+    void Clear(Edges edges);
 
     Display& display;
     std::unique_ptr<Pipeline> pipeline;
