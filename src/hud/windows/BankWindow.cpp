@@ -30,7 +30,7 @@ const RegisterComponents<BankWindow, BankGroupView, BankItemMoney1View, BankItem
 
 constexpr int LAST_CASH_POSITION = 99;
 constexpr int LAST_GEM_POSITION = 1099;
-constexpr Color TOO_DEAR{1, 0.3f, 0.3f};
+constexpr Color TOO_DEAR{1, 0.45f, 0.42f};
 
 }
 

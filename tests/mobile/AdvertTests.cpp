@@ -1,0 +1,348 @@
+#include "core/Game.h"
+#include "core/GameReloader.h"
+#include "core/GameTriggers.h"
+#include "engine/canvas/UiRect.h"
+#include "engine/scene/Scene.h"
+#include "hud/windows/BankWindow.h"
+#include "hud/windows/InfoWindow.h"
+#include "hud/windows/PackWindows.h"
+#include "hud/windows/UpgradesWindow.h"
+#include "mobile/PhoneGame.h"
+#include "mobile/adverts/AdBannerView.h"
+#include "mobile/adverts/AdvertisingController.h"
+#include "mobile/adverts/InterstitialShowAdWindow.h"
+#include "mobile/adverts/PlayInterstitialController.h"
+#include "platform/standins/DesktopAdverts.h"
+#include "platform/storage/Preferences.h"
+#include "player/UserData.h"
+#include "player/UserSettings.h"
+#include "player/ads/UserAdPoint.h"
+#include "player/ads/UserAdType.h"
+#include "ui/windows/WindowsController.h"
+
+#include <gmock/gmock.h>
+
+namespace tillwave
+{
+namespace
+{
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr int POINT = UserAdType::AD_BOOST_SPEED;
+
+DesktopAdMediation& Mediation()
+{
+    return Process::Get<DesktopAdMediation>();
+}
+
+bool CanWatch(int point = POINT)
+{
+    return Game::AdvertisingController().IsBankPackAdvAvailable(point);
+}
+
+struct Viewer
+{
+    int Paid = 0;
+    int Failed = 0;
+
+    void Ask(int point = POINT)
+    {
+        Game::AdvertisingController().ShowAdPoint(
+            point,
+            [this](const AdOptions& options) {
+                ++Paid;
+                AdvertisingController::ReportShown(options);
+            },
+            [this] { ++Failed; });
+    }
+};
+
+std::size_t ShownAt(TestGame& game, int point)
+{
+    return std::ranges::count_if(CommandsAtServer(game, "adshow"),
+                                 [&](const Json& shown) { return shown["adPoint"] == point; });
+}
+
+/// As a player who has hired the first cashier and turned the no-ads offer down.
+void MakeAdvertsDue()
+{
+    UserSettings::SetAdsPresent(true);
+    Game::User().Settings().SetPrompted(Pack::NoAds);
+}
+
+TEST(RewardedAdvert, PaysOnceAndItsPointComesBack)
+{
+    TestGame game;
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    Viewer viewer;
+    viewer.Ask();
+    EXPECT_TRUE(ShowsAdvert());
+    ASSERT_TRUE(game.WaitUntil([&] { return viewer.Paid > 0; }));
+    game.Wait(3);
+    EXPECT_FALSE(CanWatch());
+    EXPECT_TRUE(CanWatch(UserAdType::AD_BOOST_MONEY));
+
+    EXPECT_EQ(ShownAt(game, POINT), 1u);
+    EXPECT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    EXPECT_EQ(viewer.Paid, 1);
+    EXPECT_EQ(viewer.Failed, 0);
+    EXPECT_THAT(AdStatsAtServer(game),
+                testing::IsSupersetOf({"REWARD start show", "REWARD opened", "rewarded", "REWARD closed"}));
+}
+
+TEST(RewardedAdvert, BuysAnUpgradeOnlyWhenItIsWatchedToTheEnd)
+{
+    TestGame game;
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    const Ref<UpgradesWindow> window = UpgradesWindow::Of();
+    game.TapWhenShown("BuyAdvert");
+    game.TapWhenShown("SkipAdvert");
+    game.Wait(4);
+    EXPECT_FALSE(window->ActionPerformed);
+    game.TapWhenShown("BuyAdvert");
+    EXPECT_TRUE(game.WaitUntil([&] { return window->ActionPerformed; }));
+    EXPECT_EQ(CommandsAtServer(game, "adshow").size(), 1u);
+}
+
+TEST(RewardedAdvert, OneThatIsSkippedOrFailsPaysNothingAndBlocksNothing)
+{
+    TestGame game;
+    Viewer viewer;
+    for (const Outcome showing : {Outcome::Normal, Outcome::Fail})
+    {
+        Mediation().Showing = showing;
+        ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+        viewer.Ask();
+        if (showing == Outcome::Normal)
+            game.TapWhenShown("SkipAdvert");
+        ASSERT_TRUE(WaitUntilClear(game));
+    }
+    EXPECT_EQ(viewer.Paid, 0);
+    EXPECT_EQ(viewer.Failed, 2);
+    EXPECT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    EXPECT_TRUE(game.CanSteer());
+    EXPECT_THAT(AdStatsAtServer(game), Contains(HasSubstr("REWARD show failed: 510 - ")));
+}
+
+TEST(RewardedAdvert, AnUnfilledOneIsOfferedButFailsAtOnce)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    Mediation().Loading = Outcome::Fail;
+    game.Start();
+    EXPECT_TRUE(Game::AdvertisingController().IsRewardAvailable(POINT));
+    Viewer viewer;
+    viewer.Ask();
+    viewer.Ask(77);
+    EXPECT_EQ(viewer.Failed, 2);
+    EXPECT_FALSE(Game::AdvertisingController().IsAdShowing());
+
+    Mediation().Loading = Outcome::Normal;
+    EXPECT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+}
+
+TEST(RewardedAdvert, KeepsItsCallbacksWhenAnInterstitialIsAskedFor)
+{
+    TestGame game;
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    Viewer video;
+    Viewer interstitial;
+    video.Ask();
+    interstitial.Ask(UserAdType::AD_INTERSTITIAL);
+    EXPECT_EQ(interstitial.Failed, 1);
+    ASSERT_TRUE(WaitUntilClear(game));
+    EXPECT_EQ(video.Paid, 1);
+    EXPECT_EQ(interstitial.Paid, 0);
+}
+
+TEST(RewardedAdvert, EndsProperlyWhenTheReloadTimerFiresDuringIt)
+{
+    TestGame game;
+    Viewer viewer;
+    for (int shown = 0; shown < 2; ++shown)
+    {
+        // The second one starts as soon as the SDK has it, which is before the partner's own reload.
+        ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+        viewer.Ask();
+        game.Wait(3);
+        game.Tap("SkipAdvert");
+        ASSERT_TRUE(WaitUntilClear(game));
+    }
+    EXPECT_EQ(viewer.Failed, 2);
+}
+
+TEST(RewardedAdvert, WorksAgainAfterAReload)
+{
+    TestGame game;
+    GameReloader::Reload(false, false);
+    EXPECT_TRUE(game.WaitUntil([] { return Game::AdvertisingController().Partners.empty(); }));
+    EXPECT_FALSE(CanWatch());
+    game.Start();
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    Viewer viewer;
+    viewer.Ask();
+    EXPECT_TRUE(game.WaitUntil([&] { return viewer.Paid == 1; }));
+}
+
+TEST(UnaskedAdverts, StartAfterTheFirstCashierAndStopWithNoAds)
+{
+    TestGame game;
+    const auto leaveBank = [&] {
+        BankWindow::Of();
+        game.TapWhenShown("Close");
+    };
+    const auto advertAppears = [&] { return game.WaitUntil(ShowsAdvert, 3); };
+
+    leaveBank();
+    EXPECT_FALSE(advertAppears());
+    game.Away(10);
+    EXPECT_FALSE(advertAppears());
+    EXPECT_FALSE(Mediation().IsBannerVisible());
+
+    Game::Triggers().BuyCashier();
+    game.TapWhenShown("Star5");
+    EXPECT_TRUE(game.WaitUntil([] { return Mediation().IsBannerVisible(); }));
+    leaveBank();
+    ASSERT_TRUE(game.WaitUntil([&] { return game.Shows("NoAdsWindow"); }));
+    EXPECT_FALSE(Mediation().IsBannerVisible());
+    game.Wait(1);
+    game.TapWhenShown("Close");
+    EXPECT_TRUE(advertAppears());
+    ASSERT_TRUE(WaitUntilClear(game));
+    EXPECT_TRUE(Mediation().IsBannerVisible());
+    game.Away(10);
+    EXPECT_TRUE(advertAppears());
+    ASSERT_TRUE(WaitUntilClear(game));
+    EXPECT_EQ(ShownAt(game, UserAdType::AD_INTERSTITIAL), 1u);
+    EXPECT_EQ(ShownAt(game, UserAdType::AD_BANNER), 1u);
+    EXPECT_EQ(EventsAtServer(game, "app_open_ad_showing_finished").size(), 1u);
+    EXPECT_EQ(EventsAtServer(game, "RateUs: Android, no errors").size(), 1u);
+    EXPECT_TRUE(Preferences::Get().HasKey("InterstitialState"));
+
+    game.TapWhenShown("NoAds");
+    game.TapWhenShown("Buy");
+    game.TapWhenShown("Confirm");
+    ASSERT_TRUE(WaitUntilClear(game));
+    leaveBank();
+    EXPECT_FALSE(advertAppears());
+    game.Away(10);
+    EXPECT_FALSE(advertAppears());
+    EXPECT_FALSE(Mediation().IsBannerVisible());
+    EXPECT_FALSE(Scene::FindFirst<AdBannerView>()->BannerRect()->IsActiveAndEnabled());
+}
+
+TEST(AppOpenAdvert, ShowsAtTheStartAndNotWhenItIsStale)
+{
+    std::optional<TestGame> game(std::in_place);
+    MakeAdvertsDue();
+    Restart(game, {.Until = StartUntil::Loaded});
+    EXPECT_TRUE(ShowsAdvert());
+    game->Away(5);
+    game->Start();
+    EXPECT_FALSE(game->WaitUntil(ShowsAdvert, 2));
+    game->Away(4 * 3600);
+    EXPECT_FALSE(game->WaitUntil(ShowsAdvert, 2));
+}
+
+TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    Mediation().Showing = Outcome::Fail;
+    for (int asked = 0; asked < 2; ++asked)
+    {
+        // The first fails to show, and the second finds none loaded.
+        int continued = 0;
+        const Promise<> road = InterstitialController().ShowAdvert([&] { ++continued; });
+        ASSERT_TRUE(game.WaitUntil([&] { return road.IsResolved(); }));
+        EXPECT_EQ(continued, 1);
+    }
+    EXPECT_EQ(ShownAt(game, UserAdType::AD_INTERSTITIAL), 0u);
+    EXPECT_THAT(game.Locks(), IsEmpty());
+}
+
+TEST(Interstitial, ComesBeforeTheWaitingTaskAndTheVipOffer)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    UpgradesWindow::Of();
+    game.TapWhenShown("Close");
+    bool taskRan = false;
+    Game::PlayInterstitial()->OnAdvertComplete([&] { taskRan = true; });
+    ASSERT_TRUE(game.WaitUntil(ShowsAdvert));
+    EXPECT_FALSE(taskRan);
+    ASSERT_TRUE(game.WaitUntil([&] { return game.Shows("VipPackWindow"); }));
+    EXPECT_TRUE(taskRan);
+    game.TapWhenShown("Close");
+    EXPECT_TRUE(Game::User().Settings().VipPackPrompted());
+}
+
+TEST(Interstitial, DoesNotFollowASecondaryBankOrAReload)
+{
+    TestGame game;
+    UserSettings::SetAdsPresent(true);
+    std::vector<std::string> opened;
+    Game::Windows().WindowOpenEvent.Add([&](AbstractWindow& window) { opened.push_back(window.TypeName()); });
+
+    UpgradesWindow::Of();
+    game.Wait(1);
+    BankWindow::Of();
+    game.Wait(1);
+    game.Back();
+    game.Wait(2);
+    GameReloader::Reload(false, false);
+    game.Wait(1);
+    game.Start();
+    EXPECT_THAT(opened, ElementsAre("UpgradesWindow", "BankWindow"));
+    EXPECT_THAT(AdStatsAtServer(game), Not(Contains("INTERSTITIAL start show")));
+}
+
+TEST(Banner, ShowsThoughItWasHiddenWhileItLoaded)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    const Ref<AdBannerView> view = Scene::FindFirst<AdBannerView>();
+    view->SetEnabled(false);
+    view->SetEnabled(true);
+    EXPECT_TRUE(game.WaitUntil([] { return Mediation().IsBannerVisible(); }));
+    EXPECT_FLOAT_EQ(view->BannerRect()->Size().y, 1920.f / 800 * 50);
+}
+
+TEST(Banner, IsAskedForAgainAfterAFailure)
+{
+    TestGame game;
+    Mediation().Loading = Outcome::Fail;
+    MakeAdvertsDue();
+    game.Wait(1);
+    Mediation().Loading = Outcome::Normal;
+    game.Wait(27);
+    EXPECT_FALSE(Mediation().IsBannerVisible());
+    game.Wait(4);
+    EXPECT_TRUE(Mediation().IsBannerVisible());
+}
+
+TEST(CountdownWindow, ShowsTheAdvertUnlessItIsDeclined)
+{
+    TestGame game;
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    const auto watched = InterstitialShowAdWindow::Of("Break", "A video is coming", POINT, 3);
+    game.Wait(2.8f);
+    EXPECT_FALSE(ShowsAdvert());
+    ASSERT_TRUE(WaitUntilClear(game));
+    EXPECT_EQ(watched.Value().value().Adp_id, POINT);
+
+    const int other = UserAdType::AD_BOOST_MONEY;
+    ASSERT_TRUE(game.WaitUntil([&] { return CanWatch(other); }));
+    const auto declined = InterstitialShowAdWindow::Of("Break", "A video is coming", other, 3);
+    game.TapWhenShown("Close");
+    EXPECT_FALSE(game.WaitUntil(ShowsAdvert, 4));
+    EXPECT_FALSE(declined.Value());
+    EXPECT_TRUE(AdvertisingController::FindPoint(other)->IsDislined());
+}
+
+}
+}
