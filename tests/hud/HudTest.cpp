@@ -43,21 +43,18 @@ MapObjectBoost& HudTest::PlaceBoost(const Item* boost)
 
 void HudTest::Tap(std::string_view button)
 {
-    Settle();
     game.TapWhenShown(button);
     Settle();
 }
 
 void HudTest::Tap(const Object& button)
 {
-    Settle();
     game.Tap(button);
     Settle();
 }
 
 void HudTest::WatchAdvert(std::string_view button)
 {
-    Settle();
     game.TapWhenShown(button, 30);
     ASSERT_TRUE(game.WaitUntil([&] { return game.FindButton("SkipAdvert") != nullptr; }));
     ASSERT_TRUE(game.WaitUntil([&] { return !Game::AdvertisingController().IsAdShowing(); }));
@@ -66,7 +63,6 @@ void HudTest::WatchAdvert(std::string_view button)
 
 void HudTest::SkipAdvert(std::string_view button)
 {
-    Settle();
     game.TapWhenShown(button, 30);
     game.TapWhenShown("SkipAdvert");
     game.Wait(1);

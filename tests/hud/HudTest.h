@@ -51,7 +51,7 @@ protected:
     void Settle() { game.Wait(0.5f); }
     void LetRewardsLand() { game.Wait(2.5f); }
 
-    /// Both let a window that has just been asked for open first, and what the tap sets off settle.
+    /// Both let what the tap sets off settle.
     void Tap(std::string_view button);
     void Tap(const Object& button);
 

@@ -52,7 +52,6 @@ TEST_F(BoostWindow, SellsEveryBoostForGems)
         deliveries = 0;
         const Ref<BoostBuyWindow> window = Open(item, 2);
         game.Tap("BuyMoney2");
-        game.Frames(2);
         EXPECT_TRUE(window->ActionPerformed);
         Settle();
 
@@ -216,6 +215,14 @@ TEST_F(SkinWindow, ReportsTheCardAndHowItIsPaid)
     choices.clear();
     Open("StandShoe", 0);
     EXPECT_THAT(choices, ElementsAre(Pair(0, Free)));
+}
+
+TEST_F(SkinWindow, HidesTheCardsThatALevelHasNoSkinsFor)
+{
+    const_cast<EntityLevel*>(Game::Static().Entities.Get("StorageShoe")->GetLevelById(2))->Skins.pop_back();
+    Open("StorageShoe", 1);
+    EXPECT_TRUE(IsShown(InWindow("IncomeCards/Card2")));
+    EXPECT_FALSE(IsShown(InWindow("IncomeCards/Card3")));
 }
 
 TEST_F(SkinWindow, PreviewsTheSkinOfAHeldCard)

@@ -11,6 +11,7 @@
 #include "hud/HudTest.h"
 #include "hud/LocationHandler.h"
 #include "hud/MainScreen.h"
+#include "hud/ResourcePanel.h"
 #include "hud/Rewards.h"
 #include "player/UserMap.h"
 #include "service/serverobjects/ServerMaps.h"
@@ -57,6 +58,22 @@ TEST_F(Hud, CountsARewardWhenItLandsAndPulsesOnlyOnARise)
     LetRewardsLand();
     EXPECT_EQ(TextOf(OnHud("Money1Panel/Amount")), "150");
     EXPECT_EQ(StoredCount(Items().Money1()), 150);
+}
+
+TEST_F(Hud, AMoneyPanelCanBeLiftedOverAWindow)
+{
+    ResourcePanel& panel = *Game::HUD().Content()->Money1Panel;
+    Tap("Settings");
+    EXPECT_FALSE(game.FindButton("Money1Panel"));
+    panel.AddToWindow();
+    EXPECT_TRUE(game.FindButton("Money1Panel"));
+    panel.AddBackToHud();
+    Settle();
+    EXPECT_FALSE(game.FindButton("Money1Panel"));
+
+    Tap("Close");
+    panel.SetButtonsNotClickable();
+    EXPECT_FALSE(game.FindButton("Money1Panel"));
 }
 
 TEST_F(Hud, ButtonsComeWithTheirFeaturesAndOpenTheirWindows)
@@ -120,7 +137,6 @@ TEST_F(Hud, TheStickComesToTheFingerAndTellsATapFromADrag)
     controls.SetOnButtonClick([&] { ++taps; });
 
     game.TapAt({200, 500});
-    game.Frames(2);
     EXPECT_EQ(taps, 1);
 
     Input::MovePointer({200, 500});
