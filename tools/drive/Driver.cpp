@@ -5,6 +5,7 @@
 #include "engine/async/Threads.h"
 #include "engine/base/Files.h"
 #include "engine/base/Input.h"
+#include "engine/base/Screen.h"
 #include "engine/base/Time.h"
 #include "engine/canvas/Joystick.h"
 #include "engine/navigation/NavMesh.h"
@@ -54,6 +55,15 @@ Ref<MapBase> OpenMap()
 bool HasPlayerState()
 {
     return Game::Exists() && Game::HasUser() && Game::User().HasParts();
+}
+
+/// Low on the screen where that is free, so that the stick does not hide the player in pictures.
+std::optional<Vec2> PlaceForThumb(const Joystick& stick)
+{
+    const Vec2 low = Screen::Get().Size() * Vec2(0.5f, 0.2f);
+    const std::vector<Ref<Object>> hits = EventSystem::HitTest(low);
+    return !hits.empty() && hits.front()->IsWithin(stick.GetObject()) ? low
+                                                                      : EventSystem::FindPressPoint(stick.GetObject());
 }
 
 bool Matches(const Object& object, std::string_view path)
@@ -221,7 +231,7 @@ bool Driver::Steer(Vec2 direction)
     if (!grip)
     {
         const Ref<Joystick> stick = Scene::FindFirst<Joystick>();
-        const std::optional<Vec2> point = stick ? EventSystem::FindPressPoint(stick->GetObject()) : std::nullopt;
+        const std::optional<Vec2> point = stick ? PlaceForThumb(*stick) : std::nullopt;
         if (!point)
         {
             Frames();

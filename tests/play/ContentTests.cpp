@@ -1,0 +1,140 @@
+#include "core/Game.h"
+#include "core/GameLocalization.h"
+#include "core/assets/AssetPackages.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/base/Files.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/Sprite.h"
+#include "gameplay/map/UserProgress.h"
+#include "gameplay/mapobjects/MapObjectBuyPoint.h"
+#include "gameplay/mapobjects/MapObjectStayPoint.h"
+#include "gameplay/mapobjects/desks/MapObjectCashbox.h"
+#include "gameplay/mapobjects/desks/MapObjectQueue.h"
+#include "player/static/StaticData.h"
+#include "support/game/TestGame.h"
+
+#include <regex>
+#include <set>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+namespace tillwave
+{
+namespace
+{
+
+/// The first group of each match in the game's sources. Only lines that hold `hint` are tried, since a regex is slow.
+std::set<std::string> QuotedInSources(std::string_view hint, const std::string& pattern)
+{
+    const std::regex expression(pattern);
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Build::SourceFolder() / "src"))
+        for (const std::string& line : Strings::Split(Files::Read(entry.path()).value_or(""), '\n'))
+            if (Strings::Contains(line, hint) && !Strings::Trim(line).starts_with("//"))
+                for (std::sregex_iterator match(line.begin(), line.end(), expression), end; match != end; ++match)
+                    found.insert((*match)[1]);
+    EXPECT_FALSE(found.empty()) << pattern;
+    return found;
+}
+
+TEST(Content, HasEveryTextSoundAndPictureThatTheCodeOrTheTablesName)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    std::set<std::string> texts = QuotedInSources("Localize(\"", R"re(Localize\("(\w+)"[,)])re");
+    std::set<std::string> sprites = QuotedInSources("\"img/", R"re("(img/[\w/]*[A-Za-z0-9])"[,;)])re");
+    for (const Item* item : Game::Static().Items.All())
+        sprites.insert(item->IconPath());
+    for (const Entity* entity : Game::Static().Entities.All())
+    {
+        if (std::ranges::any_of(entity->Levels, [](const EntityLevel& level) { return level.Skins.size() > 1; }))
+            texts.insert(entity->ModelId);
+        for (const Item* product : entity->Products())
+            EXPECT_TRUE(Assets::Load<Template>(product->GetProductPath())) << product->ModelId;
+    }
+
+    for (const std::string& key : texts)
+        EXPECT_TRUE(Game::Localization().ContainsKey(key)) << key;
+    for (const std::string& key : sprites)
+        EXPECT_TRUE(Assets::Load<Sprite>(key)) << key;
+    for (const std::string& name : QuotedInSources("PlaySound(\"", R"re(PlaySound\("(\w+)")re"))
+        EXPECT_TRUE(Assets::Load<AudioClip>("sound/sfx/" + name) || Assets::Load<AudioClip>("sound/" + name)) << name;
+}
+
+TEST(Content, EveryModelPictureWindowAndProductLoads)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    for (const std::string& key : Content::List("models", ".json"))
+        EXPECT_TRUE(Assets::Load<Model>(key)) << key;
+    for (const std::string& key : Content::List("img", ".svg"))
+        EXPECT_TRUE(Assets::Load<Sprite>(key)) << key;
+
+    Object& shelf = Object::Create("Shelf");
+    shelf.SetActive(false);
+    for (const char* folder : {"Windows", "Products", "Boosts", "Characters"})
+    {
+        for (const std::string& key : Content::List(folder, ".json"))
+        {
+            // One with parameters is only a piece of others.
+            if (!Strings::Contains(*Content::Read(key + ".json"), "\"params\"") && std::ranges::count(key, '/') == 1)
+                EXPECT_NO_THROW(Assets::Load<Template>(key)->Instantiate(&shelf)) << key;
+        }
+    }
+}
+
+/// A location's scene as it is authored, opened beside the game before the player has entered any.
+class Location : public testing::TestWithParam<int>
+{
+protected:
+    Location()
+    {
+        const std::string key = fmt::format("Scenes/Map_{}", GetParam() + 1);
+        if (AssetPackages::Get().Has(key))
+            AssetPackages::Get().ReadFrom(key, [&] { Scene::Load(key); });
+        else
+            Scene::Load(key);
+    }
+
+    static void ExpectAWayTo(const Component& place, float within)
+    {
+        const std::vector<Vec3> way =
+            NavMesh::Current()->FindPath(Scene::FindObject("PlayerSpawn")->Position(), place.Position());
+        ASSERT_FALSE(way.empty()) << place.GetObject().Path();
+        EXPECT_LE(glm::distance(way.back(), place.Position() * Vec3(1, 0, 1)), within) << place.GetObject().Path();
+    }
+
+    TestGame game{{.Until = StartUntil::Loaded}};
+};
+
+TEST_P(Location, ShowsAndSellsEachOfItsEntitiesAndHasAWayToEveryPlace)
+{
+    const auto objects = Scene::FindAll<MapObjectBase>(Inactive::Include);
+    const auto buyPoints = Scene::FindAll<MapObjectBuyPoint>(Inactive::Include);
+    for (const Entity* entity : Game::Static().Entities.All())
+    {
+        if (entity->LocationId != GetParam())
+            continue;
+        const auto isIt = [&](const auto& object) { return object && object->Name() == entity->ModelId; };
+        const bool isPriced =
+            std::ranges::any_of(entity->Levels, [](const EntityLevel& level) { return level.Price.has_value(); });
+        EXPECT_EQ(std::ranges::count_if(objects, isIt), 1) << entity->ModelId;
+        EXPECT_EQ(std::ranges::count_if(buyPoints, isIt, &MapObjectBuyPoint::BuyObject), isPriced ? 1 : 0)
+            << entity->ModelId;
+    }
+
+    for (const auto& desk : Scene::FindAll<MapObjectCashbox>(Inactive::Include))
+        EXPECT_GT(desk->Queue().Get<MapObjectComponentStayPoints>()->Count(), 8)
+            << "nobody would queue at " << desk->Name();
+    for (const auto& place : Scene::FindAll<MapObjectStayPoint>(Inactive::Include))
+        ExpectAWayTo(*place, 0.2f);
+
+    // A buy point may lie where its furniture is going to stand.
+    for (const auto& point : buyPoints)
+        ExpectAWayTo(*point, 1.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, Location, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));
+
+}
+}

@@ -1,0 +1,94 @@
+#include "drive/Commands.h"
+#include "engine/base/Files.h"
+#include "support/game/TestGame.h"
+
+#include <cstdio>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace tillwave
+{
+namespace
+{
+
+using testing::HasSubstr;
+
+struct Outcome
+{
+    int Status = 0;
+    std::string Output;
+};
+
+/// Runs one of the programs that are built beside this one, with no input and no display.
+Outcome RunProgram(const std::string& commandLine)
+{
+    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const std::string command =
+        fmt::format("env -u DISPLAY -u WAYLAND_DISPLAY '{}'/{} </dev/null 2>&1", folder, commandLine);
+    FILE* pipe = popen(command.c_str(), "r");
+    Outcome outcome;
+    for (int letter = std::fgetc(pipe); letter != EOF; letter = std::fgetc(pipe))
+        outcome.Output += static_cast<char>(letter);
+    outcome.Status = pclose(pipe);
+    return outcome;
+}
+
+TEST(Commands, PlayTheFirstStepsAndSayWhatCannotBeDone)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    const auto run = [&](const std::string& line) { return ParseJson(RunCommand(game, line)); };
+    EXPECT_THAT(run("wait 3")["buttons"], testing::Contains("AcceptTerms"));
+    run("tap AcceptTerms");
+    EXPECT_EQ(run("wait 5")["location"], 1);
+    run("walk CashRegisterPile");
+    EXPECT_GT(run("wait 1")["money1"], 0);
+
+    const std::filesystem::path picture = game.DataFolder() / "shop.png";
+    EXPECT_EQ(run("shot " + picture.string())["ok"], true);
+    EXPECT_THAT(Files::Read(picture).value_or(""), testing::StartsWith("\x89PNG"));
+
+    for (const char* line : {"fly", "wait soon", "wait -1", "tap Nothing", "walk Nowhere", "auto 1 1000"})
+    {
+        const Json answer = run(line);
+        EXPECT_TRUE(answer["ok"] == false && answer.contains("error")) << line;
+    }
+}
+
+TEST(Commands, OneSeedGivesOneRun)
+{
+    const auto play = [] {
+        TestGame game({.Seed = 7});
+        std::string answers;
+        for (int stretch = 0; stretch < 10; ++stretch)
+            answers += RunCommand(game, "auto 6");
+        return answers;
+    };
+    EXPECT_EQ(play(), play());
+}
+
+TEST(Programs, RefuseBadInputWithOneLine)
+{
+    TestGame running({.Until = StartUntil::Hosted});
+    const TempFolder unused;
+    const std::string elsewhere = " --data-dir " + unused.Path().string();
+    const std::pair<std::string, const char*> cases[] = {
+        {"tillwave --colour red", "--colour"},
+        {"tillwave --size 5x5", "WIDTHxHEIGHT"},
+        {"tillwave" + elsewhere, "display"},
+        {"tillwave-drive --data-dir /proc/tillwave", "/proc/tillwave"},
+        {"tillwave-drive --data-dir " + running.DataFolder().string(), "nother copy"},
+        {"tillwave-drive --server http://example.com" + elsewhere, "https"},
+    };
+    for (const auto& [commandLine, reason] : cases)
+    {
+        const Outcome outcome = RunProgram(commandLine);
+        EXPECT_NE(outcome.Status, 0) << commandLine;
+        EXPECT_THAT(outcome.Output, HasSubstr(reason));
+        EXPECT_EQ(std::ranges::count(outcome.Output, '\n'), 1) << outcome.Output;
+    }
+}
+
+}
+}

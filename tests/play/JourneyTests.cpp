@@ -1,0 +1,106 @@
+#include "core/Game.h"
+#include "drive/AutoPlayer.h"
+#include "gameplay/map/MapBase.h"
+#include "gameplay/map/TutorController.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+#include "player/UserMap.h"
+#include "player/UserMapObject.h"
+#include "support/game/TestGame.h"
+
+#include <gmock/gmock.h>
+
+namespace tillwave
+{
+namespace
+{
+
+using testing::AllOf;
+using testing::Ge;
+using testing::Le;
+
+constexpr float MINUTE = 60;
+
+/// Whether what the player holds, with what lies on the piles, would buy anything here.
+bool CanAffordSomething(const Driver& game)
+{
+    const MapBase& map = *Game::CurrentMap().Value();
+    std::int64_t means = game.Money1();
+    for (const auto& pile : map.GetMapObjects<MapObjectMoneyContainer>())
+        means += pile->Amount();
+
+    for (const auto& object : map.UserMap().MapObjects())
+        if (object->IsNextLevelUnlocked() && object->MoneyCountToUpgrade() <= means)
+            return true;
+    for (const auto& [type, ids] : MapData::UpgradesByTypes())
+        for (const std::string& id : ids)
+            if (const UpgradeData* next = map.UserMap().Upgrades().GetNextUpgradeByTypeAndId(type, id);
+                next && next->PriceMoney1.Count <= means)
+                return true;
+    return false;
+}
+
+struct Pace
+{
+    double Minutes = 0;
+    double LongestWaitSeconds = 0;
+};
+
+Pace PlayShop(TestGame& game, int lastStep)
+{
+    const double start = game.Seconds();
+    double affordedAt = start;
+    Pace pace;
+    const Lifetime watching;
+    game.FrameRan.Add(watching, [&](double) {
+        if (game.Location() == 0 || CanAffordSomething(game))
+            affordedAt = game.Seconds();
+        pace.LongestWaitSeconds = std::max(pace.LongestWaitSeconds, game.Seconds() - affordedAt);
+    });
+    EXPECT_TRUE(AutoPlayer(game).PlayUntilStep(lastStep, 45 * MINUTE));
+    pace.Minutes = (game.Seconds() - start) / MINUTE;
+    return pace;
+}
+
+TEST(Journey, ANewPlayerBuysWithinSecondsAndSellsWithinAMinute)
+{
+    TestGame game;
+    const auto hasBought = [] { return Game::CurrentMap().Value()->UserMap().GetProgress() > 0; };
+    EXPECT_TRUE(AutoPlayer(game).PlayUntil(hasBought, 15));
+    EXPECT_TRUE(AutoPlayer(game).PlayUntilStep(TutorController::TUTOR_STEP_SECONDARY, 45));
+}
+
+class LongJourney : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(LongJourney, TheFirstShopIsCompletedAtAGoodPace)
+{
+    TestGame game({.Seed = static_cast<std::uint64_t>(GetParam())});
+    const Pace pace = PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP);
+    EXPECT_THAT(pace.Minutes, AllOf(Ge(8), Le(15)));
+    EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongSeeds, LongJourney, testing::Values(2, 3, 4, 5));
+
+TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
+{
+    constexpr int LAST_SHOP = 5;
+    TestGame game;
+    const int gems = game.Money2();
+    PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP);
+    for (int shop = 2; shop <= LAST_SHOP; ++shop)
+    {
+        ASSERT_TRUE(AutoPlayer(game).PlayUntil([&] { return game.Location() == shop; }, 5 * MINUTE)) << "shop " << shop;
+        const Pace pace =
+            PlayShop(game, shop < LAST_SHOP ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
+        EXPECT_THAT(pace.Minutes, AllOf(Ge(15), Le(40))) << "shop " << shop;
+        EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE) << "shop " << shop;
+        std::printf("Shop %d: %.1f minutes, at most %.0f s with nothing to afford\n", shop, pace.Minutes,
+                    pace.LongestWaitSeconds);
+    }
+    EXPECT_EQ(game.Money2(), gems);
+}
+
+}
+}
