@@ -29,7 +29,7 @@ struct Machine
 /// A staffed shop in which every sale sends a customer to `machine`.
 Save ShopWith(const std::string& machine)
 {
-    return {.Bought = {"Desk", "Stand", "Storage", "CashierCrew", machine},
+    return {.Bought = {"Desk", "Stand", "StorageHat", "CashierCrew", machine},
             .Porters = 1,
             .Gems = 3,
             .Prepare = [machine](Settings& settings) {

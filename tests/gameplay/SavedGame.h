@@ -6,6 +6,7 @@
 #include "gameplay/characters/Player.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/TutorController.h"
+#include "gameplay/map/UserProgress.h"
 #include "gameplay/mapobjects/goods/MapObjectSlot.h"
 #include "player/UserData.h"
 #include "player/UserMap.h"

@@ -28,8 +28,8 @@ int GoodsOn(std::string_view stock)
 
 TEST(Selling, ThePlayerStocksServesAndCollects)
 {
-    SavedGame game({.Bought = {"Desk", "Stand", "Storage"}});
-    game.StandAt("Storage", 4);
+    SavedGame game({.Bought = {"Desk", "Stand", "StorageHat"}});
+    game.StandAt("StorageHat", 4);
     const int capacity = static_cast<int>(Hands().Active().size());
     ASSERT_EQ(Hands().ProductSlotsCount(), capacity);
     EXPECT_TRUE(OpenMap().PlayerMaxText().IsActiveSelf());
@@ -48,7 +48,7 @@ TEST(Selling, ThePlayerStocksServesAndCollects)
 
 TEST(Selling, StaffRunTheShopAndThePackDoublesEverySale)
 {
-    SavedGame game({.Bought = {"Desk", "Stand", "Storage", "CashierCrew"}, .Porters = 1, .Prepare = [](Settings&) {
+    SavedGame game({.Bought = {"Desk", "Stand", "StorageHat", "CashierCrew"}, .Porters = 1, .Prepare = [](Settings&) {
                         Game::User().Settings().SetBought(Pack::Vip);
                     }});
     const MapObjectBase& desk = Find("Desk");
@@ -70,7 +70,7 @@ TEST(Selling, ADeskIsReleasedWhenItsCustomerVanishes)
 {
     for (const char* name : {"Desk", "Vip"})
     {
-        SavedGame game({.Bought = {name, "Stand", "Storage", "CashierCrew"}, .Prepare = FillStand});
+        SavedGame game({.Bought = {name, "Stand", "StorageHat", "CashierCrew"}, .Prepare = FillStand});
         auto& desk = Find<MapObjectWithCashAbstract>(name);
         ASSERT_TRUE(game->WaitUntil([&] { return desk.IsLocked(); }, 60)) << name;
         desk.ServeCustomerStayPoint().CharacterOnPoint()->Dispose();
@@ -87,11 +87,11 @@ TEST(Selling, ADeskIsReleasedWhenItsCustomerVanishes)
 
 TEST(Selling, PilesGoodsAndPaidSharesSurviveARestart)
 {
-    SavedGame game({.Bought = {"Stand", "Storage"}, .Money = 4});
+    SavedGame game({.Bought = {"Stand", "StorageHat"}, .Money = 4});
     auto& pile = Find<MapObjectMoneyContainer>("DeskPile");
     pile.AddMoney(123);
     game.StandAt("BuyDesk2", 1);
-    game.StandAt("Storage", 4);
+    game.StandAt("StorageHat", 4);
     game.StandAt("Stand", 1);
     const int goods = GoodsOn("Stand");
     ASSERT_GT(goods, 0);
@@ -122,11 +122,11 @@ TEST(MoneyPile, GrowsItsLastPieceWhenFullAndLosesNothing)
 
 TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
 {
-    SavedGame game({.Bought = {"Vip", "Stand", "Storage"}, .Prepare = FillStand});
+    SavedGame game({.Bought = {"Vip", "Stand", "StorageHat"}, .Prepare = FillStand});
     auto& room = Find<MapObjectCashboxVip>("Vip");
     const auto earned = [&] { return Record("Vip").Money + game->Money1(); };
     ASSERT_TRUE(game->WaitUntil([&] { return room.HasAreTrash(); }, 60));
-    game.StandAt("Storage", 3);
+    game.StandAt("StorageHat", 3);
     game.StandAt("Vip", 2);
     EXPECT_EQ(earned(), 40) << "150 % counts as 1";
     EXPECT_TRUE(room.CashBoxBusy());
@@ -136,7 +136,7 @@ TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
     EXPECT_THAT(game->Windows(), testing::IsEmpty());
     game.StandAt("Vip", 1.1f);
     EXPECT_TRUE(Hands().GetLastSlotWithProduct(Game::Static().Items.Trash()));
-    game.StandAt("Storage", 1);
+    game.StandAt("StorageHat", 1);
     EXPECT_EQ(Hands().ProductSlotsCount(), 1) << "nor are goods with trash";
 
     game->WaitUntil([&] { return game->StepTowards(Find("Can").Position()) || !Hands().HasProductSlots(); });
@@ -148,7 +148,7 @@ TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
 
 TEST(VipRoom, TheCleanerKeepsItOpenAndLeavesWhenTheBoostEnds)
 {
-    SavedGame game({.Bought = {"Vip", "Stand", "Storage"}, .Prepare = FillStand});
+    SavedGame game({.Bought = {"Vip", "Stand", "StorageHat"}, .Prepare = FillStand});
     OpenMap().UserMap().ServerData().BoostTimers[Game::Static().Items.BoostCleaner()->Id] = 50;
     ASSERT_TRUE(game->WaitUntil([] { return Record("Vip").Money >= 3 * 40; }, 50));
 

@@ -1,6 +1,5 @@
 #include "drive/AutoPlayer.h"
 #include "gameplay/SavedGame.h"
-#include "gameplay/map/MapLoader.h"
 #include "gameplay/map/PlayerNavigationView.h"
 #include "gameplay/map/ShopConfig.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
@@ -83,6 +82,7 @@ TEST(Tutorial, CompletesAShopThatWasAllBoughtBeforeTheTrashWasThrown)
     game->LetGo();
 
     game.Dismiss("NewStoreWindow");
+    game->Back(); // The review prompt that follows the first completed shop.
     game.Dismiss("CleanerPackWindow");
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE_SHOP);
     EXPECT_TRUE(IsCompleted(1));
@@ -123,32 +123,17 @@ TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_FOLLOW_NEW_SHOP);
 }
 
-TEST(MapLoader, ReportsItsStepsInOrderAndCanBeCalledOff)
+TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)
 {
-    SavedGame game({.Location = FOYER_LOCATION});
-    MapLoader& loader = Game::MapLoader();
-    UserMap& foyer = *Game::User().Maps().GetById(FOYER_LOCATION);
-    std::vector<std::string> steps;
-    const Lifetime listening;
-    loader.MapUnload.Add(listening, [&] { steps.push_back("unload"); });
-    loader.MapLoad.Add(listening, [&](MapBase& map, UserMap&) { steps.push_back(&map == &OpenMap() ? "load" : "?"); });
-    loader.MapAfterFullLoadEvent.Add(listening, [&](UserMap&) { steps.push_back("done"); });
-
-    const Promise<> loaded =
-        loader.Load(foyer, [&](float share) { steps.push_back(share == 0.5f ? "half" : "start"); });
-    ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
-    EXPECT_THAT(steps, testing::ElementsAre("unload", "start", "half", "load", "done"));
-    EXPECT_EQ(loader.CurrentMapIndex(), FOYER_LOCATION);
-
-    for (int frames = 0; frames < 4; ++frames)
-    {
-        loader.Load(foyer);
-        game->Frames(frames);
-        loader.UnloadCurrentMap();
-        game->Frames(10);
-        EXPECT_FALSE(Scene::FindFirst<MapBase>()) << frames;
-        EXPECT_EQ(loader.CurrentMapIndex(), 0);
-    }
+    SavedGame game({.Location = 5, .Prepare = [](Settings&) {
+                        BuyAll(5);
+                        for (const auto& object : Game::User().Maps().GetById(5)->MapObjects())
+                            if (Strings::Contains(object->Id(), "ClimateSystem"))
+                                object->Data().LevelId = 0;
+                    }});
+    EXPECT_FALSE(OpenMap().UserMap().IsCompleted());
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE);
+    EXPECT_TRUE(game->Shows("NewStoreWindow"));
 }
 
 TEST(LongTutorial, SurvivesARestartAtEveryStep)

@@ -74,20 +74,20 @@ struct SkinChoice : testing::Test
 {
     void Open(int gems)
     {
-        game.emplace(Save{.Bought = {"Stand", "Storage"}, .Money = 100, .Gems = gems, .Prepare = [](Settings&) {
+        game.emplace(Save{.Bought = {"Stand", "StorageHat"}, .Money = 100, .Gems = gems, .Prepare = [](Settings&) {
                               Record("Stand").Slots = {{0, 201}, {3, 201}};
                           }});
-        game->StandAt("BuyStorage", 2);
+        game->StandAt("BuyStorageHat", 2);
         ASSERT_TRUE((*game)->Shows("CustomizeUpgradeWindow"));
-        ASSERT_EQ(Record("Storage").LevelId, 1);
+        ASSERT_EQ(Record("StorageHat").LevelId, 1);
     }
 
     void ExpectUpgradedWithSkin(int skin)
     {
         (*game)->Wait(1.5f);
-        EXPECT_EQ(Record("Storage").LevelId, 2);
-        EXPECT_EQ(Record("Storage").Skin, skin);
-        EXPECT_FALSE(Find("Storage").IsLocked());
+        EXPECT_EQ(Record("StorageHat").LevelId, 2);
+        EXPECT_EQ(Record("StorageHat").Skin, skin);
+        EXPECT_FALSE(Find("StorageHat").IsLocked());
     }
 
     std::optional<SavedGame> game;
@@ -106,7 +106,7 @@ TEST_F(SkinChoice, GemsBuyASkinAndTheStandsFollowTheirStorage)
 
     game->Restart({.Kill = true});
     EXPECT_EQ((*game)->Money2(), 1);
-    EXPECT_EQ(Record("Storage").Skin, 1);
+    EXPECT_EQ(Record("StorageHat").Skin, 1);
 }
 
 TEST_F(SkinChoice, TooFewGemsOpenTheBankAndLeaveTheChoiceOpen)
@@ -114,7 +114,7 @@ TEST_F(SkinChoice, TooFewGemsOpenTheBankAndLeaveTheChoiceOpen)
     Open(2);
     (*game)->Tap("BuyMoney2");
     game->Dismiss("BankWindow");
-    EXPECT_EQ(Record("Storage").LevelId, 1);
+    EXPECT_EQ(Record("StorageHat").LevelId, 1);
 
     (*game)->TapWhenShown("Free");
     ExpectUpgradedWithSkin(0);

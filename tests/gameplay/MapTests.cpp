@@ -1,0 +1,123 @@
+#include "engine/animation/Animator.h"
+#include "gameplay/SavedGame.h"
+#include "gameplay/characters/BotComponentCustomer.h"
+#include "gameplay/map/MapLoader.h"
+#include "gameplay/mapobjects/SkinAppliers.h"
+#include "ui/windows/WindowsController.h"
+
+namespace tillwave
+{
+
+namespace
+{
+
+TEST(MapLoader, ReportsItsStepsInOrderAndCanBeCalledOff)
+{
+    SavedGame game({.Location = FOYER_LOCATION});
+    MapLoader& loader = Game::MapLoader();
+    UserMap& foyer = *Game::User().Maps().GetById(FOYER_LOCATION);
+    std::vector<std::string> steps;
+    const Lifetime listening;
+    loader.MapUnload.Add(listening, [&] { steps.push_back("unload"); });
+    loader.MapLoad.Add(listening, [&](MapBase& map, UserMap&) { steps.push_back(&map == &OpenMap() ? "load" : "?"); });
+    loader.MapAfterFullLoadEvent.Add(listening, [&](UserMap&) { steps.push_back("done"); });
+
+    const Promise<> loaded =
+        loader.Load(foyer, [&](float share) { steps.push_back(share == 0.5f ? "half" : "start"); });
+    ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
+    EXPECT_THAT(steps, testing::ElementsAre("unload", "start", "half", "load", "done"));
+    EXPECT_EQ(loader.CurrentMapIndex(), FOYER_LOCATION);
+
+    for (int frames = 0; frames < 4; ++frames)
+    {
+        loader.Load(foyer);
+        game->Frames(frames);
+        loader.UnloadCurrentMap();
+        game->Frames(10);
+        EXPECT_FALSE(Scene::FindFirst<MapBase>()) << frames;
+        EXPECT_EQ(loader.CurrentMapIndex(), 0);
+    }
+}
+
+TEST(MapLoader, GivesUpOnAPackageAfterTenAttemptsASecondApart)
+{
+    SavedGame game({});
+    const double began = game->Seconds();
+    const Promise<> loaded = Game::MapLoader().Load(*Game::User().Maps().GetById(FOYER_LOCATION));
+    ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
+    EXPECT_NEAR(game->Seconds() - began, 9, 0.5);
+    EXPECT_THAT(game->TakeErrors(), testing::AllOf(testing::SizeIs(11), testing::Each(testing::HasSubstr(
+                                                       "Failed to load scene at address: Scenes/Map_1000"))));
+}
+
+TEST(Zone, KeepsItsWindowOpenWhileThePlayerStaysAndSurvivesARefusedOne)
+{
+    SavedGame game({.Bought = {"HR"}});
+    game.StandAt("HR");
+    EXPECT_TRUE(game->Shows("HRWindow"));
+    game.Dismiss("HRWindow");
+    game->Walk(Vec3(0, 0, 2));
+
+    Game::Windows().AddNewWindowsCreationAvailableLock("test");
+    game.StandAt("HR");
+    game->Walk(Vec3(0, 0, 2));
+    EXPECT_THAT(game->Windows(), testing::IsEmpty());
+}
+
+TEST(Door, ShutsWhenTheLastOneInItIsDestroyed)
+{
+    SavedGame game({.Bought = {"Desk", "Stand"}});
+    const auto door = Scene::FindObject("Entrance")->Get<Animator>();
+    ASSERT_TRUE(game->WaitUntil([&] { return door->CurrentState() == AnimatorName("on"); }));
+    OpenMap().Buyers.front()->Character().Dispose();
+    game->Frames(4);
+    EXPECT_EQ(door->CurrentState(), AnimatorName("off"));
+    EXPECT_THAT(OpenMap().Buyers, testing::IsEmpty());
+}
+
+TEST(NeedBubble, FlashesOneNeedAtATimeAndHoldsAPermanentOne)
+{
+    SavedGame game({});
+    BotBubble& bubble = *OpenMap().Player()->Bubble();
+    const auto shows = [&](const char* icon) { return bubble.GetObject().Find(icon)->IsActiveInHierarchy(); };
+
+    bubble.Show(BubbleType::Warm);
+    bubble.Show(BubbleType::Hunger);
+    EXPECT_FALSE(game->WaitUntil([&] { return shows("Heat") || shows("Hunger"); }, 12));
+    bubble.Hide(BubbleType::Warm);
+    EXPECT_TRUE(game->WaitUntil([&] { return shows("Hunger"); }, 8.1f));
+
+    bubble.PermanentShow(BubbleType::Hunger);
+    EXPECT_FALSE(game->WaitUntil([&] { return !shows("Hunger"); }, 12));
+    bubble.PermanentHide(BubbleType::Hunger);
+    EXPECT_FALSE(bubble.GetObject().IsActiveSelf());
+}
+
+TEST(Skins, ProductsClampTheirLookAndTheThirdVipSkinAddsAPlace)
+{
+    TestEngine engine;
+    Object& product = engine.Spawn(R"({
+        "ProductSkin": {"levels": [["A"], ["B", "C"], ["D", "E", "F"]]},
+        "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "D"}, {"name": "E"}, {"name": "F"}]})");
+    Object& room = engine.Spawn(R"({
+        "VipSkin": {"skins": ["A", "B", "C"], "additionalSlot": "S"},
+        "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "S"}]})");
+    const auto shown = [](Object& object, int level, int skin) {
+        object.Get<ISkinApplier>()->TryToSetSkin(level, skin);
+        std::string names;
+        for (const Object* child : object.Children())
+            names += child->IsActiveSelf() ? child->Name() : "";
+        return names;
+    };
+
+    EXPECT_EQ(shown(product, 0, 0), "A");
+    EXPECT_EQ(shown(product, 2, 1), "C");
+    EXPECT_EQ(shown(product, 5, 7), "F");
+    EXPECT_EQ(shown(room, 1, 2), "CS");
+    EXPECT_EQ(shown(room, 1, 1), "B");
+    EXPECT_EQ(shown(room, 1, 3), "");
+}
+
+}
+
+}
