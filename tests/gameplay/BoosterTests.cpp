@@ -3,6 +3,7 @@
 #include "gameplay/map/MapBoostersSpawner.h"
 #include "gameplay/mapobjects/MapObjectBoost.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+#include "gameplay/mapobjects/machines/RepairTrade.h"
 
 namespace tillwave
 {
@@ -10,15 +11,23 @@ namespace tillwave
 namespace
 {
 
-/// Lets the boost come after two seconds and stay for `lifetime`.
+/// Lets the boost come after two seconds, stay for `lifetime` and run for no more than twenty.
 Save WithEarly(std::string_view code, int lifetime)
 {
-    return {.Gems = 10, .Prepare = [code, lifetime](Settings&) {
+    return {.Bought = {"Vip", "CashierCrew"}, .Porters = 1, .Gems = 10, .Prepare = [code, lifetime](Settings&) {
                 auto& item = const_cast<Item&>(*Game::Static().Items.Get(code));
                 item.SpawnTime = 2;
                 item.LifeTime = lifetime;
                 item.RegSpawnTime = 0;
-                Game::User().Settings().SetIsFirst(FirstEvent::SpawnPremiumVisitor, false);
+                item.Value = std::min(item.Value, 20);
+
+                UserSettings& settings = Game::User().Settings();
+                settings.SetIsFirst(FirstEvent::SpawnPremiumVisitor, false);
+                for (const RepairTrade& trade : RepairTrade::All())
+                {
+                    settings.SetIsFirst(trade.FirstSpawn, false);
+                    settings.SetPrompted(trade.Pack, trade.BoostCode == code);
+                }
             }};
 }
 
@@ -35,6 +44,37 @@ Ref<MapObjectBoost> OpenOffer(SavedGame& game, std::string_view code)
     EXPECT_TRUE(game->WaitUntil([&] { return !game->Windows().empty(); }, 1));
     return offer;
 }
+
+struct EveryBooster : testing::TestWithParam<std::tuple<std::string_view, std::string_view>>
+{
+};
+
+TEST_P(EveryBooster, TakesEffectAndRunsOut)
+{
+    const auto [code, button] = GetParam();
+    SavedGame game(WithEarly(code, 60));
+    const Item& boost = *Game::Static().Items.Get(code);
+    const ShopItem& offer = *OpenOffer(game, code)->Money2ShopItem();
+    game->TapWhenShown(button);
+
+    const auto isInEffect = [&] {
+        if (boost.ModelId == Item::BOOST_MONEY)
+            return game->Money1() == offer.Count;
+        if (boost.ModelId == Item::BOOST_PREMIUM_VISITOR)
+            return static_cast<bool>(Scene::FindFirst<IssuerProduct>());
+        return OpenMap().BoostTimeLeft(boost) > 0;
+    };
+    ASSERT_TRUE(game->WaitUntil(isInEffect));
+    EXPECT_EQ(game->Money2(), button == "BuyAdvert" ? 10 : 10 - offer.Price().Count);
+    EXPECT_TRUE(game->WaitUntil([&] { return OpenMap().BoostTimeLeft(boost) == 0; }, 21));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, EveryBooster,
+                         testing::Combine(testing::Values(Item::BOOST_CLEANER, Item::BOOST_SPEED, Item::BOOST_MONEY,
+                                                          Item::BOOST_PREMIUM_VISITOR, Item::BOOST_PLUMBER,
+                                                          Item::BOOST_ROBOT, Item::BOOST_SNACK_EMPLOYEE,
+                                                          Item::BOOST_CLIMATE_EMPLOYEE),
+                                          testing::Values("BuyMoney2", "BuyAdvert")));
 
 TEST(Booster, SpeedLastsForItsTimeAndNoPickupComesMeanwhile)
 {

@@ -1,3 +1,4 @@
+#include "drive/AutoPlayer.h"
 #include "engine/animation/Animator.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/characters/BotComponentCustomer.h"
@@ -46,8 +47,9 @@ TEST(MapLoader, GivesUpOnAPackageAfterTenAttemptsASecondApart)
     const Promise<> loaded = Game::MapLoader().Load(*Game::User().Maps().GetById(FOYER_LOCATION));
     ASSERT_TRUE(game->WaitUntil([&] { return loaded.IsResolved(); }));
     EXPECT_NEAR(game->Seconds() - began, 9, 0.5);
-    EXPECT_THAT(game->TakeErrors(), testing::AllOf(testing::SizeIs(11), testing::Each(testing::HasSubstr(
-                                                       "Failed to load scene at address: Scenes/Map_1000"))));
+    EXPECT_THAT(game->TakeErrors(),
+                testing::AllOf(testing::SizeIs(11),
+                               testing::Each(testing::HasSubstr("Failed to load scene at address: Scenes/Map_1000"))));
 }
 
 TEST(Zone, KeepsItsWindowOpenWhileThePlayerStaysAndSurvivesARefusedOne)
@@ -116,6 +118,51 @@ TEST(Skins, ProductsClampTheirLookAndTheThirdVipSkinAddsAPlace)
     EXPECT_EQ(shown(room, 1, 2), "CS");
     EXPECT_EQ(shown(room, 1, 1), "B");
     EXPECT_EQ(shown(room, 1, 3), "");
+}
+
+TEST(LongShopFloor, NoBotIsStuckAndSalesNeverStallInHalfAnHour)
+{
+    constexpr double LONGEST_WALK = 40;
+    constexpr double LONGEST_LULL = 90;
+    TestGame game;
+
+    struct Walk
+    {
+        Ref<MapObjectStayPoint> To;
+        double Since = 0;
+    };
+    std::map<std::string, Walk> walks;
+    double lastSale = 0;
+    std::string fault;
+
+    const auto findsFault = [&] {
+        const Ref<MapBase> map = Game::CurrentMap().Value();
+        if (!map || map->LocationId() == FOYER_LOCATION)
+            lastSale = game.Seconds();
+        if (!map)
+            return false;
+
+        std::map<std::string, Walk> going;
+        for (const Ref<Bot>& bot : map->GetMapObjects<Bot>())
+        {
+            const auto mover = bot->Get<BotComponentMover>();
+            if (mover->CurrentState() == BotComponentMover::State::GO_AWAY)
+                lastSale = game.Seconds();
+            if (!bot->IsMoving())
+                continue;
+            const std::string key = fmt::format("{} {}", bot->Name(), static_cast<void*>(bot.Get()));
+            const bool goesOn = walks.contains(key) && walks[key].To == mover->StayPoint();
+            going[key] = goesOn ? walks[key] : Walk{mover->StayPoint(), game.Seconds()};
+            if (game.Seconds() - going[key].Since > LONGEST_WALK)
+                fault = key + " is stuck";
+        }
+        walks = std::move(going);
+        if (game.Seconds() - lastSale > LONGEST_LULL)
+            fault = "sales have stalled";
+        return !fault.empty();
+    };
+    EXPECT_FALSE(AutoPlayer(game).PlayUntil(findsFault, 30 * 60))
+        << fault << " on location " << game.Location() << " at " << game.Seconds();
 }
 
 }

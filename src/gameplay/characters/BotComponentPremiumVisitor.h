@@ -42,6 +42,9 @@ private:
     void CheckMovingToMapObject() override;
     void CheckOnMapObject() override;
 
+    // A walk that has been paid for is not given up.
+    bool CheckStayPointIsEmpty() const override { return spawnNumberForStep == 0; }
+
     void WalkThrowing(const Ref<MapObjectStayPoint>& point);
 
     // Authored

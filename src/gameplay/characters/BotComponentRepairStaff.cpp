@@ -40,6 +40,9 @@ void BotComponentRepairStaff::Init(MapObjectBase& owner)
     Character().SetSpeed(Game::Settings().CleanerSpeed);
     delayChecker.Delay = 0;
     SetSitAnimation(true);
+
+    machines = Map().GetMapObjects<Repairable>(Inactive::Include);
+    std::erase_if(machines, [this](const auto& machine) { return machine->NavType() != trade.Kind; });
 }
 
 void BotComponentRepairStaff::Prepare(MapObjectBoostStaff& prompt)
@@ -85,9 +88,7 @@ void BotComponentRepairStaff::GoToStartPoint()
 
 bool BotComponentRepairStaff::TryGoToBreakdown()
 {
-    const auto machine =
-        Nearest(Map().GetMapObjects<Repairable>(Inactive::Include), Position(),
-                [this](const Repairable& each) { return each.NavType() == trade.Kind && each.HasBreakdown(); });
+    const auto machine = Nearest(machines, Position(), [](const Repairable& each) { return each.HasBreakdown(); });
     const auto place = machine ? machine->StaffStayPoints().GetRandomEmptyStayPoint(Character()) : nullptr;
     if (!place)
         return false;

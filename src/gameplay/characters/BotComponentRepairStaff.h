@@ -7,6 +7,7 @@ namespace tillwave
 {
 
 class MapObjectBoostStaff;
+class Repairable;
 struct RepairTrade;
 
 /// Repairs one kind of machine while its boost runs or its pack is owned, and otherwise waits at its start point with
@@ -47,6 +48,7 @@ private:
     Ref<Object> pointBoost; ///< Where the offer sits.
 
     const RepairTrade& trade;
+    std::vector<Ref<Repairable>> machines;
     Ref<MapObjectBoostStaff> boost;
     bool isActive = false;
 };

@@ -69,6 +69,7 @@ Promise<> MapLoader::LoadMapScene(const UserMap& userMap)
     const std::string key = "Scenes/" + userMap.MapScenePath();
     return (AssetsManager::HasAddressable(key) ? LoadPackageScene(key, 1) : Scene::LoadLater(key))
         .Then(this, [this, wanted = Owner(loading)](const Ref<Scene>& scene) {
+            Log::Debug("Succeeded");
             if (wanted.IsAlive())
                 mapScene = scene;
             else

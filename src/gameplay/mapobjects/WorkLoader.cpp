@@ -39,7 +39,7 @@ void WorkLoader::WorkAsPlayer()
 void WorkLoader::PlayerLeft()
 {
     if (std::exchange(byPlayer, false))
-        SetProgress(0);
+        Reset();
 }
 
 void WorkLoader::WorkAsStaff()

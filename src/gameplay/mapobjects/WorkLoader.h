@@ -21,6 +21,8 @@ public:
 
     void Show();
 
+    void Reset() { SetProgress(0); }
+
     /// Empties and hides it, and nobody works on it any more.
     void Clear();
 

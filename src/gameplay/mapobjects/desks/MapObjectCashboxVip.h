@@ -33,6 +33,9 @@ public:
     /// One frame of the cleaner's work, at the end of which the trash goes into `hand`.
     void CleanInto(MapObjectSlot& hand);
 
+    float TrashLoaderProgress() const { return loader.Progress(); }
+    void ResetTrashProgress() { loader.Reset(); }
+
     /// Ends the collecting that is under way.
     void OnCollectTrash();
 

@@ -36,6 +36,7 @@ void MapObjectDelivery::Describe(Fields<MapObjectDelivery>& fields)
 void MapObjectDelivery::Init(tillwave::UserMapObject* data, MapBase& owner)
 {
     MapObjectBase::Init(data, owner);
+    slot->Init(0, *this, nullptr);
     if (!data)
         Log::Error("No user data for a copter!");
     else if (copterModel)

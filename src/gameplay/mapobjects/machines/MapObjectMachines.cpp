@@ -32,6 +32,8 @@ void MapObjectCashboxPostPurchaseAbstract::Init(tillwave::UserMapObject* data, M
 {
     MapObjectWithCashAbstract::Init(data, owner);
     InitRepairs();
+    OnBreakdown.Add(this, [this](NavigationObjectType, Object&) { BusyStateChanged.Emit(true); });
+    OnFixedBreakdown.Add(this, [this](NavigationObjectType, Object&) { BusyStateChanged.Emit(false); });
 }
 
 void MapObjectCashboxPostPurchaseAbstract::Serve(CharacterBase& character)

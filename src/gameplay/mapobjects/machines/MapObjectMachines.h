@@ -27,6 +27,9 @@ public:
     bool IsWorking() const override { return !HasBreakdown(); }
     bool HasRoom() const override { return !HasBreakdown(); }
 
+    /// With true when it breaks down, and false when it works again.
+    Signal<bool> BusyStateChanged;
+
 protected:
     MapObjectCashboxPostPurchaseAbstract(NavigationObjectType kind, BubbleType need)
         : Repairable(*this, kind), need(need)

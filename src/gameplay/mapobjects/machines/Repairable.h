@@ -25,6 +25,7 @@ public:
     Vec3 Position() const { return machine.Position(); }
     MapObjectComponentStayPoints& StaffStayPoints() const { return *staffStayPoints; }
     float BreakdownLoaderProgress() const { return loader.Progress(); }
+    void ResetBreakdownProgress() { loader.Reset(); }
 
     /// One frame of a bot's work.
     void RepairAsStaff();
