@@ -64,12 +64,15 @@ void DrawList::AddTriangles(std::span<const DrawVertex> points, std::span<const 
         return;
 
     const auto first = static_cast<std::uint32_t>(vertices.size());
-    const Pixel effects = ToPixel({look.Grey, look.Flash, !look.Additive, picture.Page != Region::NO_PAGE});
+    Pixel effects = ToPixel({look.Grey, look.Flash, !look.Additive, 0});
+    effects.w = static_cast<std::uint8_t>(picture.Page + 1);
     for (const auto& [position, share, tint] : points)
         vertices.push_back({toClip * Vec4(position, 0, 1), picture.Uv(share),
                             ToPixel({tint.R, tint.G, tint.B, tint.A * look.Alpha}), effects});
 
-    BatchFor(picture.Page).IndexCount += triangles.size();
+    if (batches.empty() || batches.back().Settings != state)
+        batches.push_back({state, indices.size()});
+    batches.back().IndexCount += triangles.size();
     for (const int corner : triangles)
         indices.push_back(first + static_cast<std::uint32_t>(corner));
 }
@@ -95,19 +98,6 @@ Vec2 DrawList::ToPixels(Vec2 point) const
 {
     const Vec4 clip = toClip * Vec4(point, 0, 1);
     return (Vec2(clip) / clip.w + 1.0f) * 0.5f * screen;
-}
-
-DrawList::Batch& DrawList::BatchFor(int page)
-{
-    // Triangles without a picture go with those of any page.
-    const auto fits = [&](const Batch& batch) {
-        return batch.Settings == state &&
-               (batch.Page == page || batch.Page == Region::NO_PAGE || page == Region::NO_PAGE);
-    };
-    if (batches.empty() || !fits(batches.back()))
-        batches.push_back({state, page, indices.size()});
-    batches.back().Page = std::max(batches.back().Page, page);
-    return batches.back();
 }
 
 }

@@ -44,7 +44,7 @@ public:
         Vec2 Uv;
         Pixel Tint;
 
-        /// Grey, flash, whether it covers, whether it has a picture.
+        /// Grey, flash, whether it covers, and its page of the atlas counted from 1.
         Pixel Effects;
     };
 
@@ -60,7 +60,6 @@ public:
     struct Batch
     {
         State Settings;
-        int Page = Region::NO_PAGE;
         std::size_t FirstIndex = 0;
         std::size_t IndexCount = 0;
     };
@@ -71,9 +70,6 @@ public:
     /// Places the plane by a matrix into screen pixels, or into the world as the main camera sees it.
     void PlaceOnScreen(const Mat4& toPixels = Mat4(1));
     void PlaceInWorld(const Mat4& toWorld);
-
-    /// Moves, turns or scales the plane within itself.
-    void Transform(const Mat4& local) { toClip = toClip * local; }
 
     /// Whether models hide what follows.
     void SetDepthTest(bool value) { state.DepthTest = value; }
@@ -98,7 +94,6 @@ public:
 
 private:
     Vec2 ToPixels(Vec2 point) const;
-    Batch& BatchFor(int page);
 
     Vec2 screen{1};
     Mat4 viewProjection{1};

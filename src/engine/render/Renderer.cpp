@@ -10,7 +10,6 @@
 #include "engine/render/Stage.h"
 
 #include <algorithm>
-#include <deque>
 #include <map>
 
 #include <GLES3/gl3.h>
@@ -56,14 +55,15 @@ constexpr const char* FLAT_VERTEX = R"(
     })";
 
 constexpr const char* FLAT_FRAGMENT = R"(
-    uniform sampler2D page;
+    uniform mediump sampler2DArray pages;
     in vec2 uv;
     in vec4 tint;
     flat in vec4 effects;
     out vec4 color;
     void main()
     {
-        vec4 plain = mix(vec4(1), texture(page, uv), effects.w) * tint;
+        float page = effects.w * 255.0 - 1.0;
+        vec4 plain = page < -0.5 ? tint : texture(pages, vec3(uv, page)) * tint;
         vec3 greyed = mix(plain.rgb, vec3(dot(plain.rgb, vec3(0.3, 0.59, 0.11))), effects.x);
         color = vec4(mix(greyed, plain.aaa, effects.y), plain.a * effects.z);
     })";
@@ -101,11 +101,24 @@ class Texture : public Handle<glGenTextures, glDeleteTextures>
 public:
     explicit Texture(glm::ivec2 size)
     {
-        glBindTexture(GL_TEXTURE_2D, *this);
+        Bind(GL_TEXTURE_2D);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    /// An array of square layers.
+    Texture(int side, int layers)
+    {
+        Bind(GL_TEXTURE_2D_ARRAY);
+        glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_RGBA8, side, side, layers);
+    }
+
+private:
+    void Bind(GLenum kind) const
+    {
+        glBindTexture(kind, *this);
+        glTexParameteri(kind, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(kind, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(kind, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 };
 
@@ -384,7 +397,6 @@ private:
             const glm::ivec2 from = glm::round(batch.Settings.Clip.Min), to = glm::round(batch.Settings.Clip.Max);
             glScissor(from.x, from.y, to.x - from.x, to.y - from.y);
             SetEnabled(GL_DEPTH_TEST, batch.Settings.DepthTest);
-            glBindTexture(GL_TEXTURE_2D, batch.Page == Region::NO_PAGE ? 0 : GLuint{pages[batch.Page]});
             DrawIndexed(batch.FirstIndex, batch.IndexCount);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -392,21 +404,25 @@ private:
 
     void UploadAtlas()
     {
-        for (std::size_t i = 0; Atlas::Page & page : Atlas::Get().Pages())
+        constexpr int SIDE = Atlas::PAGE_SIZE;
+        std::vector<Atlas::Page>& pages = Atlas::Get().Pages();
+        const bool hasGrown = std::ssize(pages) > atlasLayers;
+        if (hasGrown)
         {
-            if (i == pages.size())
-            {
-                pages.emplace_back(glm::ivec2(Atlas::PAGE_SIZE));
-                page.ChangedFrom = 0;
-                page.ChangedTo = Atlas::PAGE_SIZE;
-            }
-            glBindTexture(GL_TEXTURE_2D, pages[i++]);
-            if (page.ChangedFrom < page.ChangedTo)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, page.ChangedFrom, Atlas::PAGE_SIZE,
-                                page.ChangedTo - page.ChangedFrom, GL_RGBA, GL_UNSIGNED_BYTE,
-                                &page.Picture.At(0, page.ChangedFrom));
-            page.ChangedFrom = Atlas::PAGE_SIZE;
+            atlasLayers = static_cast<int>(pages.size());
+            atlas.emplace(SIDE, atlasLayers);
+        }
+
+        for (int layer = 0; Atlas::Page & page : pages)
+        {
+            const int from = hasGrown ? 0 : page.ChangedFrom;
+            const int to = hasGrown ? SIDE : page.ChangedTo;
+            if (from < to)
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, from, layer, SIDE, to - from, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                                &page.Picture.At(0, from));
+            page.ChangedFrom = SIDE;
             page.ChangedTo = 0;
+            ++layer;
         }
     }
 
@@ -466,7 +482,8 @@ private:
                                         {2, GL_FLOAT, offsetof(DrawList::Vertex, Uv)},
                                         {4, GL_UNSIGNED_BYTE, offsetof(DrawList::Vertex, Tint)},
                                         {4, GL_UNSIGNED_BYTE, offsetof(DrawList::Vertex, Effects)}};
-    std::deque<Texture> pages;
+    std::optional<Texture> atlas;
+    int atlasLayers = 0;
     std::optional<Targets> targets;
 
     /// Which of the targets' pictures holds the frame.
