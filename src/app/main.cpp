@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/WindowLoop.h"
 #include "engine/render/Display.h"
+#include "platform/device/Device.h"
 
 #include <random>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         [&] {
             Display display({.Title = "Tillwave", .Size = options.Engine.ScreenSize});
             GameHost host(options);
+            Device::Get().Facts.GraphicsDeviceName = display.Device().Name;
+            Device::Get().Facts.MaxTextureSize = display.Device().MaxTextureSize;
             WindowLoop loop(host.Engine(), display);
             host.Start();
             loop.Run();

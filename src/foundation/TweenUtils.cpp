@@ -1,7 +1,8 @@
 #include "foundation/TweenUtils.h"
 
-#include "engine/scene/Object.h"
+#include "engine/canvas/Image.h"
 #include "foundation/MathUtils.h"
+#include "ui/effects/VisualEffects.h"
 
 namespace tillwave::TweenUtils
 {
@@ -15,6 +16,13 @@ Tween Bezier2TweenTransform(Object& target, Vec3 startPos, Vec3 control, Object&
         target.SetPosition(MathUtils::Bezier2(startPos, control, end, t));
     };
     return Tween(target, duration, fly).SetEase(ease).RunLate();
+}
+
+Tween FlashImageTween(Image& image, float duration)
+{
+    UiMaterialCloner& cloner = image.GetObject().GetOrAdd<UiMaterialCloner>();
+    cloner.Init();
+    return Tween(cloner, duration / 2, [&cloner](float t) { cloner.Material().Flash = t; }).SetLoops(2, Loop::Yoyo);
 }
 
 }

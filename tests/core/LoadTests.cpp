@@ -3,6 +3,7 @@
 #include "core/GameReloader.h"
 #include "core/ServerData.h"
 #include "core/load/PreloaderScreen.h"
+#include "drive/AutoPlayer.h"
 #include "engine/base/Input.h"
 #include "engine/base/Screen.h"
 #include "engine/scene/Scene.h"
@@ -136,6 +137,33 @@ TEST(Reload, StopsWhatIsLeftOfTheLoadBeforeIt)
     }
     GameReloader::Reload(false, false);
     EXPECT_TRUE(BecomesPlayable(game));
+}
+
+TEST(Reload, AsksForTheTermsOnlyOnce)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    game.Wait(1);
+    GameReloader::Reload(false, false);
+    game.Wait(3);
+    game.Tap("AcceptTerms");
+    game.Wait(3);
+    EXPECT_FALSE(game.FindButton("AcceptTerms"));
+    EXPECT_TRUE(game.CanSteer());
+}
+
+TEST(Reload, InTheMiddleOfPlayLosesNoProgress)
+{
+    TestGame game;
+    for (int round = 0; round < 6; ++round)
+    {
+        AutoPlayer(game).Play(11);
+        const int step = game.TutorStep();
+        GameReloader::Reload(round % 2 == 0, round % 3 == 0);
+        ASSERT_TRUE(BecomesPlayable(game)) << round;
+        EXPECT_GE(game.TutorStep(), step);
+    }
+    const int money = game.Money1();
+    EXPECT_TRUE(AutoPlayer(game).PlayUntil([&] { return game.Money1() > money; }, 60));
 }
 
 TEST(Reload, CallsOffAChangeOfLocation)

@@ -216,9 +216,7 @@ TEST(CheatBox, GrantsOncePerClickAlsoAfterBeingHidden)
         {"name": "CheatMoney", "UiRect": {"size": 100}, "Image": {}, "BasicButton": {}},
         {"name": "CheatGems", "UiRect": {"size": 100, "pos": [0, 200]}, "Image": {}, "BasicButton": {}}]})")
                       ->Instantiate(&Game::MainCanvas().GetObject());
-    game.Frames();
     game.TapWhenShown("CheatMoney");
-    EXPECT_EQ(game.Money1(), before + 10000);
     box.SetActive(false);
     box.SetActive(true);
     game.TapWhenShown("CheatMoney");

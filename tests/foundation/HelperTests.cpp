@@ -156,7 +156,7 @@ TEST(DeviceTypeChecker, TellsPhonesFromTablets)
 }
 
 /// A box of 100 pixels in the middle of the screen, with a child inside it.
-struct Pointer : testing::Test
+struct BoxOnCanvas : testing::Test
 {
     static constexpr Vec2 INSIDE{270, 480};
     static constexpr Vec2 OUTSIDE{20, 20};
@@ -182,7 +182,7 @@ struct Pointer : testing::Test
     }
 };
 
-TEST_F(Pointer, AShortClickOutsideIsNeitherADragNorOnTheRectangle)
+TEST_F(BoxOnCanvas, AShortClickOutsideIsNeitherADragNorOnTheRectangle)
 {
     ObservableUtils::DoWhenMouseClickOutsideOfRectOrNotOverUI({}, box, [this](float) { ++calls; });
     EXPECT_EQ(Gesture(OUTSIDE, OUTSIDE + Vec2(9.9f, 0)), 1);
@@ -192,14 +192,14 @@ TEST_F(Pointer, AShortClickOutsideIsNeitherADragNorOnTheRectangle)
     EXPECT_EQ(Gesture(OUTSIDE, OUTSIDE), 0);
 }
 
-TEST_F(Pointer, APressOutsideCountsWhereverItEnds)
+TEST_F(BoxOnCanvas, APressOutsideCountsWhereverItEnds)
 {
     ObservableUtils::DoWhenClickedOutside({}, box, [this] { ++calls; });
     EXPECT_EQ(Gesture(OUTSIDE, INSIDE), 1);
     EXPECT_EQ(Gesture(INSIDE, OUTSIDE), 0);
 }
 
-TEST_F(Pointer, AnImageIsClickedByAReleaseOverItOrItsChild)
+TEST_F(BoxOnCanvas, AnImageIsClickedByAReleaseOverItOrItsChild)
 {
     ObservableUtils::OnClickAsObservable({}, box, [this] { ++calls; });
     EXPECT_EQ(Gesture(INSIDE + Vec2(40, 0), INSIDE), 1);
@@ -207,7 +207,7 @@ TEST_F(Pointer, AnImageIsClickedByAReleaseOverItOrItsChild)
     EXPECT_EQ(Gesture(OUTSIDE, INSIDE), 0);
 }
 
-TEST_F(Pointer, LayersDecideWhatBlocks)
+TEST_F(BoxOnCanvas, LayersDecideWhatBlocks)
 {
     box.SetLayer(Util::NON_BLOCKING_LAYER);
     Gesture(INSIDE, INSIDE + Vec2(40, 0));
@@ -218,7 +218,20 @@ TEST_F(Pointer, LayersDecideWhatBlocks)
     EXPECT_TRUE(Util::IsPointerOverBlockSwipeObject());
 }
 
-TEST_F(Pointer, TheDisabledLookReachesInactiveChildrenOnlyWhenAsked)
+TEST_F(BoxOnCanvas, AFlashComesAndGoesOnOneImageOnly)
+{
+    const auto shared = std::make_shared<Look>();
+    Image& image = *box.Get<Image>();
+    image.ShareLook(shared);
+    TweenUtils::FlashImageTween(image, 1);
+    engine.Wait(0.5f);
+    EXPECT_GT(image.GetLook().Flash, 0.9f);
+    EXPECT_EQ(shared->Flash, 0);
+    engine.Wait(0.6f);
+    EXPECT_EQ(image.GetLook().Flash, 0);
+}
+
+TEST_F(BoxOnCanvas, TheDisabledLookReachesInactiveChildrenOnlyWhenAsked)
 {
     const Ref<Image> child = box.Find("Child")->Get<Image>();
     child->SetActive(false);

@@ -14,7 +14,10 @@ void DesktopTermsDialog::Show(TermsRequest request)
             opened();
         };
     };
+    if (shown)
+        shown->Close();
     StandInPanel& panel = StandInPanel::Open("Terms");
+    shown = panel;
     panel.OnClick("TermsLink", link(request.TermsUrl, request.OnTermsOpened));
     panel.OnClick("PolicyLink", link(request.PolicyUrl, request.OnPolicyOpened));
     panel.OnChoice("AcceptTerms", [closed = request.OnClosed] { closed(true); });

@@ -9,10 +9,16 @@
 namespace tillwave
 {
 
+class StandInPanel;
+
 class DesktopTermsDialog : public TermsDialog, public StandIn
 {
 public:
+    /// Takes the place of one that is still up from before a reload.
     void Show(TermsRequest request) override;
+
+private:
+    Ref<StandInPanel> shown;
 };
 
 class DesktopShareSheet : public ShareSheet, public StandIn
