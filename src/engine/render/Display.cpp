@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace tillwave
 {
@@ -25,11 +28,31 @@ glm::ivec2 FitToDesktop(glm::ivec2 size)
     return Vec2(size) * std::min({1.0f, room.x, room.y});
 }
 
+bool IsDisplayNamed()
+{
+    return SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("SDL_VIDEODRIVER");
+}
+
 /// SDL falls back on a driver that shows nothing when it finds no display server.
 bool ShowsWindows()
 {
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     return (driver != "offscreen" && driver != "dummy") || SDL_getenv("SDL_VIDEODRIVER");
+}
+
+/// Mesa's drivers do not free their tables when they are unloaded, so each new display would leak a set.
+void KeepDriversLoaded()
+{
+    std::vector<std::string> libraries;
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, std::size_t, void* names) {
+            static_cast<std::vector<std::string>*>(names)->emplace_back(library->dlpi_name);
+            return 0;
+        },
+        &libraries);
+    for (const std::string& library : libraries)
+        if (library.ends_with("_dri.so") || Strings::Contains(library, "libEGL"))
+            dlopen(library.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 GraphicsDevice AskDriver()
@@ -54,6 +77,8 @@ Display::Display(const DisplayOptions& options)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
+    else if (!IsDisplayNamed())
+        throw std::runtime_error("Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         fail("Cannot open the display", SDL_GetError());
     if (!options.Offscreen && !ShowsWindows())
@@ -76,6 +101,7 @@ Display::Display(const DisplayOptions& options)
         fail("Cannot use OpenGL ES 3", SDL_GetError());
 
     SDL_GL_SetSwapInterval(0);
+    KeepDriversLoaded();
     device = AskDriver();
 }
 
