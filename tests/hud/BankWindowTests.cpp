@@ -89,6 +89,17 @@ TEST(Bank, ARefusedPurchaseFliesNoGoods)
     EXPECT_EQ(game.Money1(), cash);
 }
 
+TEST(Bank, LeavesOutCashThatHasNoPrice)
+{
+    TestGame game;
+    const_cast<UserBankPackItem*>(Game::User().BankPacks().GetById(1))->Price.reset();
+    BankWindow::Of();
+    game.Wait(1);
+    EXPECT_FALSE(game.FindButton(CASH_TILE));
+    EXPECT_TRUE(game.FindButton("BankTile2"));
+    EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("has no price")));
+}
+
 TEST(Bank, ListsThePacksThatWereOfferedUntilTheyAreBought)
 {
     TestGame game;

@@ -131,7 +131,7 @@ TEST_F(AdPartner, MediationKeepsItsFirstKeysAndCreditsTheOfferwall)
 
     sdk.OpenOfferwallForBusiness();
     game.Wait(1);
-    adverts.Partners.begin()->second->ShowOfferwallAd(Completion(), Close());
+    adverts.GetMobileAdvertising<IronSourceAdvertising>()->ShowOfferwallAd(Completion(), Close());
     game.Wait(7);
     EXPECT_THAT(heard, ElementsAre("close", "complete"));
 }

@@ -18,6 +18,7 @@
 #include "player/UserSettings.h"
 #include "player/ads/UserAdPoint.h"
 #include "player/ads/UserAdType.h"
+#include "service/provider/LocalServiceProvider.h"
 #include "ui/windows/WindowsController.h"
 
 #include <gmock/gmock.h>
@@ -265,6 +266,32 @@ TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)
     EXPECT_THAT(game.Locks(), IsEmpty());
 }
 
+TEST(Interstitial, GoesOnOnceWhenItCannotBeReported)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    int continued = 0;
+    const Promise<> road = InterstitialController().ShowAdvert([&] { ++continued; });
+    ASSERT_TRUE(game.WaitUntil(ShowsAdvert));
+    LocalServiceProvider::Current().Invalidate();
+    ASSERT_TRUE(game.WaitUntil([&] { return road.IsResolved(); }));
+    EXPECT_EQ(continued, 1);
+    EXPECT_THAT(game.TakeErrors(), Contains(HasSubstr("Can't send")));
+}
+
+TEST(Interstitial, IsCalledOffByAReloadBehindItsCurtain)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    Process::Get<DesktopAppOpenAds>().Loading = Outcome::Silent;
+    int continued = 0;
+    InterstitialController().ShowAdvert([&] { ++continued; });
+    game.Wait(0.45f);
+    GameReloader::Reload(false, false);
+    EXPECT_FALSE(game.WaitUntil(ShowsAdvert, 8));
+    EXPECT_EQ(continued, 0);
+}
+
 TEST(Interstitial, ComesBeforeTheWaitingTaskAndTheVipOffer)
 {
     TestGame game;
@@ -310,6 +337,20 @@ TEST(Banner, ShowsThoughItWasHiddenWhileItLoaded)
     view->SetEnabled(true);
     EXPECT_TRUE(game.WaitUntil([] { return Mediation().IsBannerVisible(); }));
     EXPECT_FLOAT_EQ(view->BannerRect()->Size().y, 1920.f / 800 * 50);
+}
+
+TEST(Banner, ComesBackAfterAReloadAndARestart)
+{
+    std::optional<TestGame> game(std::in_place);
+    const auto appears = [&] { return game->WaitUntil([] { return Mediation().IsBannerVisible(); }); };
+    MakeAdvertsDue();
+    ASSERT_TRUE(appears());
+    GameReloader::Reload(false, false);
+    EXPECT_TRUE(game->WaitUntil([] { return !Mediation().IsBannerVisible(); }));
+    game->Start();
+    EXPECT_TRUE(appears());
+    Restart(game);
+    EXPECT_TRUE(appears());
 }
 
 TEST(Banner, IsAskedForAgainAfterAFailure)

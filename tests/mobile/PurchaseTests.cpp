@@ -1,13 +1,17 @@
 #include "core/Game.h"
 #include "core/GameReloader.h"
+#include "engine/base/Encoding.h"
 #include "engine/base/Files.h"
 #include "engine/scene/Scene.h"
+#include "foundation/BuildSettings.h"
+#include "foundation/Utils.h"
 #include "hud/windows/BankWindow.h"
 #include "hud/windows/PackWindows.h"
 #include "mobile/PhoneGame.h"
 #include "mobile/PlatformMobile.h"
 #include "mobile/purchases/AbstractStorePurchases.h"
 #include "mobile/purchases/PurchaseHandler.h"
+#include "platform/device/Device.h"
 #include "platform/standins/DesktopStore.h"
 #include "platform/storage/Preferences.h"
 #include "player/UserData.h"
@@ -206,6 +210,43 @@ TEST(Purchase, WaitsUntilTheStoreIsReachedAndOffersEverything)
     EXPECT_FALSE(game.FindButton("Confirm"));
     Store().Withheld.clear();
     game.TapWhenShown("Confirm");
+}
+
+TEST(Purchase, IsProvedToTheServerAsItsStoreRequires)
+{
+    TestGame game;
+    const auto buyOn = [&](std::string_view platform) {
+        Device::Get().Facts.Platform = platform;
+        GEMS.OpenStoreSheet(game);
+        game.Tap("Confirm");
+        game.Wait(4);
+        return CommandsAtServer(game, "payment").back();
+    };
+
+    const Json android = buyOn(DeviceFacts::ANDROID);
+    EXPECT_EQ(android["sign"], Sha256Hex(android["data"].get<std::string>()));
+    EXPECT_EQ(Json::parse(android["product_info"].get<std::string>())["localizedPriceString"], "$0.99");
+
+    const Json ios = buyOn(DeviceFacts::IOS);
+    EXPECT_TRUE(ios["sign"].is_null());
+    EXPECT_TRUE(Json::parse(ios["data"].get<std::string>()).contains("signature"));
+
+    const Json windows = buyOn(DeviceFacts::WINDOWS_STORE);
+    EXPECT_EQ(windows["sign"], Utils::Hash(fmt::format("{}{}{}{}", Game::SessionKey().value(), Game::User().Uid(),
+                                                       windows["transaction_id"].get<std::string>(),
+                                                       BuildSettings::Instance().PurchaseSalt)));
+}
+
+TEST(Purchase, RestoringListsAndCreditsWhatTheStoreHoldsAsPaid)
+{
+    TestGame game;
+    const glm::ivec2 before = Wallet(game);
+    GEMS.OpenStoreSheet(game);
+    game.Back();
+    Store().Pay(GEMS.ProductId());
+    EXPECT_THAT(Game::Mobile()->Purchases().RestorePayments({"mm_2", GEMS.ProductId()}).Value(),
+                ElementsAre(GEMS.ProductId()));
+    EXPECT_EQ(Wallet(game), before + GEMS.Worth());
 }
 
 TEST(Purchase, RemembersOnePositionForEachProduct)

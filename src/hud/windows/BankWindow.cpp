@@ -53,8 +53,10 @@ void BankItemView::OnBuyClick()
     if (pack.ShopPos <= 0)
         return Game::User().Bank().Buy(pack.BankItem(), std::make_shared<ShopMetaPayment>(pack.BankItem(), true));
 
-    const ShopItem& sold = *Game::Static().Shop.Get(pack.ShopPos);
-    Game::User().Shop().BuyItem(sold, true).Then(bankWindow, [window = bankWindow, goods = sold.BuyItemCount()] {
+    const ShopItem* sold = Game::Static().Shop.Get(pack.ShopPos);
+    if (!sold)
+        return;
+    Game::User().Shop().BuyItem(*sold, true).Then(bankWindow, [window = bankWindow, goods = sold->BuyItemCount()] {
         Game::HUD().DropController()->DropItem(goods);
         window->OnPaymentSuccess();
     });
@@ -70,8 +72,11 @@ void BankItemMoney1View::Init(BankWindow& window, const UserBankPackItem& item)
 {
     BankItemView::Init(window, item);
     const ShopItem* sold = Game::Static().Shop.Get(pack.ShopPos);
-    if (!sold)
+    if (!sold || !pack.Price)
+    {
+        Log::Error(fmt::format("Shop item {} is missing or has no price", pack.ShopPos));
         return SetActive(false);
+    }
     buyButton->SetItemCount(sold->Price());
     text->SetText(fmt::format("+{}", sold->Count));
     ColourPrice();

@@ -92,7 +92,7 @@ void AdBannerView::Listen(int serverPoint)
     }));
     windowSubscription.Replace(Game::Windows().CurrentScreen().OnChange(
         this, [this](const Ref<AbstractWindow>& window) { OnWindowChanged(static_cast<bool>(window)); }));
-    resizeSubscription.Replace(Game::OnScreenResize().Add(this, [this] { ShowIfUncovered(); }));
+    resizeSubscription.Replace(Game::OnScreenResize().Add(this, [this] { OnScreenResized(); }));
 }
 
 void AdBannerView::ShowBanner()
@@ -193,10 +193,17 @@ void AdBannerView::OnWindowChanged(bool windowOpen)
         windowOpen ? partner->BannerHide() : partner->BannerShow();
 }
 
-void AdBannerView::ShowIfUncovered()
+void AdBannerView::OnScreenResized()
 {
     if (!bannerLoaded || !partner)
         return;
+    // The SDK places its banner only when it shows it.
+    partner->BannerHide();
+    ShowIfUncovered();
+}
+
+void AdBannerView::ShowIfUncovered()
+{
     const WindowsController& windows = Game::Windows();
     if (IsAdAvailable() && !windows.CurrentScreen().Value() && windows.QueueCount() == 0)
         partner->BannerShow();

@@ -49,6 +49,7 @@ private:
     void OnBannerFailed();
     void OnBannerGone();
     void OnWindowChanged(bool windowOpen);
+    void OnScreenResized();
     void ShowIfUncovered();
     void VisualDestroyBanner(bool destroyBanner);
 

@@ -101,12 +101,20 @@ void AdvertisingController::UpdatePartner(const std::string& name, const AdPartn
 {
     Ref<AbstractMobileAdvertising> partner = Partners.ValueOr(name);
     if (!partner && name == IronSourceAdvertising::NAME)
-        partner = Game::Instance().GetObject().Add<IronSourceAdvertising>();
+        partner = AddIronSource();
     if (!partner)
         return;
     Partners[name] = partner;
     partner->UpdateData(settings);
     partner->UpdateServerSettings(settings);
+}
+
+Ref<AbstractMobileAdvertising> AdvertisingController::AddIronSource()
+{
+    Object& root = Game::Instance().GetObject();
+    if (root.Get<IronSourceAdvertising>())
+        return nullptr;
+    return root.Add<IronSourceAdvertising>();
 }
 
 void AdvertisingController::AddPartner(AbstractMobileAdvertising& partner)

@@ -34,6 +34,18 @@ public:
     /// Makes the partner when this build has one of that name, and hands it its settings.
     void UpdatePartner(const std::string& name, const AdPartnerSettings& settings);
 
+    /// Adds the mediation partner to the game's root; empty when the root has one already.
+    static Ref<AbstractMobileAdvertising> AddIronSource();
+
+    template <class T>
+    Ref<T> GetMobileAdvertising() const
+    {
+        for (const auto& [name, partner] : Partners)
+            if (const Ref<T> wanted = partner.template As<T>())
+                return wanted;
+        return nullptr;
+    }
+
     /// Puts a partner of another build into the table and starts it.
     void AddPartner(AbstractMobileAdvertising& partner);
     void DestroyPartners();

@@ -73,12 +73,13 @@ Promise<> InterstitialController::ShowAdvert(Action onAdvertEnd) const
 {
     if (!Game::IsLoaded().Value())
         return Promise<>::Resolved();
-    const Action proceed = [onAdvertEnd] {
-        if (onAdvertEnd && Game::IsLoaded().Value())
+    UserSettings& settings = Game::User().Settings();
+    const auto sameLoad = [player = Owner(settings)] { return player.IsAlive() && Game::IsLoaded().Value(); };
+    const Action proceed = [onAdvertEnd, sameLoad] {
+        if (onAdvertEnd && sameLoad())
             onAdvertEnd();
     };
 
-    UserSettings& settings = Game::User().Settings();
     if (settings.NoAdsBought())
     {
         proceed();
@@ -101,7 +102,9 @@ Promise<> InterstitialController::ShowAdvert(Action onAdvertEnd) const
         if (state && state->UpdateAccess())
             InterstitialState::SaveState(*state);
     };
-    const auto show = [onComplete, endAfter] {
+    const auto show = [onComplete, endAfter, sameLoad, ended] {
+        if (!sameLoad())
+            return ended.Resolve();
         Game::AdvertisingController().ShowAdPoint(UserAdType::AD_INTERSTITIAL, onComplete,
                                                   [endAfter] { endAfter(PauseAfterAdvert()); });
     };

@@ -26,6 +26,9 @@ constexpr int MEDIATION_NETWORK = 2;
 struct MediationState
 {
     bool Initialized = false;
+
+    /// The SDK has a single standard banner size, so marking it adaptive lasts.
+    bool AdaptiveBanner = false;
 };
 
 AdMediation& Sdk()
@@ -38,31 +41,36 @@ bool IsSdkInitialized()
     return Process::Get<MediationState>().Initialized;
 }
 
-RawJson ToDictionary(const std::optional<AdInfo>& info)
+/// `impression` is null, or `info` itself with the two facts that only an impression has.
+RawJson DictionaryOf(const AdInfo& info, const AdImpression* impression)
 {
-    if (!info)
-        return {};
-    return RawJson(Json{{"auctionId", info->AuctionId},
-                        {"adUnit", info->AdUnit},
-                        {"country", info->Country},
-                        {"ab", info->Ab},
-                        {"segmentName", info->SegmentName},
-                        {"adNetwork", info->AdNetwork},
-                        {"instanceName", info->InstanceName},
-                        {"instanceId", info->InstanceId},
-                        {"revenue", *ToJson(info->Revenue)},
-                        {"precision", info->Precision},
-                        {"lifetimeRevenue", *ToJson(info->LifetimeRevenue)},
-                        {"encryptedCPM", info->EncryptedCpm}});
+    Json facts{{"auctionId", info.AuctionId},
+               {"adUnit", info.AdUnit},
+               {"country", info.Country},
+               {"ab", info.Ab},
+               {"segmentName", info.SegmentName}};
+    if (impression)
+        facts["placement"] = impression->Placement;
+    facts.update(Json{{"adNetwork", info.AdNetwork},
+                      {"instanceName", info.InstanceName},
+                      {"instanceId", info.InstanceId},
+                      {"revenue", *ToJson(info.Revenue)},
+                      {"precision", info.Precision},
+                      {"lifetimeRevenue", *ToJson(info.LifetimeRevenue)},
+                      {"encryptedCPM", info.EncryptedCpm}});
+    if (impression)
+        facts["conversionValue"] = *ToJson(impression->ConversionValue);
+    return RawJson(std::move(facts));
 }
 
 BannerSize SdkSize(AdSizeType size)
 {
+    bool& adaptive = Process::Get<MediationState>().AdaptiveBanner;
     switch (size)
     {
-    case AdSizeType::Standard: return {BannerSize::Standard};
+    case AdSizeType::AnchoredAdaptive: adaptive = true; [[fallthrough]];
+    case AdSizeType::Standard: return {BannerSize::Standard, adaptive};
     case AdSizeType::SmartBanner: return {BannerSize::Smart};
-    case AdSizeType::AnchoredAdaptive: return {BannerSize::Standard, true};
     }
     return {BannerSize::Large};
 }
@@ -73,6 +81,16 @@ BannerEdge SdkEdge(AdPosition position)
     return top ? BannerEdge::Top : BannerEdge::Bottom;
 }
 
+}
+
+RawJson IronSourceAdvertising::ToDictionary(const AdInfo& info)
+{
+    return DictionaryOf(info, nullptr);
+}
+
+RawJson IronSourceAdvertising::ToDictionary(const AdImpression& impression)
+{
+    return DictionaryOf(impression, &impression);
 }
 
 void IronSourceAdvertising::UpdateData(const AdPartnerSettings& settings)
@@ -124,7 +142,7 @@ void IronSourceAdvertising::OnDestroyed()
 
 void IronSourceAdvertising::OnReport(const AdReport& report)
 {
-    const RawJson info = ToDictionary(report.Info);
+    const RawJson info = report.Info ? ToDictionary(*report.Info) : RawJson();
     const std::string error = fmt::format("{} - {}", report.Error.Code, report.Error.Description);
     switch (report.Event)
     {

@@ -6,6 +6,7 @@ namespace tillwave
 {
 
 struct AdImpression;
+struct AdInfo;
 struct AdReport;
 
 /// The phone's ad partner: it binds the base to the mediation SDK, with the app keys that the server sends.
@@ -13,6 +14,10 @@ class IronSourceAdvertising : public AbstractMobileAdvertising
 {
 public:
     static constexpr const char* NAME = "iron_source";
+
+    // The SDK's facts about an advert, under the keys that the server knows.
+    static RawJson ToDictionary(const AdInfo& info);
+    static RawJson ToDictionary(const AdImpression& impression);
 
     std::string PartnerName() const override { return NAME; }
 

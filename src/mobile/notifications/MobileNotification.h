@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,8 @@ class MobileNotificationDataBase
 public:
     virtual ~MobileNotificationDataBase() = default;
 
-    virtual std::string Name() const { return "notification_default"; }
+    virtual std::string Name() const { return name; }
+    void SetName(std::string value) { name = std::move(value); }
     std::string Key() const { return Name() + "_title_1"; }
     std::string Channel() const { return "General"; }
 
@@ -26,9 +26,19 @@ public:
     virtual std::string Text() const;
 
     /// Game time; 0 for no notification.
-    virtual std::int64_t Time() const { return 0; }
-    std::string SmallIcon() const { return "general_small"; }
-    virtual std::string BigIcon() const { return "general"; }
+    virtual std::int64_t Time() const { return time; }
+    void SetTime(std::int64_t value) { time = value; }
+
+    std::string SmallIcon() const { return smallIcon; }
+    void SetSmallIcon(std::string value) { smallIcon = std::move(value); }
+    virtual std::string BigIcon() const { return bigIcon; }
+    void SetBigIcon(std::string value) { bigIcon = std::move(value); }
+
+private:
+    std::string name = "notification_default";
+    std::int64_t time = 0;
+    std::string smallIcon = "general_small";
+    std::string bigIcon = "general";
 };
 
 /// Asks the player to come back after that many days; the first "day" is only an hour.

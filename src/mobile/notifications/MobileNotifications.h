@@ -27,6 +27,9 @@ public:
     void ClearNotifications();
     void RegisterNotifications();
 
+    /// Schedules the reminders without leaving the game.
+    void Test() { RegisterNotifications(); }
+
     /// Reports a push message to the server.
     static void OnMessageReceived(const PushMessage& message);
 

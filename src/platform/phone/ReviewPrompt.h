@@ -13,8 +13,8 @@ struct ReviewInfo
     int Ticket = 0;
 };
 
-/// Both operations reject with the store's error code as the message.
 /// The store's in-app review flow. Whether a launch really shows a dialog is the store's decision.
+/// Both operations reject with the store's error code as the message.
 class ReviewPrompt
 {
 public:
