@@ -29,6 +29,12 @@ int Saturated(std::int64_t count)
     return static_cast<int>(std::clamp<std::int64_t>(count, Limits::min(), Limits::max()));
 }
 
+/// The placeholder has the soft money's id, so its counter must not be touched.
+bool IsUnknown(const Item* item)
+{
+    return item && item == Game::Static().Items.UnknownItem();
+}
+
 }
 
 void UserItems::Update(const ServerItems& items)
@@ -61,10 +67,26 @@ int UserItems::GetDropedCount(int itemId) const
     return flying != inFlight.end() ? flying->second : 0;
 }
 
+int UserItems::GetDropedCount(const Item* item) const
+{
+    return item ? GetDropedCount(item->Id) : 0;
+}
+
 void UserItems::SetCount(int itemId, int count)
 {
     counters[itemId].Set(count);
     Updated.Emit();
+}
+
+void UserItems::SetCount(const Item* item, int count)
+{
+    if (item)
+        SetCount(item->Id, count);
+}
+
+void UserItems::ChangeCount(int itemId, std::int64_t change)
+{
+    SetCount(itemId, Saturated(GetCount(itemId) + change));
 }
 
 int UserItems::Money1() const
@@ -95,7 +117,13 @@ const Reactive<int>& UserItems::ReactiveMoney2()
 void UserItems::AddItems(const Item* item, int count)
 {
     if (item)
-        SetCount(item->Id, Saturated(std::int64_t{GetCount(item)} + count));
+        ChangeCount(item->Id, count);
+}
+
+void UserItems::AddItems(const ItemCount& itemCount)
+{
+    if (itemCount.Item())
+        ChangeCount(itemCount.ItemId, itemCount.Count);
 }
 
 void UserItems::AddItems(const ItemCounts& itemCounts)
@@ -118,12 +146,19 @@ void UserItems::RemoveItems(const Item* item, int count)
     {
         amount *= item->Value;
         item = item->TimeItem();
-        // The placeholder has the soft money's id.
-        if (item == Game::Static().Items.UnknownItem())
+        if (IsUnknown(item))
             return;
     }
     if (item)
-        SetCount(item->Id, Saturated(GetCount(item) - amount));
+        ChangeCount(item->Id, -amount);
+}
+
+void UserItems::RemoveItems(const ItemCount& itemCount)
+{
+    if (IsUnknown(itemCount.Item()))
+        ChangeCount(itemCount.ItemId, -std::int64_t{itemCount.Count});
+    else
+        RemoveItems(itemCount.Item(), itemCount.Count);
 }
 
 void UserItems::RemoveItems(const ItemCounts& itemCounts)

@@ -3,6 +3,7 @@
 #include "engine/async/Reactive.h"
 #include "player/static/ItemCount.h"
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 
@@ -30,7 +31,9 @@ public:
     int GetCount(std::string_view modelId) const;
     int GetCountWithDroped(int itemId) const { return GetCount(itemId, true); }
     int GetDropedCount(int itemId) const;
+    int GetDropedCount(const Item* item) const;
     void SetCount(int itemId, int count);
+    void SetCount(const Item* item, int count);
 
     int Money1() const;
     int Money2() const;
@@ -40,10 +43,11 @@ public:
     const Reactive<int>& ReactiveMoney1();
     const Reactive<int>& ReactiveMoney2();
 
-    // These change the counters only; the stored profile is changed by a command.
+    // These change the counters only; the stored profile is changed by a command. A count of an unknown item goes
+    // to the counter of its own id, as it does in the stored profile.
 
     void AddItems(const Item* item, int count);
-    void AddItems(const ItemCount& itemCount) { AddItems(itemCount.Item(), itemCount.Count); }
+    void AddItems(const ItemCount& itemCount);
     void AddItems(const ItemCounts& itemCounts);
 
     /// Adds the counts and, while there is a HUD, lets them fly to it from the middle of the screen.
@@ -51,7 +55,7 @@ public:
 
     void RemoveItems(const Item* item, int count);
     void RemoveItems(int itemId, int count) { RemoveItems(ItemCount(itemId, count)); }
-    void RemoveItems(const ItemCount& itemCount) { RemoveItems(itemCount.Item(), itemCount.Count); }
+    void RemoveItems(const ItemCount& itemCount);
     void RemoveItems(const ItemCounts& itemCounts);
     void Clear();
 
@@ -64,6 +68,8 @@ public:
     void LogAllForDebug() const;
 
 private:
+    void ChangeCount(int itemId, std::int64_t change);
+
     std::map<int, Reactive<int>> counters;
     std::map<int, int> inFlight;
 };

@@ -124,9 +124,15 @@ void UserSettings::Set(const std::string& key, const RawJson& value, bool needSa
         Save(key, value);
 }
 
-void UserSettings::Save(const std::string& key, const RawJson& value)
+void UserSettings::Save(const Values& data)
 {
-    Game::ServiceProvider().MultiRequest(SettingsSetOperation{Values{{key, value}}});
+    Game::ServiceProvider().MultiRequest(SettingsSetOperation{data});
+}
+
+std::string UserSettings::GetString(const std::string& key) const
+{
+    const RawJson value = Find(key);
+    return value->is_structured() ? value.Text() : Get<std::string>(key);
 }
 
 int UserSettings::Number(const std::string& key) const
@@ -203,7 +209,9 @@ void UserSettings::SetPrompted(Pack pack, bool prompted)
     else
         SetNumber(KeyOf(PROMPTED_KEYS, pack), prompted);
 
-    if (const Ref<MenuScreen> screen = Scene::FindFirst<MenuScreen>(); screen && prompted && !IsBought(pack))
+    if (!prompted || IsBought(pack))
+        return;
+    if (const Ref<MenuScreen> screen = Scene::FindFirst<MenuScreen>())
         screen->PromptPack(pack);
 }
 

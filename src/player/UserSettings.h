@@ -60,7 +60,11 @@ public:
     {
         try
         {
-            return FromJson<T>(*Find(key));
+            const T value = FromJson<T>(*Find(key));
+            if constexpr (requires { EnumNames(value); })
+                return static_cast<std::size_t>(value) < EnumNames(value).size() ? value : T{};
+            else
+                return value;
         }
         catch (const JsonError&)
         {
@@ -68,11 +72,13 @@ public:
         }
     }
 
-    std::string GetString(const std::string& key) const { return Get<std::string>(key); }
+    /// A value that is not a text is given as its JSON; empty for an absent key.
+    std::string GetString(const std::string& key) const;
 
     /// Does nothing when the key already has that value.
     void Set(const std::string& key, const RawJson& value, bool needSave = true);
-    void Save(const std::string& key, const RawJson& value);
+    void Save(const std::string& key, const RawJson& value) { Save(Values{{key, value}}); }
+    void Save(const Values& data);
 
     bool IsSound() const { return Flag("sound"); }
     bool IsMusic() const { return Flag("music"); }

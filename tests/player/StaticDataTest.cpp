@@ -41,6 +41,20 @@ TEST(StaticCollection, LogsAMissingKeyOnceAndAnswersWithThePlaceholder)
     EXPECT_FALSE(tables.Items.UnknownItem()->IsMoney1());
 }
 
+TEST(StaticCollection, IsBuiltFromJsonWholeOrNotAtAll)
+{
+    PlayerGame game;
+    Quests quests(RawJson::Parse(R"({"4": {"id": 4}, "2": {"id": 2}})"));
+    EXPECT_THAT(quests.All(), ElementsAre(quests[4], quests[2]));
+
+    EXPECT_THROW(quests.Update(RawJson::Parse(R"({"1": {"id": 1}, "3": {"data": "many"}})")), JsonError);
+    EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+    EXPECT_THAT(quests.All(), SizeIs(2));
+
+    const StaticCollectionList<Quest> list(RawJson::Parse(R"({"first": {"id": 9}})"));
+    EXPECT_EQ(list[9], &list.All.front());
+}
+
 TEST(StaticData, FailsTheLoadWithoutTheSoftMoney)
 {
     PlayerGame game({{"grp_1/items", R"({"2": {"id": 2, "#id": "Money2"}})"}}, StartUntil::Started);
@@ -122,7 +136,7 @@ TEST(Drop, FollowsOtherDropsButNotItself)
 
     EXPECT_THAT(drops[4]->GenerateForUser(), ElementsAre(ItemCount(GEMS, 3)));
     EXPECT_THAT(game.TakeErrors(), ElementsAre("Drop 4 contains itself"));
-    EXPECT_THROW(FromJsonText<Drop>(R"({"it": {"1": "items:five"}})"), JsonError);
+    EXPECT_THROW(FromJsonText<StaticRows<Drop>>(R"({"1": {"it": {"1": "items:five"}}})"), JsonError);
 }
 
 TEST(ItemCount, ShowsMergesAndTurnsIntoItsAlternative)
@@ -151,7 +165,8 @@ TEST(ItemCount, ShowsMergesAndTurnsIntoItsAlternative)
 
 TEST(OfflineRewards, KeepsWithinItsTable)
 {
-    PlayerGame game({{"grp_1/passive_income", R"({"1": {"per_minute": [3, 5]}, "5": {"per_minute": [90]}})"}});
+    PlayerGame game(
+        {{"grp_1/passive_income", R"({"1": {"per_minute": [3, 5]}, "5": {"per_minute": [90]}, "note": 1})"}});
     const OfflineRewards& rewards = Game::Static().OfflineRewards;
 
     EXPECT_EQ(rewards.GetIncome(1, 1), 5);

@@ -126,6 +126,20 @@ TEST(UserItems, ShowsARewardOnlyWhenItLandsWhateverArrivesMeanwhile)
     EXPECT_EQ(allLanded, 1);
 }
 
+TEST(UserItems, NeverShowsAnUnknownItemAsCash)
+{
+    PlayerGame game;
+    Own(CASH, 100);
+
+    Game::User().OnServerDrop({FromJsonText<ServerDrop>(R"({"drop": [{"id": 777, "cnt": 40}]})")});
+    EXPECT_EQ(Holding(CASH), Both(100));
+    game.Wait(4);
+
+    EXPECT_EQ(Holding(CASH), Both(100));
+    EXPECT_EQ(Holding(777), Both(40));
+    EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("'777'")));
+}
+
 TEST(UserItems, TakesALinkedItemInPlaceOfItself)
 {
     PlayerGame game({{"grp_1/items", R"({"1": {"id": 1, "#id": "Money1"}, "2": {"id": 2, "#id": "Money2"},
@@ -205,6 +219,8 @@ TEST(UserSettings, ReadsOddValuesCalmlyAndKeepsOnlyWhatIsStoredOverAReload)
     EXPECT_EQ(settings.PaymentInitTime(), 7);
     EXPECT_THAT(settings.GetNewBuyPoints(true, {"a"}), ElementsAre("a"));
     EXPECT_THAT(settings.GetNewBuyPoints(true, {"a", "b"}), ElementsAre("b"));
+    EXPECT_EQ(settings.GetString("buy_points"), R"(["a","b"])");
+    EXPECT_EQ(settings.Get<Pack>("payment_init_time"), Pack{});
     settings.SetIsSound(false);
 
     GameReloader::Reload(false, true);

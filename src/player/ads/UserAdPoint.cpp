@@ -153,11 +153,11 @@ const UserPartnersPoint* UserAdPoint::GetAvailableBannerPartner() const
 void UserAdPoint::DislinePoint()
 {
     if (IsReward())
-        Disline(GetAvailableRewardPartner());
+        DislineReward();
     else if (IsInterstitial())
-        Disline(GetAvailableInterstitialPartner());
+        DislineInterstitial();
     else if (IsRewardedInterstitial())
-        Disline(GetAvailableRewardedInterstitialPartner());
+        DislineRewardedInterstitial();
 }
 
 void UserAdPoint::Disline(const UserPartnersPoint* entry)

@@ -104,6 +104,9 @@ public:
     /// The player declined the advert: no reward is offered here for the partner's time-out.
     bool IsDislined() const { return isDislined; }
     void DislinePoint();
+    void DislineReward() { Disline(GetAvailableRewardPartner()); }
+    void DislineInterstitial() { Disline(GetAvailableInterstitialPartner()); }
+    void DislineRewardedInterstitial() { Disline(GetAvailableRewardedInterstitialPartner()); }
 
     /// Until the server sends partners again.
     void Disable() { partners.clear(); }

@@ -8,6 +8,8 @@
 #include "service/network/Operations.h"
 #include "service/provider/IServiceProvider.h"
 
+#include <algorithm>
+
 namespace tillwave
 {
 
@@ -22,6 +24,11 @@ bool IsAvailable(int point, bool (UserAdPoint::*test)() const)
     return UserAds::IsServerUniversalPoint(point) || (found && (found->*test)());
 }
 
+}
+
+int UserAds::CinemaLevel()
+{
+    return Game::HasUser() && Game::User().HasParts() ? std::max(0, Game::User().Ads().AdvertisingLevel) : 0;
 }
 
 void UserAds::Update(const ServerAds& data, bool byServer)

@@ -23,6 +23,11 @@ public:
     using PartnerSettings = OrderedMap<std::string, std::string>;
     using SettingsByPartner = OrderedMap<std::string, PartnerSettings>;
 
+    int AdvertisingLevel = 0;
+
+    /// The current player's `AdvertisingLevel`, and never below 0.
+    static int CinemaLevel();
+
     /// Points that `data` leaves out stay as they are.
     void Update(const OrderedMap<int, ServerAd>& data, bool byServer);
     void UpdateSettings(const SettingsByPartner& settings);
@@ -39,6 +44,8 @@ public:
     static bool IsRewardedInterstitialAdAvailable(int point, bool checkLoaded);
     static bool IsInterstitialAdAvailable(int point);
 
+    /// No player is barred from adverts as a whole.
+    static constexpr bool IsAdAvailable() { return true; }
     static bool IsServerUniversalPoint(int point) { return point == UserAdType::AD_UNIVERSAL_SERVER_POINT; }
 
     /// Queues the advert; once the game is loaded, each new one sets the queue going.

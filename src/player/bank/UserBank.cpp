@@ -104,7 +104,7 @@ void UserBank::Update(const std::shared_ptr<ServerUserBank>& data, bool byServer
 
 void UserBank::Update(const RawJson& positions)
 {
-    const auto read = FromJson<OrderedMap<int, UserBankItem>>(*positions);
+    const auto read = ReadTable<OrderedMap<int, UserBankItem>>(positions);
     all.clear();
     for (const auto& [id, position] : read)
         all.push_back(std::make_shared<UserBankItem>(position));

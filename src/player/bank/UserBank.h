@@ -66,10 +66,13 @@ public:
 
     /// The weight of the largest purchase, and of all together.
     int UserBuyWeight() const { return userBuyWeight; }
+    int UserBuyWeightSum() const { return userBuyWeightSum; }
     int FixedUserBuyWeightSum() const { return std::max(userBuyWeightSum, userBuyWeight); }
+    int PayCount() const { return payCount; }
     int FixedPayCount() const { return payCount <= 0 && IsPayer() ? 1 : payCount; }
     std::int64_t LevelLastPay() const { return levelLastPay; }
     bool IsPayer() const { return userBuyWeight > 0; }
+    const std::vector<int>& BoughtBankPos() const { return boughtBankPos; }
     bool IsPositionBought(int position) const;
 
     /// Names where the next purchase comes from, for the server's log.

@@ -161,7 +161,8 @@ void Drop::BuildEntries()
                              .ItemId = ReferencedId(reference, "items"),
                              .DropId = ReferencedId(reference, "drops"),
                              .Percent = percents.ValueOr(key),
-                             .Count = counts.ValueOr(key)});
+                             .Count = counts.ValueOr(key),
+                             .ParentDrop = this});
     }
     references.clear();
     counts.clear();

@@ -27,13 +27,15 @@ struct DropItem
     int DropId = 0;
     int Percent = 0;
     int Count = 0;
+    const tillwave::Drop* ParentDrop = nullptr;
 
     DropItemType Type() const { return DropId != 0 ? DropItemType::Drop : DropItemType::Item; }
     const tillwave::Item* Item() const;
     const tillwave::Drop* Drop() const;
 };
 
-/// A random reward. A drop that leads back to itself is logged, and the second visit gives nothing.
+/// A random reward. A drop that leads back to itself is logged, and the second visit gives nothing. Its entries point
+/// back at it, so it is never copied.
 struct Drop
 {
     enum class DropCondition
@@ -50,6 +52,10 @@ struct Drop
     std::string SeasonType;
     DropCondition Condition = DropCondition::AND;
     std::vector<DropItem> DropItems;
+
+    Drop() = default;
+    Drop(const Drop&) = delete;
+    Drop& operator=(const Drop&) = delete;
 
     ItemCounts GenerateForUser() const;
 

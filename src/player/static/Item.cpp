@@ -45,7 +45,16 @@ const Item* Item::TimeItem() const
 
 const Item* Item::CorrespondingEternalBoost() const
 {
-    return EternalBoostName.empty() ? nullptr : Game::Static().Items[EternalBoostName];
+    return EternalBoostName.empty() || !Game::HasStatic() ? nullptr : Game::Static().Items[EternalBoostName];
+}
+
+const Item* Item::CorrespondingBoost() const
+{
+    if (!IsEternalBoostAdd())
+        return nullptr;
+    const std::vector<const Item*>& items = Game::Static().Items.All();
+    const auto boost = std::ranges::find(items, this, &Item::CorrespondingEternalBoost);
+    return boost != items.end() ? *boost : nullptr;
 }
 
 bool Item::IsMoney1() const

@@ -65,7 +65,9 @@ struct Item : StaticCollectionItemCode
     std::string Description() const;
     std::string ToString() const;
     std::string IconPath() const;
+    std::string StraightIconPath() const { return IconPath(); }
     std::string GetProductPath() const { return "Products/" + ModelId; }
+    std::string GetProductDefaultPath() const { return GetProductPath(); }
 
     /// What is rolled and credited in place of this item, if anything.
     const tillwave::Drop* Drop() const;
@@ -75,8 +77,12 @@ struct Item : StaticCollectionItemCode
     const Item* TimeItem() const;
     const Item* CorrespondingEternalBoost() const;
 
-    /// Whether it adds time to one of the `TIME_ITEMS`.
+    /// Whether it is one of the `TIME_ITEMS`, or adds time to one.
+    bool IsTimeItem() const { return std::ranges::count(TIME_ITEMS, ModelId) > 0; }
     bool IsEternalBoostAdd() const { return std::ranges::count(TIME_ITEMS, TimeItemId) > 0; }
+
+    /// The boost of which this is the eternal form; null unless `IsEternalBoostAdd`.
+    const Item* CorrespondingBoost() const;
 
     bool IsMoney1() const;
     bool IsBase() const { return IsMoney1(); }
@@ -103,6 +109,7 @@ public:
 
     /// Throws when the soft money is not among the rows.
     explicit Items(const StaticRows<Item>& rows);
+    explicit Items(const RawJson& table) : Items(ReadTable<StaticRows<Item>>(table)) {}
 
     const Item* Money1() const { return WellKnown(Item::MONEY1); }
     const Item* Money2() const { return WellKnown(Item::MONEY2); }

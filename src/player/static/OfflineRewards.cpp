@@ -17,15 +17,24 @@ int OfflineRewards::GetIncome(int location, int level) const
 {
     const int shop = std::clamp(location, 1, LOCATIONS);
     if (level >= 0 && level < Count(shop))
-        return rows.ValueOr(shop)->PerMinute[level];
+        return Rewards[shop - 1].PerMinute[level];
     missingLevels.Report(fmt::format("{}/{}", shop, level), typeid(OfflineRewards));
     return 0;
 }
 
 int OfflineRewards::Count(int location) const
 {
-    const std::shared_ptr<OfflineReward> row = rows.ValueOr(location);
-    return row && location >= 1 && location <= LOCATIONS ? static_cast<int>(row->PerMinute.size()) : 0;
+    return location >= 1 && location <= LOCATIONS ? static_cast<int>(Rewards[location - 1].PerMinute.size()) : 0;
+}
+
+void OfflineRewards::Describe(Fields<OfflineRewards>& fields)
+{
+    for (int shop = 1; shop <= LOCATIONS; ++shop)
+    {
+        fields.Set<OfflineReward>(std::to_string(shop), [shop](OfflineRewards& table, OfflineReward row) {
+            table.Rewards[shop - 1] = std::move(row);
+        });
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "player/static/StaticCollection.h"
 
+#include <array>
 #include <vector>
 
 namespace tillwave
@@ -21,7 +22,8 @@ class OfflineRewards
 public:
     static constexpr int LOCATIONS = 5;
 
-    explicit OfflineRewards(StaticRows<OfflineReward> rows = {}) : rows(std::move(rows)) {}
+    /// Shop 1 first. A shop that the file leaves out has no levels.
+    std::array<OfflineReward, LOCATIONS> Rewards;
 
     /// Money a minute. The location is kept within the shops; a level outside its row is logged and earns 0.
     int GetIncome(int location, int level) const;
@@ -29,8 +31,9 @@ public:
     /// The number of income levels; 0 outside the shops.
     int Count(int location) const;
 
+    static void Describe(Fields<OfflineRewards>& fields);
+
 private:
-    StaticRows<OfflineReward> rows;
     MissingKeyLog missingLevels;
 };
 

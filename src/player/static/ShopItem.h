@@ -33,6 +33,7 @@ struct ShopItem : StaticCollectionItemCode
 
     const tillwave::Item* Item() const;
     ItemCount BuyItemCount() const { return {Item(), Count}; }
+    ItemCount GetItemCountByState() const { return BuyItemCount(); }
     int GetCountByState(std::string_view state) const;
 
     bool HasPrice() const { return !Prices.empty(); }

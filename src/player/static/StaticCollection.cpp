@@ -8,6 +8,11 @@
 namespace tillwave
 {
 
+void ReportUnreadableTable(const JsonError& error)
+{
+    GameLogger::Error(fmt::format("A table cannot be read: {}", error.what()));
+}
+
 void MissingKeyLog::Report(std::string_view key, const std::type_info& table) const
 {
     if (reported.emplace(key).second)

@@ -39,6 +39,23 @@ struct StaticCollectionItemCode : StaticCollectionItem
 template <class T>
 using StaticRows = OrderedMap<int, std::shared_ptr<T>>;
 
+void ReportUnreadableTable(const JsonError& error);
+
+/// What does not fit is logged, and thrown on.
+template <class Table>
+Table ReadTable(const RawJson& table)
+{
+    try
+    {
+        return FromJson<Table>(*table);
+    }
+    catch (const JsonError& error)
+    {
+        ReportUnreadableTable(error);
+        throw;
+    }
+}
+
 /// Remembers which missing keys a table has complained about.
 class MissingKeyLog
 {
@@ -54,6 +71,7 @@ class StaticCollection
 {
 public:
     explicit StaticCollection(const StaticRows<T>& rows = {}) { Update(rows); }
+    explicit StaticCollection(const RawJson& table) { Update(table); }
     StaticCollection(const StaticCollection&) = default;
     StaticCollection& operator=(const StaticCollection&) = default;
     virtual ~StaticCollection() = default;
@@ -75,6 +93,8 @@ public:
     const T* operator[](int id) const { return Get(id); }
 
     const T* UnknownItem() const { return unknownItem.get(); }
+
+    void Update(const RawJson& table) { Update(ReadTable<StaticRows<T>>(table)); }
 
     void Update(const StaticRows<T>& rows)
     {
@@ -146,8 +166,8 @@ public:
 
     explicit StaticCollectionList(const RawJson& table)
     {
-        JsonAccess::ReadMembers(*table,
-                                [this](const std::string&, const Json& row) { All.push_back(FromJson<T>(row)); });
+        for (const auto& [key, row] : ReadTable<OrderedMap<std::string, T>>(table))
+            All.push_back(row);
     }
 
     const T* Get(int id) const

@@ -122,7 +122,7 @@ void StaticData::Load(const ParsedStaticData& model)
     MapDatas = tillwave::MapDatas(model.MapDatas);
     Entities = tillwave::Entities(model.Entities);
     Quests = tillwave::Quests(model.Quests);
-    OfflineRewards = tillwave::OfflineRewards(model.OfflineRewards);
+    OfflineRewards = model.OfflineRewards;
 
     if (const Ref<PreloaderScreen> preloader = Game::Preloader())
         preloader->SetGroup(LoadedGroup());

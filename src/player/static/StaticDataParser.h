@@ -25,7 +25,7 @@ struct ParsedStaticData
     StaticRows<Entity> Entities;
     StaticRows<MapData> MapDatas;
     StaticRows<Quest> Quests;
-    StaticRows<OfflineReward> OfflineRewards;
+    tillwave::OfflineRewards OfflineRewards;
     tillwave::Settings Settings;
     std::map<std::string, std::string> Texts;
 
