@@ -35,6 +35,25 @@ Promise<RawJson> GetScreenshot(const RawJson&)
 
 }
 
+SocialAdapterParams& SocialAdapterParams::AddLocale(std::string locale)
+{
+    Locale = std::move(locale);
+    return *this;
+}
+
+SocialAdapterParams& SocialAdapterParams::AddInitCallBack(std::function<void(AbstractSocialAdapter&)> callback)
+{
+    InitCallback = std::move(callback);
+    return *this;
+}
+
+SocialAdapterParams& SocialAdapterParams::AddIframeVars(const RawJson& vars)
+{
+    if (!vars.IsNull())
+        IframeVars = vars;
+    return *this;
+}
+
 AbstractSocialAdapter::AbstractSocialAdapter(std::string name, std::string sn, Params params)
     : params(std::move(params)), name(std::move(name)), sn(std::move(sn))
 {
@@ -128,7 +147,7 @@ RawJson AbstractSocialAdapter::WallParams() const
 
 void AbstractSocialAdapter::Log(const std::string& text) const
 {
-    GameLogger::Info(fmt::format("[{}] {}", name, text));
+    GameLogger::Info(TAG() + text);
 }
 
 std::optional<std::string> AbstractSocialAdapter::Var(const std::string& key) const

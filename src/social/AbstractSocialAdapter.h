@@ -23,11 +23,17 @@ struct SocialAdapterParams
     Ref<tillwave::SocialNetwork> SocialNetwork;
     std::string Locale = "en";
 
-    /// The launch variables that a hosting page hands over; null on a phone.
-    RawJson IframeVars;
+    /// The launch variables that a hosting page hands over; an empty object on a phone.
+    RawJson IframeVars = RawJson::Parse("{}");
 
     /// Called a frame after the adapter is ready.
     std::function<void(AbstractSocialAdapter&)> InitCallback;
+
+    SocialAdapterParams& AddLocale(std::string locale);
+    SocialAdapterParams& AddInitCallBack(std::function<void(AbstractSocialAdapter&)> callback);
+
+    /// Null changes nothing.
+    SocialAdapterParams& AddIframeVars(const RawJson& vars);
 };
 
 /// A payment that the network has taken and the game has yet to credit.
@@ -46,6 +52,9 @@ public:
     AbstractSocialAdapter(const AbstractSocialAdapter&) = delete;
     AbstractSocialAdapter& operator=(const AbstractSocialAdapter&) = delete;
     virtual ~AbstractSocialAdapter() = default;
+
+    /// What its log lines begin with.
+    std::string TAG() const { return "[" + name + "] "; }
 
     /// The network code.
     virtual std::string SN() const { return sn; }

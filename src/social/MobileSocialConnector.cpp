@@ -100,9 +100,14 @@ void Disconnect()
         .Then([] { GameReloader::Reload(true, false); });
 }
 
+Promise<> UserLoadingPromise()
+{
+    return Process::Get<State>().Connecting;
+}
+
 bool IsLoading()
 {
-    return Process::Get<State>().Connecting.IsPending();
+    return UserLoadingPromise().IsPending();
 }
 
 void UpdateAdvertProfile(const BaseApiResponse& response)

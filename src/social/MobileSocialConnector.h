@@ -18,7 +18,8 @@ namespace MobileSocialConnector
 void Connect(const std::string& needSn);
 void Disconnect();
 
-/// The last `Connect` is still under way.
+/// Of the last `Connect`: it resolves when that is over, however it went.
+Promise<> UserLoadingPromise();
 bool IsLoading();
 
 /// Keeps the first social profile of the response, if it has any.

@@ -58,6 +58,16 @@ struct FBViralGraph
     int Id = 0;
     RawJson ExtraParams;
     std::string Mess;
+
+    std::string ToString() const
+    {
+        return "id=" + std::to_string(Id) + "; action=" + Action + "; obj=" + Obj + "; userMessage=" + Mess;
+    }
+};
+
+/// No network takes this as an action: a page is reloaded through `AbstractSocialAdapter::ReloadPage`.
+struct ReloadPage
+{
 };
 
 }
@@ -65,8 +75,8 @@ struct FBViralGraph
 namespace tillwave
 {
 
-using SocialAction =
-    std::variant<SocialActions::Payment, SocialActions::Subscription, SocialActions::Advertising,
-                 SocialActions::AdvertisingPreroll, SocialActions::SocialRequest, SocialActions::FBViralGraph>;
+using SocialAction = std::variant<SocialActions::Payment, SocialActions::Subscription, SocialActions::Advertising,
+                                  SocialActions::AdvertisingPreroll, SocialActions::SocialRequest,
+                                  SocialActions::FBViralGraph, SocialActions::ReloadPage>;
 
 }

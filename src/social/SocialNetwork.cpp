@@ -11,6 +11,7 @@
 #include "social/web/VKSocialAdapter.h"
 
 #include <map>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +36,14 @@ std::unique_ptr<AbstractSocialAdapter> Make(AbstractSocialAdapter::Params params
     return std::make_unique<Adapter>(std::move(params));
 }
 
-std::unique_ptr<AbstractSocialAdapter> CreateAdapter(const std::string& sn, AbstractSocialAdapter::Params params)
+}
+
+std::unique_ptr<AbstractSocialAdapter> SocialAdapterFactory::Create(const std::string& sn,
+                                                                    AbstractSocialAdapter::Params params)
 {
+    if (!params)
+        throw std::invalid_argument("No arguments");
+
     using Net = SocialNetwork;
     const std::map<std::string, decltype(&Make<LocalAdapter>)> creators{
         {Net::VKONTAKTE, Make<VKSocialAdapter>}, {Net::ODNOKLASSNIKI, Make<OKSocialAdapter>},
@@ -54,8 +61,6 @@ std::unique_ptr<AbstractSocialAdapter> CreateAdapter(const std::string& sn, Abst
     return nullptr;
 }
 
-}
-
 const std::string& SocialNetwork::Network()
 {
     return Process::Get<NetworkCode>().Value;
@@ -66,8 +71,9 @@ bool SocialNetwork::Init(const std::string& locale, const RawJson& iframeVars,
 {
     if (!iframeVars.IsNull())
         Process::Get<NetworkCode>().Value = SocialJson::Text(*iframeVars, "sn");
-    adapter = CreateAdapter(Network(), std::make_shared<SocialAdapterParams>(
-                                           SocialAdapterParams{this, locale, iframeVars, std::move(onInitCallback)}));
+    const auto params = std::make_shared<SocialAdapterParams>(SocialAdapterParams{.SocialNetwork = this});
+    params->AddLocale(locale).AddIframeVars(iframeVars).AddInitCallBack(std::move(onInitCallback));
+    adapter = SocialAdapterFactory::Create(Network(), params);
     return adapter != nullptr;
 }
 

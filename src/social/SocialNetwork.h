@@ -69,8 +69,22 @@ public:
     /// Rejects while there is no adapter.
     Promise<RawJson> Request(const SocialAction& action);
 
-    /// Whether the preloader offers to save the progress to a social account: not in this build.
-    static bool CanSaveProgress() { return false; }
+    // The social features of this build.
+
+    static constexpr bool NeedSoc() { return true; }
+    static constexpr bool NeedRusSoc() { return false; }
+    static constexpr bool NeedVK() { return false; }
+    static constexpr bool NeedAppleSignIn() { return false; }
+    static constexpr bool NeedGPG() { return true; }
+    static constexpr bool NeedGSI() { return true; }
+    static constexpr bool NeedHSI() { return false; }
+    static constexpr bool NeedSupport() { return true; }
+    static constexpr bool HaveNotify() { return true; }
+    static constexpr bool CurrencyIsText() { return true; }
+
+    /// Whether the preloader offers to save the progress to a social account.
+    static constexpr bool CanSaveProgress() { return false; }
+
     static bool NeedCustomWebIap() { return Network() == YANDEX; }
     static bool IsFacebook() { return Network() == FACEBOOK || Network() == FACEBOOK_2; }
 
@@ -93,6 +107,14 @@ private:
     Asset<Template> vkApiTemplate;
     std::unique_ptr<AbstractSocialAdapter> adapter;
 };
+
+namespace SocialAdapterFactory
+{
+
+/// Null, with a warning, for a code that has no adapter. The launch variable "isLocal" overrules the code.
+std::unique_ptr<AbstractSocialAdapter> Create(const std::string& sn, AbstractSocialAdapter::Params params);
+
+}
 
 /// The launch variables of a run of the web build outside any page.
 namespace LocalSocialSettings

@@ -177,6 +177,17 @@ TEST(MobileAdapter, ReadsPeopleThroughTheSdksWithoutLoggingTheToken)
     EXPECT_EQ(Time::Scale(), 1);
 }
 
+TEST(MobileAdapter, KeepsTheTokensOfGoogleAndAppleOutOfTheLog)
+{
+    SocialGame game;
+    for (const char* network : {"gsi", "apple"})
+    {
+        game.Settled(game.Adapter().ChangeAdapter(network));
+        ASSERT_TRUE(game.Settled(game.Adapter().Login()).IsResolved());
+        EXPECT_THAT(game.LogText(), Not(HasSubstr(game.Adapter().AccessToken()))) << network;
+    }
+}
+
 class WNDSAdapterTest : public Test
 {
 protected:

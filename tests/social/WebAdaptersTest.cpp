@@ -141,6 +141,19 @@ TEST(WebAdapters, OpenEachNetworksOwnDialogs)
     }
 }
 
+TEST(WebAdapters, RejectADialogThatTheNetworkAnswersWithAnError)
+{
+    const std::pair<const char*, SocialAction> cases[] = {{"fb", SocialRequest{.Message = "Hi"}}, {"mm", GEMS}};
+    for (const auto& [network, action] : cases)
+    {
+        SocialGame game(fmt::format(R"({{"sn": "{}"}})", network));
+        game.Page().Answering = Outcome::Silent;
+        const Promise<RawJson> answer = Game::Social().Request(action);
+        game.Page().Send("apiCallback", RawJson::Parse(R"({"id": 0, "data": {"error": {"message": "No"}}})"));
+        EXPECT_TRUE(game.Settled(answer).IsRejected()) << network;
+    }
+}
+
 TEST(OKSocialAdapter, SignsItsCallsOverTheUnescapedValuesAndLogsNoKey)
 {
     SocialApiServer api(PeopleWithFriends(60));

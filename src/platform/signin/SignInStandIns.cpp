@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 namespace tillwave
@@ -157,7 +158,7 @@ private:
     {
         const StandInPerson& player = Script().People.Player;
         if (Script().Answering == Outcome::Normal)
-            return {Status::Completed, {std::to_string(player.Id), FullName(player), player.Picture()}};
+            return {Status::Completed, {fmt::format("1{:020}", player.Id), FullName(player), player.Picture()}};
         if (Script().Answering == Outcome::Cancel)
             return {Status::Cancelled};
         return {.ErrorCode = "Error", .ErrorMessage = REFUSAL};

@@ -116,6 +116,11 @@ std::string UserBankItem::Text(const std::string& keyPrefix) const
     return Game::Localize(keyPrefix + (hasOwnText ? TranslKey : std::to_string(Id)));
 }
 
+bool UserBankItem::CurrencyIsText()
+{
+    return SocialNetwork::CurrencyIsText();
+}
+
 void UserBankItem::GetIcon(Image& image)
 {
     IconPlacer::LoadFromAssets(image, fmt::format("{}bank_money_{}", PATH, SocialNetwork::Network()), true, true,

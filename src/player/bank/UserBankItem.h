@@ -79,6 +79,9 @@ public:
     std::string Name() const { return Text("bank_"); }
     std::string Description() const { return Text("bank_desc_"); }
 
+    /// Prices are written out, without the picture of `GetIcon`.
+    static bool CurrencyIsText();
+
     /// Shows the sign of the network's money.
     static void GetIcon(Image& image);
 

@@ -25,7 +25,7 @@ GSIMobileAdapter::GSIMobileAdapter(Params params, IMultiAdapter& mobileAdapter)
 std::unique_ptr<GSIMobileAdapter> GSIMobileAdapter::OfSaved(Params params, IMultiAdapter& mobileAdapter)
 {
     auto adapter = std::make_unique<GSIMobileAdapter>(std::move(params), mobileAdapter);
-    adapter->SetSignedIn(true);
+    adapter->ForceConnect();
     return adapter;
 }
 
@@ -53,7 +53,9 @@ void GSIMobileAdapter::OnSignInEnded(const GoogleSignInSdk::Result& result)
     if (signedIn)
     {
         user = result.User;
-        Log("UserId: " + user.UserId);
+        // The game server takes this id as the account's token.
+        LogMask::AddSecret(user.UserId);
+        Log("UserId: " + LogMask::AllButTail(user.UserId));
     }
     else if (result.Status == Status::Cancelled)
         Log("Canceled");
@@ -94,7 +96,7 @@ AppleMobileAdapter::AppleMobileAdapter(Params params, IMultiAdapter& mobileAdapt
 std::unique_ptr<AppleMobileAdapter> AppleMobileAdapter::OfSaved(Params params, IMultiAdapter& mobileAdapter)
 {
     auto adapter = std::make_unique<AppleMobileAdapter>(std::move(params), mobileAdapter);
-    adapter->SetSignedIn(true);
+    adapter->ForceConnect();
     return adapter;
 }
 
@@ -123,15 +125,29 @@ Promise<SocialProfilePtr> AppleMobileAdapter::GetProfile()
 CodeMobileAdapter::CodeMobileAdapter(Params params, IMultiAdapter& mobileAdapter, std::string curSn)
     : SignInAdapter("CodeMobileAdapter", SocialNetwork::OKMM, std::move(params), mobileAdapter), curSn(std::move(curSn))
 {
-    Preferences::Get().SetString(SN_KEY, this->curSn);
+    SaveSn(this->curSn);
     SetSignedIn(true);
     AfterInit();
 }
 
 std::unique_ptr<CodeMobileAdapter> CodeMobileAdapter::OfSaved(Params params, IMultiAdapter& mobileAdapter)
 {
-    return std::make_unique<CodeMobileAdapter>(std::move(params), mobileAdapter,
-                                               Preferences::Get().GetString(SN_KEY, SocialNetwork::ODNOKLASSNIKI));
+    return std::make_unique<CodeMobileAdapter>(std::move(params), mobileAdapter, GetSavedSn());
+}
+
+std::string CodeMobileAdapter::GetSavedSn()
+{
+    return Preferences::Get().GetString(SN_KEY, SocialNetwork::ODNOKLASSNIKI);
+}
+
+void CodeMobileAdapter::SaveSn(const std::string& sn)
+{
+    Preferences::Get().SetString(SN_KEY, sn);
+}
+
+void CodeMobileAdapter::RemoveSavedSn()
+{
+    Preferences::Get().DeleteKey(SN_KEY);
 }
 
 Promise<> CodeMobileAdapter::Login()
@@ -142,7 +158,7 @@ Promise<> CodeMobileAdapter::Login()
 
 void CodeMobileAdapter::Logout()
 {
-    Preferences::Get().DeleteKey(SN_KEY);
+    RemoveSavedSn();
     SetSignedOut();
 }
 

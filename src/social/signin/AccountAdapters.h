@@ -16,6 +16,7 @@ class GSIMobileAdapter : public SignInAdapter
 public:
     GSIMobileAdapter(Params params, IMultiAdapter& mobileAdapter);
     static std::unique_ptr<GSIMobileAdapter> OfSaved(Params params, IMultiAdapter& mobileAdapter);
+    void ForceConnect() { SetSignedIn(true); }
 
     std::string AccessToken() const override { return user.UserId; }
     Promise<> Login() override;
@@ -37,6 +38,7 @@ class AppleMobileAdapter : public SignInAdapter
 public:
     AppleMobileAdapter(Params params, IMultiAdapter& mobileAdapter);
     static std::unique_ptr<AppleMobileAdapter> OfSaved(Params params, IMultiAdapter& mobileAdapter);
+    void ForceConnect() { SetSignedIn(true); }
 
     bool IsMobile() const override { return true; }
     std::string AccessToken() const override { return userInfo.IdToken; }
@@ -59,6 +61,11 @@ public:
     static std::unique_ptr<CodeMobileAdapter> OfSaved(Params params, IMultiAdapter& mobileAdapter);
 
     const std::string& CurSn() const { return curSn; }
+
+    /// "ok" while none is saved.
+    static std::string GetSavedSn();
+    static void SaveSn(const std::string& sn);
+    static void RemoveSavedSn();
 
     bool IsMobile() const override { return true; }
     Promise<> Login() override;

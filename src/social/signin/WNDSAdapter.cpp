@@ -1,6 +1,7 @@
 #include "social/signin/WNDSAdapter.h"
 
 #include "engine/base/Encoding.h"
+#include "engine/base/Process.h"
 #include "foundation/BuildSettings.h"
 #include "foundation/LogMask.h"
 #include "platform/net/HttpClient.h"
@@ -14,6 +15,16 @@
 namespace tillwave
 {
 
+namespace
+{
+
+struct StoreLogin
+{
+    Reactive<bool> IsLogged;
+};
+
+}
+
 WNDSAdapter::WNDSAdapter(Params params)
     : AbstractSocialAdapter("WNDSAdapter", SocialNetwork::WINDOWS_STORE, std::move(params))
 {
@@ -25,7 +36,12 @@ void WNDSAdapter::HoldToken(std::string token)
 {
     LogMask::AddSecret(token);
     accessToken = std::move(token);
-    isLoggedIn.Set(!accessToken.empty());
+    Process::Get<StoreLogin>().IsLogged.Set(!accessToken.empty());
+}
+
+const Reactive<bool>& WNDSAdapter::IsLoggedIn() const
+{
+    return Process::Get<StoreLogin>().IsLogged;
 }
 
 Promise<> WNDSAdapter::Login()

@@ -19,6 +19,9 @@ public:
 
     std::string AccessToken() const override { return accessToken; }
 
+    /// This flag outlives reloads.
+    const Reactive<bool>& IsLoggedIn() const override;
+
     /// Rejects unless the platform has an `AccessTokenSource`.
     Promise<> Login() override;
     void Logout() override;

@@ -48,13 +48,13 @@ Promise<std::string> AbstractAdapterNetworkManager::POSTGET(AdapterNetworkQuery 
     AddBaseParams(query.GetParams);
     const std::string address = server + query.EntryPoint.value_or(entryPoint) + "?" + QueryText(query.GetParams);
     if (!query.PostParams)
-        return Send(address, std::nullopt, 0);
+        return Send(address, std::nullopt, query.Iteration);
 
     QueryParams form{{"post", "1"}};
     for (const auto& [key, value] : *query.PostParams)
         form[key] = value;
     GetBasePost(form);
-    return Send(address, QueryText(form), 0);
+    return Send(address, QueryText(form), query.Iteration);
 }
 
 Promise<std::string> AbstractAdapterNetworkManager::Send(const std::string& address,

@@ -20,6 +20,9 @@ struct AdapterNetworkQuery
 
     /// With a table, even an empty one, the request is a form's POST.
     std::optional<QueryParams> PostParams;
+
+    /// The attempts that have failed already, and count against its resends.
+    int Iteration = 0;
 };
 
 /// A client of a social network's REST API. A transfer that fails is sent again at once, three times.

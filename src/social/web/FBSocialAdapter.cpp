@@ -74,16 +74,10 @@ Promise<RawJson> FBSocialAdapter::Api(const std::string& path)
     return CallWithId("api", {ToJson(path)});
 }
 
-Promise<RawJson> FBSocialAdapter::Ui(const RawJson& dialog)
-{
-    Log("Ui call: " + dialog.Text());
-    return CallWithId("ui", {dialog});
-}
-
 Promise<SocialProfilePtr> FBSocialAdapter::GetProfile()
 {
-    return Api(fmt::format("me?fields={}", FIELDS)).Then(this, [this](const RawJson& answer) {
-        return CacheProfile(answer->empty() || answer->contains("error") ? nullptr : CreateProfile(*answer));
+    return Api(fmt::format("me?fields={}", FIELDS)).Then(RefuseError).Then(this, [this](const RawJson& answer) {
+        return CacheProfile(answer->empty() ? nullptr : CreateProfile(*answer));
     });
 }
 

@@ -15,7 +15,7 @@ public:
 
     /// `path` is a Graph path with its query.
     Promise<RawJson> Api(const std::string& path);
-    Promise<RawJson> Ui(const RawJson& dialog);
+    Promise<RawJson> Ui(const RawJson& dialog) { return CallUi(dialog); }
 
     Promise<SocialProfilePtr> GetProfile() override;
 

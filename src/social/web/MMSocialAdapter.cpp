@@ -40,7 +40,7 @@ MMSocialAdapter::MMSocialAdapter(Params params)
 
 Promise<RawJson> MMSocialAdapter::Api(const std::string& method, const Json& parameters)
 {
-    return CallWithId("api", {ToJson(method), ToJson(SocialJson::Text(parameters))});
+    return CallWithId("api", {ToJson(method), ToJson(SocialJson::Text(parameters))}).Then(RefuseError);
 }
 
 Promise<RawJson> MMSocialAdapter::OpenThroughApi(Dialog& dialog, const std::string& method, const Json& parameters)

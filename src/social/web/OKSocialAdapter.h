@@ -18,6 +18,9 @@ public:
 
     Promise<RawJson> Api(const std::string& method, const RawJson& parameters = {});
 
+    /// The page has no callback that answers it.
+    Promise<RawJson> Ui(const RawJson& dialog) { return CallUi(dialog); }
+
     Promise<SocialProfilePtr> GetProfile() override;
 
     /// Pages count from 0, and one beyond the list is empty. The ids are fetched once.

@@ -4,6 +4,7 @@
 #include "social/ExternalInterface.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,19 @@ Promise<RawJson> WebSocialAdapter::CallWithId(const std::string& function, std::
     const Promise<RawJson> answer = calls[id];
     arguments.push_back(ToJson(id));
     ExternalInterface::Call(function, arguments);
+    return answer;
+}
+
+Promise<RawJson> WebSocialAdapter::CallUi(const RawJson& dialog)
+{
+    Log("Ui call: " + dialog.Text());
+    return CallWithId("ui", {dialog}).Then(RefuseError);
+}
+
+RawJson WebSocialAdapter::RefuseError(const RawJson& answer)
+{
+    if (const Json& error = SocialJson::Member(*answer, "error"); !error.is_null())
+        throw std::runtime_error("The network refused: " + SocialJson::Text(error));
     return answer;
 }
 

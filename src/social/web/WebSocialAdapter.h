@@ -56,6 +56,12 @@ protected:
     void ListenForApiAnswers();
     Promise<RawJson> CallWithId(const std::string& function, std::vector<RawJson> arguments);
 
+    /// Has the page open the dialog that the object describes.
+    Promise<RawJson> CallUi(const RawJson& dialog);
+
+    /// A step that rejects an answer with an "error", and passes any other on.
+    static RawJson RefuseError(const RawJson& answer);
+
     /// Has that callback of the page answer the dialog with its data.
     void ListenForDialog(const std::string& callback, const Dialog& dialog);
 
