@@ -130,7 +130,7 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         if (action == "server")
             return stamped(BackendSettings(request));
 
-        Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);
+        Json answer = action == "requests" ? RunBatch(command) : Run(uid, command);
         // A copy of the game that holds an older key learns from this that another has taken over.
         if (const int sessionKey = store.SessionKey(uid); sessionKey != 0)
             answer["ssk"] = sessionKey;
@@ -249,14 +249,15 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     return Json::object();
 }
 
-Json GameApi::RunBatch(const std::string& uid, const Json& command)
+Json GameApi::RunBatch(const Json& command)
 {
     Json responses = Json::array();
     for (const Json& inner : Objects(command, "requests"))
     {
         try
         {
-            responses.push_back(Run(uid, inner));
+            // Each time, for one of the commands may have deleted the account.
+            responses.push_back(Run(Authenticate(command), inner));
         }
         catch (const Refusal& error)
         {

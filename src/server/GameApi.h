@@ -42,7 +42,7 @@ private:
     Json BackendSettings(const HttpRequest& request) const;
     Json ServerProfile(const std::string& uid, const Json& command);
     Json KeepLogs(const std::string& uid, const Json& command);
-    Json RunBatch(const std::string& uid, const Json& command);
+    Json RunBatch(const Json& command);
     std::string ChangedFiles(const Json& command) const;
 
     Store& store;

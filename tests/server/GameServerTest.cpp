@@ -156,6 +156,14 @@ TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
     EXPECT_THAT(answer["user"]["adverts"], SizeIs(22));
 }
 
+TEST_F(GameServerTest, RefusesTheRestOfABatchThatDeletedTheAccount)
+{
+    const Json requests = ParseJson(R"([{"action": "unlink"}, {"action": "fllogs2", "logs": [{}]}])");
+    const Json answer = Ask("api.php", CommandOf(server->CreateAccount(), "requests", {{"requests", requests}}));
+    EXPECT_EQ(answer.at("responses").at(0).at("success"), true);
+    EXPECT_TRUE(answer.at("responses").at(1).contains("error"));
+}
+
 TEST_F(GameServerTest, ANewLoginTakesTheSessionAndAReloginKeepsIt)
 {
     const Credentials account = server->CreateAccount();
