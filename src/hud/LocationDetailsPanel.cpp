@@ -224,9 +224,11 @@ void LocationDetailsPanel::ShowIncome()
 void LocationDetailsPanel::UpdateAdBtn()
 {
     adUpRewardButton->SetLock(!Rewards::IsAdReady(UserAdType::AD_DOUBLE_PASSIVE_INCOME));
-    GameLogger::Debug(fmt::format("[Location details panel] ad reward button locked: {}", adUpRewardButton->Locked()));
+    GameLogger::Debug(fmt::format("[Location details panel] ad reward button locked: {}",
+                                  Strings::FlagText(adUpRewardButton->Locked())));
     adUpLevelButton->SetLock(!Rewards::IsAdReady(UserAdType::AD_PASSIVE_INCOME));
-    GameLogger::Debug(fmt::format("[Location details panel] ad level button locked:  {}", adUpLevelButton->Locked()));
+    GameLogger::Debug(fmt::format("[Location details panel] ad level button locked:  {}",
+                                  Strings::FlagText(adUpLevelButton->Locked())));
 }
 
 void LocationDetailsPanel::OnEnterLocation()
@@ -244,7 +246,7 @@ void LocationDetailsPanel::OnAdUpRewardClick()
     Rewards::WatchAd(UserAdType::AD_DOUBLE_PASSIVE_INCOME,
                      [close = onClose, id = mapId, reward = currentReward](const AdOptions&) {
                          close(true);
-                         Rewards::ClaimOffline(id, reward * 2);
+                         Rewards::ClaimOffline(id, reward, 2);
                      });
     SetActive(false);
 }

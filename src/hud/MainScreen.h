@@ -6,7 +6,7 @@ namespace tillwave
 {
 
 class BasicButton;
-class CanvasGroup;
+class MapObjectBase;
 
 /// The HUD of a shop.
 class MainScreen : public MenuScreen
@@ -19,6 +19,7 @@ public:
 
     /// The first shop keeps its foyer button back until the shirt stand is built.
     void CheckForFoyerPossibility();
+    void OnPlaceUpgrade(MapObjectBase& /*mapObject*/) { CheckForFoyerPossibility(); }
 
     /// Draws the player's eye to the compass button.
     void DoCompassShow();

@@ -20,7 +20,8 @@ public:
     static void Describe(Fields<ResourcePanel>& fields);
 
     void OnItemDropArrival() override {}
-    Vec3 GetPositionGlobal() const override { return icon->Position(); }
+    Vec3 GetPositionGlobal() const override { return FloatingPosition(); }
+    Vec3 FloatingPosition() const { return icon->Position(); }
 
     /// With `anim`, the icon pulses when the count has risen.
     void SetAmount(int count, bool anim);

@@ -13,6 +13,9 @@
 #include "service/provider/IServiceProvider.h"
 #include "service/provider/LocalServiceProvider.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace tillwave
 {
 
@@ -54,9 +57,9 @@ void Rewards::Grant(const ItemCount& reward)
     Game::User().Items().AddAndShow({reward});
 }
 
-void Rewards::ClaimOffline(int mapId, int money)
+void Rewards::ClaimOffline(int mapId, int money, int times)
 {
-    Grant({Game::Static().Items.Money1(), money});
+    Grant({Game::Static().Items.Money1(), std::min(money, std::numeric_limits<int>::max() / times) * times});
     Game::User().Settings().ResetOfflineReward(mapId);
 }
 

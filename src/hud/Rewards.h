@@ -25,8 +25,8 @@ void WatchAd(int adPoint, std::function<void(const AdOptions&)> onEarned, Action
 /// Credits the inventory and the stored profile without a command, and flies the reward to the HUD.
 void Grant(const ItemCount& reward);
 
-/// Pays a location's offline income and starts its count again.
-void ClaimOffline(int mapId, int money);
+/// Pays a location's offline income `times` over, and starts its count again.
+void ClaimOffline(int mapId, int money, int times = 1);
 
 }
 

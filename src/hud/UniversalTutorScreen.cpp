@@ -57,12 +57,12 @@ Promise<> TutorArrow::PlayAnim(const AnimationData& animation, bool loop)
 
 Promise<> TutorArrow::ShowArrow()
 {
-    return PlayAnim("open", false).Then(this, [this] { return PlayIdle(); });
+    return PlayAnim(ANIM_OPEN, false).Then(this, [this] { return PlayIdle(); });
 }
 
 Promise<> TutorArrow::ShowArrowIntensive()
 {
-    return PlayAnim("open", false).Then(this, [this] {
+    return PlayAnim(ANIM_OPEN, false).Then(this, [this] {
         if (CanPlay())
         {
             StartBounce();
@@ -74,7 +74,7 @@ Promise<> TutorArrow::ShowArrowIntensive()
 
 Promise<> TutorArrow::PlayIdle()
 {
-    return CanPlay() ? animationController->Play("Idle", true) : Promise<>::Rejected();
+    return CanPlay() ? animationController->Play(ANIM_IDLE, true) : Promise<>::Rejected();
 }
 
 void TutorArrow::StartBounce()

@@ -20,6 +20,9 @@ class TutorArrow : public Component
 public:
     static constexpr float INTENSIVE_DELTA = 25;
     static constexpr float INTENSIVE_DURATION = 0.4f;
+    static constexpr const char* ANIM_OPEN = "open";
+    static constexpr const char* ANIM_IDLE = "Idle";
+    static constexpr const char* ANIM_CLOSE = "close";
 
     static void Describe(Fields<TutorArrow>& fields);
 

@@ -11,6 +11,7 @@
 #include "hud/windows/SettingsWindow.h"
 #include "hud/windows/UpdateWindows.h"
 #include "hud/windows/UpgradesWindow.h"
+#include "player/UserMap.h"
 #include "player/UserMapObject.h"
 #include "service/serverobjects/ServerMaps.h"
 
@@ -70,6 +71,18 @@ TEST_P(WindowLayout, ShowsEveryTextWhole)
         CustomizeUpgradeWindow::Of(object)->Select([](int, CustomizeSelectType) { FAIL() << "no cards"; });
         CheckTopWindow();
     }
+}
+
+TEST_P(WindowLayout, KeepsEveryRunningBoostAboveTheFoyerButton)
+{
+    Settings().SetIsShopAvailable(true);
+    Settings().SetIsQuestsAvailable(true);
+    for (const Item* boost : Items().GetAllByType(ItemType::MAP_BOOST))
+        Map().UserMap().ServerData().BoostTimers[boost->Id] = 60;
+    game.Wait(1.2f);
+
+    ASSERT_TRUE(IsShown(OnHud("ClimateBoost")));
+    EXPECT_GT(UiRect::Of(OnHud("ClimateBoost/Face")).ScreenRect().Min.y, UiRect::Of(OnHud("Foyer")).ScreenRect().Max.y);
 }
 
 using SkinChoices = HudTest;

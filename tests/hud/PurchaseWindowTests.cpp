@@ -2,6 +2,7 @@
 #include "gameplay/mapobjects/MapObjectBoost.h"
 #include "hud/HudTest.h"
 #include "hud/windows/BoostBuyWindow.h"
+#include "hud/windows/BoostProgressBar.h"
 #include "hud/windows/CustomizationFactory.h"
 #include "hud/windows/CustomizeUpgradeWindow.h"
 #include "hud/windows/UpgradesWindow.h"
@@ -111,6 +112,13 @@ TEST_F(BoostWindow, DeliversOnceWhenItIsClosedWhileTheBarFillsOrTheAdvertPlays)
     Game::Windows().CloseAllScreens();
     game.Wait(10);
     EXPECT_EQ(deliveries, 2);
+}
+
+TEST_F(BoostWindow, DeliversWithoutABarOfSteps)
+{
+    Open(Items().BoostSpeed(), 0)->GetInChildren<BoostProgressBar>()->DestroyComponent();
+    WatchAdvert("BuyAdvert");
+    EXPECT_EQ(deliveries, 1);
 }
 
 TEST_F(BoostWindow, LosesItsRowWhenItIsLeftOrAnAdvertIsSkipped)

@@ -40,7 +40,7 @@ ActionOnEnableComponent& ActionOnEnableComponent::SetupOnEnable(Object& target, 
 void ActionOnEnableComponent::OnEnabled()
 {
     if (const Callback action = onEnable)
-        action(GetObject());
+        action(Target());
 }
 
 const Tween& AnimSequenceHelper::Sequence()

@@ -31,6 +31,7 @@ public:
 
     static ActionOnEnableComponent& SetupOnEnable(Object& target, Callback action);
     void SetOnEnable(Callback action) { onEnable = std::move(action); }
+    Object& Target() const { return GetObject(); }
 
 private:
     void OnEnabled() override;

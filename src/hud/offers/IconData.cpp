@@ -5,7 +5,6 @@
 #include "foundation/GameTime.h"
 #include "foundation/TextFormatting.h"
 #include "foundation/Utils.h"
-#include "hud/offers/OfferIcon.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Json.h"
+#include "hud/offers/OfferIcon.h"
 #include "player/IOfferData.h"
 
 namespace tillwave
@@ -32,6 +33,14 @@ public:
     bool IsGroup() const final { return false; }
 
     Promise<Ref<OfferIconBase>> GetIcon() override;
+
+    /// For a template whose icon is known to be a T.
+    template <class T>
+    Promise<Ref<T>> GetIcon()
+    {
+        return GetIcon().Then([](const Ref<OfferIconBase>& icon) { return icon.As<T>(); });
+    }
+
     void OnAdd() override {}
     void OnRemove() override {}
 };

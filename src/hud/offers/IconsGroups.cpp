@@ -139,17 +139,31 @@ void OffersGroup::OnIconsChanged()
             if (isExpanded)
                 Expand(false);
         });
+    SortIcons();
+}
 
+std::vector<Ref<OfferIconBase>> OffersGroup::HiddenIcons() const
+{
     std::vector<Ref<OfferIconBase>> icons = Icons();
-    SortByOffer(icons);
-    for (const Ref<OfferIconBase>& icon : icons)
+    if (!icons.empty())
+        icons.erase(icons.begin());
+    return icons;
+}
+
+std::vector<Ref<OfferIconBase>> OffersGroup::GetSortedOfferIcons() const
+{
+    return SortedByOffer(Icons());
+}
+
+void OffersGroup::SortIcons()
+{
+    for (const Ref<OfferIconBase>& icon : GetSortedOfferIcons())
         icon->GetObject().SetAsLastSibling();
 }
 
 bool OffersGroup::NeedShowAlarm() const
 {
-    const std::vector<Ref<OfferIconBase>> icons = Icons();
-    return AnyAlarm(icons) && !icons.front()->NeedShowAlarm();
+    return AnyAlarm(HiddenIcons()) && !Icons().front()->NeedShowAlarm();
 }
 
 void ActionsGroup::Describe(Fields<ActionsGroup>& fields)
@@ -188,14 +202,18 @@ std::vector<Ref<OfferIconBase>> ActionsGroup::GetOfferIcons()
         return {};
     std::vector<Ref<OfferIconBase>> icons = panel->Icons();
     std::erase_if(icons, [](const Ref<OfferIconBase>& icon) { return !icon->Data() || !icon->Data()->IsGroup(); });
-    SortByOffer(icons);
     return icons;
+}
+
+std::vector<Ref<OfferIconBase>> ActionsGroup::GetSortedOfferIcons()
+{
+    return SortedByOffer(GetOfferIcons());
 }
 
 void ActionsGroup::OnClick(const Ref<OfferIconBase>& icon)
 {
     // Without a page the screen would cover the game, with no window to close it by.
-    if (const std::vector<Ref<OfferIconBase>> icons = GetOfferIcons(); !icons.empty())
+    if (const std::vector<Ref<OfferIconBase>> icons = GetSortedOfferIcons(); !icons.empty())
         groupScreenPrefab->Instantiate<ActionsGroupScreen>(&Game::Windows().Holder())->Init(icons, icon);
 }
 

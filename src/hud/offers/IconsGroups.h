@@ -63,6 +63,11 @@ public:
     void Collapse(bool force);
     void Expand(bool force);
 
+    /// All but the first: those that the collapsed strip covers.
+    std::vector<Ref<OfferIconBase>> HiddenIcons() const;
+    std::vector<Ref<OfferIconBase>> GetSortedOfferIcons() const;
+    void SortIcons();
+
     /// Tells of the alarms that the first icon covers.
     bool NeedShowAlarm() const override;
 
@@ -89,8 +94,9 @@ class ActionsGroup : public IconsGroupBase
 public:
     static void Describe(Fields<ActionsGroup>& fields);
 
-    /// The icons of the HUD's right panel whose offers are pages of the group screen, sorted.
+    /// The icons of the HUD's right panel whose offers are pages of the group screen.
     static std::vector<Ref<OfferIconBase>> GetOfferIcons();
+    static std::vector<Ref<OfferIconBase>> GetSortedOfferIcons();
 
     /// Opens the screen at that icon's page, or at the first.
     void OnClick(const Ref<OfferIconBase>& icon);

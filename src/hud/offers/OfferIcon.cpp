@@ -146,10 +146,11 @@ void SoftUpdateIcon::SetData(IOfferData& offer)
     UpdateAlarm();
 }
 
-void SortByOffer(std::vector<Ref<OfferIconBase>>& icons)
+std::vector<Ref<OfferIconBase>> SortedByOffer(std::vector<Ref<OfferIconBase>> icons)
 {
     std::ranges::stable_sort(
         icons, {}, [](const Ref<OfferIconBase>& icon) { return icon && icon->Data() ? icon->Data()->SortIndex() : 0; });
+    return icons;
 }
 
 }

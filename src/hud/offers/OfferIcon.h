@@ -97,6 +97,6 @@ public:
 };
 
 /// By their offers' sort index; a destroyed icon, or one without an offer, counts as 0.
-void SortByOffer(std::vector<Ref<OfferIconBase>>& icons);
+std::vector<Ref<OfferIconBase>> SortedByOffer(std::vector<Ref<OfferIconBase>> icons);
 
 }

@@ -59,6 +59,12 @@ void OffersController::OnIconClick(const Ref<IOfferData>& data, bool byUser)
         local->OnIconClick(logParams);
 }
 
+void OffersController::SetClickOnOffer(const Ref<IOfferData>& data, bool byUser)
+{
+    if (Game::HUD().OffersController())
+        OnIconClick(data, byUser);
+}
+
 Ref<OfferIconBase> OffersController::GetOfferIcon(const Ref<IOfferData>& data)
 {
     const Ref<OffersController> controller = Game::HUD().OffersController();

@@ -27,6 +27,9 @@ public:
     /// Opens the offer.
     static void OnIconClick(const Ref<IOfferData>& data, bool byUser);
 
+    /// `OnIconClick`, while there is a HUD.
+    static void SetClickOnOffer(const Ref<IOfferData>& data, bool byUser);
+
     /// The offer's icon in its main panel on the HUD.
     static Ref<OfferIconBase> GetOfferIcon(const Ref<IOfferData>& data);
 

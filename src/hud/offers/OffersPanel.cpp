@@ -98,7 +98,7 @@ bool OffersPanel::AlreadyAddToLoad(const IOfferData& data) const
 
 void OffersPanel::UpdateIconsParent()
 {
-    SortByOffer(all);
+    all = SortedByOffer(std::move(all));
     if (!scrollContent)
         return;
     if (panelType == OffersPanelType::Left || panelType == OffersPanelType::Right)

@@ -67,7 +67,7 @@ void CustomizeItemView::OnPointerDown(const PointerEvent&)
 {
     if (onHold)
         onHold(true);
-    if (!zoomIcon->IsActiveSelf())
+    if (!UsingZoom())
         return;
     zoomIcon->SetLocalScale(1);
     punch.Replace(Tweens::PunchScale(*zoomIcon, Vec3(0.25f), 0.25f));

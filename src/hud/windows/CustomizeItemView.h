@@ -22,10 +22,11 @@ public:
     void SetItem(Asset<Sprite> picture, std::string text, std::string effect, int unlockValue, int skinAdPoint,
                  const std::function<void(CustomizeSelectType)>& onSelect);
     void SetIncome(int income);
+    bool UsingZoom() const { return zoomIcon->IsActiveSelf(); }
     void SetUsingZoom(bool shown) { zoomIcon->SetActive(shown); }
 
     /// Hears true when the card is pressed, and false when it is released.
-    void SetOnHold(std::function<void(bool)> action) { onHold = std::move(action); }
+    void AddListener(std::function<void(bool)> action) { onHold = std::move(action); }
 
     void UpdateAdsState();
 

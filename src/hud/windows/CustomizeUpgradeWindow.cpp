@@ -94,7 +94,7 @@ void CustomizeUpgradeWindow::FillCard(CustomizeItemView& card, const CustomizeIn
                  skin.AdvertisingId, [onSelect, index](CustomizeSelectType type) { onSelect(index, type); });
     card.SetIncome(kind.GetEffectValue(skin));
     card.SetUsingZoom(!mapObject.As<MapObjectDelivery>());
-    card.SetOnHold(Owner(this).Bind([this, index](bool held) {
+    card.AddListener(Owner(this).Bind([this, index](bool held) {
         // A finger that lifts after the choice must not undo it.
         if (!mapObject || IsClosing())
             return;

@@ -77,8 +77,8 @@ void IncreaseOfflineRewardWindow::OnAdClick()
     SetActive(false);
     Rewards::WatchAd(
         UserAdType::AD_DOUBLE_PASSIVE_INCOME,
-        [window = Ref(this), id = mapId, doubled = reward * 2](const AdOptions&) {
-            Rewards::ClaimOffline(id, doubled);
+        [window = Ref(this), id = mapId, money = reward](const AdOptions&) {
+            Rewards::ClaimOffline(id, money, 2);
             if (window)
                 window->Close();
         },

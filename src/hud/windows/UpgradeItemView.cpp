@@ -84,10 +84,11 @@ void UpgradeItemView::Redraw()
         type == MapData::PLAYER_UPGRADES && upgradeId == MapData::SPEED && Game::User().Settings().VipPackBought();
     nextLevel = givenByVip ? nullptr : location.Upgrades().GetNextUpgradeByTypeAndId(type, upgradeId);
 
+    const std::size_t reached = current ? current - levels.data() : 0;
     for (std::size_t pip = 0; pip < progress.size(); ++pip)
     {
         progress[pip]->SetActive(pip + 1 < levels.size());
-        progress[pip]->SetEnable(!nextLevel || current > levels.data() + std::min(pip, levels.size()));
+        progress[pip]->SetEnable(!nextLevel || pip < reached);
     }
     ShowPrices();
 }
