@@ -9,8 +9,17 @@ const RegisterComponents<BasePrefabs> registered;
 
 }
 
+void FlatMaterials::Describe(Fields<FlatMaterials>& fields)
+{
+    fields.Add("defaultSprite", &FlatMaterials::DefaultSpriteMaterial);
+    fields.Add("defaultSkeleton", &FlatMaterials::DefaultSpineMaterial);
+    fields.Add("disabled", &FlatMaterials::DisableMaterial);
+    fields.Add("disabledAlpha", &FlatMaterials::DisableMaterialAlpha);
+}
+
 void BasePrefabs::Describe(Fields<BasePrefabs>& fields)
 {
+    fields.Add("materials", &BasePrefabs::Materials);
     fields.Add("preloaderScreen", &BasePrefabs::PreloaderScreen);
     fields.Add("simpleLoadingWindow", &BasePrefabs::SimpleLoadingWindow);
     fields.Add("dropItemCount", &BasePrefabs::DropItemCount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/DrawList.h"
 #include "engine/scene/Template.h"
 #include "ui/controls/ButtonsDictionary.h"
 
@@ -8,11 +9,24 @@
 namespace tillwave
 {
 
-/// The templates that the code makes copies of.
+/// The looks of sprites, images and skeletons that are switched on and off.
+struct FlatMaterials
+{
+    static void Describe(Fields<FlatMaterials>& fields);
+
+    Look DefaultSpriteMaterial;
+    Look DefaultSpineMaterial;
+    Look DisableMaterial{.Grey = 1};
+    Look DisableMaterialAlpha{.Grey = 1, .Alpha = 0.5f};
+};
+
+/// The templates that the code makes copies of, and the materials that it hands out.
 class BasePrefabs final : public Component
 {
 public:
     static void Describe(Fields<BasePrefabs>& fields);
+
+    FlatMaterials Materials;
 
     Asset<Template> PreloaderScreen;
     Asset<Template> SimpleLoadingWindow;

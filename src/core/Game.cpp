@@ -16,6 +16,7 @@
 #include "engine/async/Schedule.h"
 #include "engine/async/Threads.h"
 #include "engine/base/Screen.h"
+#include "engine/base/Strings.h"
 #include "engine/canvas/Canvas.h"
 #include "engine/canvas/EventSystem.h"
 #include "engine/render/Camera.h"
@@ -323,7 +324,7 @@ bool Game::NeedAdditionalEndStars()
     if (!cached && Preferences::Get().HasKey(NEED_ADDITIONAL_STARS_PREFS_KEY))
     {
         cached = Preferences::Get().GetInt(NEED_ADDITIONAL_STARS_PREFS_KEY) > 0;
-        Log::Debug(fmt::format("Get additional stars from {}", *cached));
+        Log::Debug(fmt::format("Get additional stars from {}", Strings::FlagText(*cached)));
     }
     return cached.value_or(false);
 }
@@ -331,7 +332,7 @@ bool Game::NeedAdditionalEndStars()
 void Game::SetNeedAdditionalEndStars(bool value)
 {
     State().NeedAdditionalEndStars = value;
-    Log::Debug(fmt::format("Set additional stars to {}", value));
+    Log::Debug(fmt::format("Set additional stars to {}", Strings::FlagText(value)));
     Preferences::Get().SetInt(NEED_ADDITIONAL_STARS_PREFS_KEY, value);
 }
 
@@ -340,7 +341,8 @@ void Game::SetIsDebugConsole(bool value)
     GameState& state = State();
     if (std::exchange(state.IsDebugConsole, value) == value)
         return;
-    Log::Debug(fmt::format("DebugConsole updated {} dc = {}", !value, state.Console ? state.Console->Name() : ""));
+    Log::Debug(fmt::format("DebugConsole updated {} dc = {}", Strings::FlagText(!value),
+                           state.Console ? state.Console->Name() : ""));
     Util::SetActive(state.Console, value);
 }
 

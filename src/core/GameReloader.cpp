@@ -5,6 +5,7 @@
 #include "core/Locker.h"
 #include "core/assets/AssetsManager.h"
 #include "engine/Engine.h"
+#include "engine/base/Strings.h"
 #include "foundation/EventController.h"
 #include "foundation/GameLogger.h"
 #include "foundation/GameTime.h"
@@ -112,7 +113,7 @@ void GameReloader::SetIsActive(bool value)
 {
     if (!Game::Alive() || std::exchange(active, value) == value)
         return;
-    Log::Debug(fmt::format("{} ApplicationFocus = {}", TAG, active ? "True" : "False"));
+    Log::Debug(fmt::format("{} ApplicationFocus = {}", TAG, Strings::FlagText(active)));
     if (active)
         Utils::NextFrame(3).Then(this, [this] { CheckResume(); }).Done();
     else

@@ -27,7 +27,7 @@ void Locker::Lock(const std::string& key)
 {
     keys.push_back(key);
     Apply();
-    Log::Debug(fmt::format("Lock {} {}", key, keys.size()));
+    LogChange("Lock", key);
 }
 
 void Locker::LockMany(const std::vector<std::string>& more)
@@ -50,7 +50,7 @@ void Locker::Unlock(const std::string& key)
     if (!RemoveFirst(keys, key))
         RemoveFirst(keysAside, key);
     Apply();
-    Log::Debug(fmt::format("Unlock {} {}", key, keys.size()));
+    LogChange("Unlock", key);
 }
 
 void Locker::UnlockAll(const std::string& key)
@@ -58,7 +58,7 @@ void Locker::UnlockAll(const std::string& key)
     std::erase(keys, key);
     std::erase(keysAside, key);
     Apply();
-    Log::Debug(fmt::format("UnlockAll {} {}", key, keys.size()));
+    LogChange("UnlockAll", key);
 }
 
 void Locker::ClearAllLocks()
@@ -83,6 +83,12 @@ void Locker::RestoreLocks()
 bool Locker::IsLockedByKey(const std::string& key) const
 {
     return !key.empty() && std::ranges::count(keys, key) > 0;
+}
+
+void Locker::LogChange(std::string_view operation, const std::string& key) const
+{
+    if (ENABLE_LOG)
+        Log::Debug(fmt::format("{} {} {}", operation, key, keys.size()));
 }
 
 void Locker::Apply()

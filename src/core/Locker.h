@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tillwave
@@ -30,8 +31,12 @@ public:
     std::vector<std::string> GetAllLocks() const { return keys; }
     const Reactive<bool>& IsLocked() const { return locked; }
 
+    /// Whether taking and releasing a single key is logged.
+    bool ENABLE_LOG = true;
+
 private:
     void Apply();
+    void LogChange(std::string_view operation, const std::string& key) const;
 
     std::vector<std::string> keys;
     std::vector<std::string> keysAside;

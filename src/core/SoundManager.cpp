@@ -4,6 +4,7 @@
 #include "core/assets/AssetsManager.h"
 #include "engine/async/Schedule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/base/Strings.h"
 #include "foundation/Collections.h"
 #include "player/UserData.h"
 #include "player/UserSettings.h"
@@ -93,7 +94,7 @@ void SoundManager::PlaySoundClip(const std::string& soundClass, const Asset<Audi
 
 void SoundManager::PlayMusic(std::string musicClass)
 {
-    Log::Debug(fmt::format("Play music. Enabled = {}", IsMusicOff() ? "False" : "True"));
+    Log::Debug(fmt::format("Play music. Enabled = {}", Strings::FlagText(!IsMusicOff())));
     if (musicClass.empty())
         musicClass = DEFAULT_MUSIC;
     if (IsMusicOff() || musicClass == currentMusicClass)

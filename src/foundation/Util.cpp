@@ -24,9 +24,6 @@ namespace tillwave
 namespace
 {
 
-constexpr Look DISABLED_LOOK{.Grey = 1};
-constexpr Look DISABLED_LOOK_WITH_ALPHA{.Grey = 1, .Alpha = 0.5f};
-
 template <class Test>
 bool IsPointerOverLayer(Test test)
 {
@@ -94,11 +91,13 @@ void Utils::SetAlpha(Object& object, float alpha)
 
 void Utils::SetEnabled(Object& object, bool value, bool alpha, bool includeInactive)
 {
-    const Look look = value ? Look() : (alpha ? DISABLED_LOOK_WITH_ALPHA : DISABLED_LOOK);
+    // Controls also work in scenes without the game.
+    const FlatMaterials materials = Game::Exists() ? Game::BasePrefabs().Materials : FlatMaterials();
+    const Look& disabled = alpha ? materials.DisableMaterialAlpha : materials.DisableMaterial;
     const Inactive inactive = includeInactive ? Inactive::Include : Inactive::Skip;
-    SetLookOfAll<SpriteRenderer>(object, inactive, look);
-    SetLookOfAll<Image>(object, inactive, look);
-    SetLookOfAll<SkeletonGraphic>(object, inactive, look);
+    SetLookOfAll<SpriteRenderer>(object, inactive, value ? materials.DefaultSpriteMaterial : disabled);
+    SetLookOfAll<Image>(object, inactive, value ? Look() : disabled);
+    SetLookOfAll<SkeletonGraphic>(object, inactive, value ? materials.DefaultSpineMaterial : disabled);
 }
 
 void Utils::ShowFloatingText(Object& parent, const std::string& text, bool fadeIn)

@@ -18,8 +18,8 @@ struct ModelViewer : testing::Test
 {
     ModelViewer()
     {
-        Content::Mount(Build::SourceFolder() / "tests");
-        game.Host().Start("scenes/ModelViewer");
+        Content::Mount(Build::SourceFolder() / "tests/scenes");
+        game.Host().Start("ModelViewer");
         game.Frames(3);
     }
 

@@ -77,7 +77,8 @@ struct AssetLoading : testing::Test
         engine.AddContent(
             "Packages/Extra/catalog.json",
             R"({"Things/Ball": "Template", "Things/Lost": "Template", "Things/Box": "Sprite", "Scenes/Yard": "Scene"})");
-        engine.AddContent("Packages/Extra/Things/Ball.json", "{}");
+        engine.AddContent("Packages/Extra/Things/Ball.json", R"({"ModelRenderer": {"model": "models/ball"}})");
+        engine.AddContent("Packages/Extra/models/ball.json", R"({"sphere": 1})");
         engine.AddContent("Packages/Extra/Scenes/Yard.json", R"({"children": [{"template": "Things/Box"}]})");
     }
 
@@ -126,15 +127,18 @@ TEST_F(AssetLoading, AMissIsRememberedUntilEverythingIsUnloaded)
 
 TEST_F(AssetLoading, PackagesServeWhatTheirCatalogueLists)
 {
-    EXPECT_FALSE(AssetsManager::CreateSync("Things/Ball"));
     EXPECT_TRUE(Await(AssetsManager::Create("Things/Ball")));
+    EXPECT_FALSE(AssetsManager::CreateSync("Things/Ball"));
     EXPECT_FALSE(Scene::Exists("Scenes/Yard"));
     EXPECT_EQ(Await(AssetPackages::Get().LoadScene("Scenes/Yard"))->Roots().size(), 1u);
 
     EXPECT_FALSE(Await(AssetsManager::Create("Things/Lost")));
+    engine.AddContent("Packages/Extra/Things/Lost.json", "{broken");
+    EXPECT_FALSE(Await(AssetsManager::Create("Things/Lost")));
     EXPECT_FALSE(AssetsManager::Create("").Value());
     EXPECT_THAT(engine.TakeErrors(),
-                ElementsAre("Error while loading Addressable Things/Lost", HasSubstr("path null: True")));
+                ElementsAre("Error while loading Addressable Things/Lost",
+                            "Error while loading Addressable Things/Lost", HasSubstr("path null: True")));
 }
 
 TEST_F(AssetLoading, AKeyCannotLeaveTheContent)

@@ -2,6 +2,7 @@
 
 #include "core/assets/AssetPackages.h"
 #include "engine/async/Schedule.h"
+#include "engine/base/Strings.h"
 
 namespace tillwave
 {
@@ -22,8 +23,9 @@ Promise<Asset<void>> AssetsLoader::LoadAny(Kind kind, const std::string& key, On
     const Promise<Asset<void>> result;
     nowLoading.insert_or_assign(key, InFlight{kind.Type, result});
     Schedule::AfterFrames(this, 1, [=, this] {
+        const bool isPackaged = AssetPackages::Get().CanLocate(key, Strings::TypeName(kind.Type));
         Asset<void> asset;
-        Log::Guard([&] { asset = Read(kind, key); });
+        Log::Guard([&] { asset = isPackaged ? ReadPackaged(kind, key) : ReadBuiltIn(kind, key); });
         std::erase_if(nowLoading, [&](const auto& entry) { return entry.second.Result == result; });
         if (onProgress)
             Log::Guard([&] { onProgress(1); });
@@ -40,21 +42,31 @@ Promise<Asset<void>> AssetsLoader::LoadAndCacheAny(Kind kind, const std::string&
     });
 }
 
-Asset<void> AssetsLoader::Read(Kind kind, const std::string& key)
+Asset<void> AssetsLoader::ReadBuiltIn(Kind kind, const std::string& key)
 {
-    Asset<void> asset;
-    if (!AssetPackages::Get().CanLocate(key, Strings::TypeName(kind.Type)))
-    {
-        asset = kind.Read(key);
-        if (asset)
-            loadedResources.insert(asset);
-        return asset;
-    }
+    const Asset<void> asset = kind.ReadBuiltIn(key);
+    if (asset)
+        loadedResources.insert(asset);
+    return asset;
+}
 
+Asset<void> AssetsLoader::ReadPackaged(Kind kind, const std::string& key)
+{
+    Asset<void> asset = packagedInUse[key].lock();
     for (int attempt = 0; attempt < PACKAGE_ATTEMPTS && !asset; ++attempt)
-        AssetPackages::Get().ReadFrom(key, [&] { asset = kind.Read(key); });
+    {
+        try
+        {
+            AssetPackages::Get().ReadFrom(key, [&] { asset = kind.ReadFile(key); });
+        }
+        catch (const ContentError& error)
+        {
+            Log::Warning(error.what());
+        }
+    }
     if (!asset)
         Log::Error("Error while loading Addressable " + key);
+    packagedInUse[key] = asset;
     return asset;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -47,7 +48,10 @@ private:
     struct Kind
     {
         const std::type_info& Type;
-        Asset<void> (*Read)(const std::string& key);
+        Asset<void> (*ReadBuiltIn)(const std::string& key);
+
+        /// Goes past the engine's cache, where a packaged asset would pass for the built-in one of its key.
+        Asset<void> (*ReadFile)(const std::string& key);
     };
 
     struct Cached
@@ -65,7 +69,8 @@ private:
     template <class T>
     static Kind KindOf()
     {
-        return {typeid(T), [](const std::string& key) -> Asset<void> { return Assets::Load<T>(key); }};
+        return {typeid(T), [](const std::string& key) -> Asset<void> { return Assets::Load<T>(key); },
+                [](const std::string& key) -> Asset<void> { return T::Load(key); }};
     }
 
     template <class T>
@@ -76,11 +81,13 @@ private:
 
     Promise<Asset<void>> LoadAny(Kind kind, const std::string& key, OnProgress onProgress);
     Promise<Asset<void>> LoadAndCacheAny(Kind kind, const std::string& key, OnProgress onProgress);
-    Asset<void> Read(Kind kind, const std::string& key);
+    Asset<void> ReadBuiltIn(Kind kind, const std::string& key);
+    Asset<void> ReadPackaged(Kind kind, const std::string& key);
 
     std::map<std::string, InFlight> nowLoading;
     std::map<std::string, Cached> cache;
     std::set<Asset<void>> loadedResources;
+    std::map<std::string, std::weak_ptr<const void>> packagedInUse;
 };
 
 }

@@ -20,8 +20,14 @@ bool AssetsManager::CheckKey(const std::string& key)
 Promise<Ref<Object>> AssetsManager::CreateObject(const std::string& key, Object* parent, bool needCache)
 {
     const Owner place = parent ? Owner(parent) : Owner();
-    return Create<Template>(key, needCache).Then([parent, place](const Asset<Template>& source) {
-        return place.IsAlive() ? Instantiate(source, parent) : nullptr;
+    return Create<Template>(key, needCache).Then([key, parent, place](const Asset<Template>& source) {
+        Ref<Object> made;
+        const auto make = [&] { made = place.IsAlive() ? Instantiate(source, parent) : nullptr; };
+
+        // A copy reads the models and sprites that it names, which may lie in its package.
+        const AssetPackages& packages = AssetPackages::Get();
+        packages.CanLocate(key, "Template") ? packages.ReadFrom(key, make) : make();
+        return made;
     });
 }
 

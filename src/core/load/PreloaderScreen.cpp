@@ -137,7 +137,7 @@ Promise<> PreloaderScreen::FadeOut()
         return Promise<>::Resolved();
     }
     if (!fade.IsActive())
-        fade = Tweens::Fade(*canvasGroup, 0, fadeDuration).OnComplete([this] { SetActive(false); });
+        fade = Tweens::Fade(*canvasGroup, 0, fadeDuration).OnComplete(Owner(this).Bind([this] { SetActive(false); }));
     return fade.ToPromise();
 }
 

@@ -178,7 +178,7 @@ void SpineAnimationController::UpdateSkin()
     skeleton->SetSkin(std::move(combined));
 }
 
-SpineSkeletonAnimationController::SpineSkeletonAnimationController(SkeletonAnimation& driven)
+void SpineSkeletonAnimationController::Init(SkeletonAnimation& driven)
 {
     skeleton = driven;
 }

@@ -72,7 +72,9 @@ class SpineSkeletonAnimationController final : public SpineAnimationController
 {
 public:
     SpineSkeletonAnimationController() = default;
-    explicit SpineSkeletonAnimationController(SkeletonAnimation& driven);
+    explicit SpineSkeletonAnimationController(SkeletonAnimation& driven) { Init(driven); }
+
+    void Init(SkeletonAnimation& driven);
 
     /// A skin that the skeleton lacks is logged as an error.
     void AddSkin(const std::string& skinName, const std::string& customName = {}) override;
