@@ -13,6 +13,7 @@
 #include "service/provider/IServiceProvider.h"
 
 #include <algorithm>
+#include <exception>
 #include <ranges>
 #include <regex>
 #include <utility>
@@ -47,10 +48,13 @@ bool IsNeverReported(const std::string& message)
     return std::regex_search(message, patterns);
 }
 
+/// Lines arrive as they are written, so an error that comes while an exception is being handled tells of that one.
 GameLogMessage::Kind KindOf(LogLevel level)
 {
     using enum GameLogMessage::Kind;
-    return level == LogLevel::Error ? Error : (level == LogLevel::Warning ? Warning : Log);
+    if (level == LogLevel::Error)
+        return std::current_exception() ? Exception : Error;
+    return level == LogLevel::Warning ? Warning : Log;
 }
 
 std::filesystem::path LogsFolder()

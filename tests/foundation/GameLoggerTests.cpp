@@ -56,6 +56,17 @@ TEST_F(Logger, ReportsEachErrorOnceAndAtMostOneAMinute)
     EXPECT_EQ(ReportsAfter(1), 3u);
 }
 
+TEST_F(Logger, TellsExceptionsFromErrors)
+{
+    Log::Guard([] { throw std::runtime_error("thrown"); });
+    Log::Error("written");
+    ASSERT_EQ(ReportsAfter(1), 1u);
+
+    const auto& messages = Game::GameLogger().Messages();
+    EXPECT_EQ(std::ranges::count(messages, GameLogMessage::Kind::Exception, &GameLogMessage::Type), 1);
+    EXPECT_EQ(std::ranges::count(messages, GameLogMessage::Kind::Error, &GameLogMessage::Type), 1);
+}
+
 TEST_F(Logger, AReportsOwnLinesDoNotUseUpTheLimit)
 {
     Game::GameLogger().Init(3, game.Server().Url());
