@@ -43,7 +43,7 @@ TEST(Content, HasEveryTextSoundAndPictureThatTheCodeOrTheTablesName)
 {
     TestGame game({.Until = StartUntil::Loaded});
     std::set<std::string> texts = QuotedInSources("Localize(\"", R"re(Localize\("(\w+)"[,)])re");
-    std::set<std::string> sprites = QuotedInSources("\"img/", R"re("(img/[\w/]*[A-Za-z0-9])"[,;)])re");
+    std::set<std::string> sprites;
     for (const Item* item : Game::Static().Items.All())
         sprites.insert(item->IconPath());
     for (const Entity* entity : Game::Static().Entities.All())

@@ -18,22 +18,21 @@ namespace
 
 constexpr int EMPTY_FRAMES = 60;
 
-template <class Work>
-double SecondsOf(Work work)
+}
+
+double Benchmark::SecondsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int ResidentSetMegabytes()
+int Benchmark::ResidentSetMegabytes()
 {
     long totalPages = 0;
     long residentPages = 0;
     std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
     return static_cast<int>(residentPages * sysconf(_SC_PAGESIZE) >> 20);
-}
-
 }
 
 Benchmark::Spread Benchmark::Spread::Of(std::vector<double> seconds)

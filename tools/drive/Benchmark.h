@@ -24,6 +24,9 @@ struct Benchmark
     static Benchmark Run(Driver& driver, float seconds);
     static void Describe(Fields<Benchmark>& fields);
 
+    static double SecondsOf(const std::function<void()>& work);
+    static int ResidentSetMegabytes();
+
     Spread Logic;
     Spread Draw;
 

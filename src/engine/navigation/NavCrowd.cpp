@@ -61,7 +61,9 @@ std::optional<NavCrowd::Place> NavCrowd::Locate(Vec3 point) const
         Place place;
         const Vec3 extents(reach, 1, reach);
         query.findNearestPoly(&point.x, &extents.x, &filter, &place.Polygon, &place.Point.x);
-        if (place.Polygon)
+
+        // A polygon is found by its bounds, so one beyond the reach need not be the nearest.
+        if (place.Polygon && glm::distance(Flat(place.Point), point) <= reach)
             return Place{place.Polygon, Flat(place.Point)};
     }
     return std::nullopt;

@@ -1,0 +1,163 @@
+// Measures how the game scales: with bots, with an action log that cannot be sent, and over many loads. Unlike the
+// driver's automatic player it reaches into the game, so it belongs on a copy of a data folder.
+
+#include "app/CommandLine.h"
+#include "core/BasePrefabs.h"
+#include "core/Game.h"
+#include "core/GameReloader.h"
+#include "drive/AutoPlayer.h"
+#include "drive/Benchmark.h"
+#include "engine/base/Random.h"
+#include "engine/render/Renderer.h"
+#include "gameplay/characters/Bot.h"
+#include "gameplay/map/MapBase.h"
+#include "gameplay/map/UserProgress.h"
+#include "platform/storage/DataFolder.h"
+#include "server/GameServer.h"
+#include "service/ServerLogs.h"
+
+#include <chrono>
+#include <numeric>
+
+#include <fmt/core.h>
+#include <malloc.h>
+
+namespace tillwave
+{
+namespace
+{
+
+/// The seconds of logic of each frame that `play` runs.
+std::vector<double> FramesOf(Driver& driver, const std::function<void()>& play)
+{
+    std::vector<double> frames;
+    const Lifetime measuring;
+    driver.FrameRan.Add(measuring, [&](double seconds) { frames.push_back(seconds); });
+    play();
+    return frames;
+}
+
+Benchmark::Spread LogicOfPlay(Driver& driver, float seconds)
+{
+    return Benchmark::Spread::Of(FramesOf(driver, [&] { AutoPlayer(driver).Play(seconds); }));
+}
+
+/// The seconds of logic from `begin` until a new map is open.
+double WorkToOpenMap(Driver& driver, const std::function<void()>& begin)
+{
+    const Ref<MapBase> before = driver.Location() != 0 ? Game::CurrentMap().Value() : nullptr;
+    const double inCall = Benchmark::SecondsOf(begin);
+    const auto isOpen = [&] { return driver.Location() != 0 && Game::CurrentMap().Value() != before; };
+    const std::vector<double> frames = FramesOf(driver, [&] {
+        if (!AutoPlayer(driver).PlayUntil(isOpen, 60))
+            throw DriveError("No location opens");
+    });
+    return std::accumulate(frames.begin(), frames.end(), inCall);
+}
+
+double HeapMegabytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+}
+
+int BotCount()
+{
+    return static_cast<int>(Game::CurrentMap().Value()->GetMapObjects<Bot>().size());
+}
+
+void MeasureStart(Driver& driver)
+{
+    driver.Renderer().CaptureCleared();
+    const int emptyWindow = Benchmark::ResidentSetMegabytes();
+    fmt::print("Start: {:.2f} s of work\n", WorkToOpenMap(driver, [&] { driver.Host().Start(); }));
+    for (int picture = 0; picture < 60; ++picture)
+    {
+        AutoPlayer(driver).Play(2);
+        driver.Renderer().Capture();
+    }
+    fmt::print("Memory: {} MB above the {} MB of an empty window\n", Benchmark::ResidentSetMegabytes() - emptyWindow,
+               emptyWindow);
+}
+
+void MeasurePlay(Driver& driver)
+{
+    constexpr float SECONDS = 300;
+    Benchmark::Spread logic;
+    const double took = Benchmark::SecondsOf([&] { logic = LogicOfPlay(driver, SECONDS); });
+    fmt::print("Without drawing: {:.0f} times real time, logic {} ms\n", SECONDS / took, ToJsonText(logic));
+}
+
+void MeasureBots(Driver& driver)
+{
+    const int bots = BotCount();
+    const double before = LogicOfPlay(driver, 20).Median;
+    MapBase& map = *Game::CurrentMap().Value();
+    const BasePrefabs& prefabs = Game::BasePrefabs();
+    for (int added = 0; BotCount() < 4 * bots; ++added)
+        map.AddNewObject(added % 2 == 0 ? *prefabs.BotPorterPrefab : *Random::Pick(prefabs.BotCustomerPrefabs), nullptr,
+                         map.Exit().Position());
+    map.UpdateUpgrades(false);
+    fmt::print("{} bots instead of {}: {:.1f} times the logic\n", 4 * bots, bots,
+               LogicOfPlay(driver, 20).Median / before);
+}
+
+void MeasureLoads(Driver& driver, const char* what, int count, const std::function<void()>& load)
+{
+    // Every second load is back in the same shop, and the first few fill the caches.
+    constexpr int WARM_UP = 4;
+    double longest = 0;
+    double heapBefore = 0;
+    for (int round = 1; round <= WARM_UP + count; ++round)
+    {
+        const double work = WorkToOpenMap(driver, load);
+        longest = std::max(longest, work);
+        driver.Wait(6);
+        if (round == WARM_UP)
+            heapBefore = HeapMegabytes();
+    }
+    fmt::print("{} {}: at most {:.2f} s of work, heap from {:.1f} to {:.1f} MB\n", count, what, longest, heapBefore,
+               HeapMegabytes());
+}
+
+void MeasureBacklog(Driver& driver)
+{
+    constexpr int ENTRIES = 10'000;
+    server::GameServer* server = driver.Host().BuiltInServer();
+    if (!server)
+        return;
+    server->Stop();
+    for (int entry = 0; entry < ENTRIES; ++entry)
+        ServerLogs::SendLog("measure");
+    driver.Wait(1);
+    fmt::print("With {} unsent entries: logic {} ms\n", ENTRIES, ToJsonText(LogicOfPlay(driver, 120)));
+    server->Start();
+    fmt::print("While they are sent: logic {} ms\n", ToJsonText(LogicOfPlay(driver, 120)));
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace tillwave;
+
+    HostOptions options{
+        .Engine = {.Calendar = VirtualCalendar{std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())},
+                   .PrintFrom = LogLevel::Error}};
+    return RunProgram(
+        argc, argv, "Measures the game in the shop of a copied data folder.", options, [](CLI::App&) {},
+        [&] {
+            if (options.DataFolder == DataFolder::DefaultPath())
+                throw std::runtime_error("Name a copy of a data folder with --data-dir");
+            Driver driver(options);
+            MeasureStart(driver);
+            MeasurePlay(driver);
+            MeasureBots(driver);
+            const int shop = driver.Location();
+            MeasureLoads(driver, "location changes", 50,
+                         [&] { Game::ChangeMap(driver.Location() == shop ? FOYER_LOCATION : shop); });
+            MeasureLoads(driver, "reloads", 20, [] { GameReloader::Reload(false, true); });
+            MeasureBacklog(driver);
+        });
+}
