@@ -10,7 +10,7 @@ namespace
 {
 
 constexpr float STEPS_PER_DOUBLING = 4;
-constexpr std::size_t MAX_PAGES = 4;
+constexpr int MAX_PAGES = 4;
 
 Pixel Premultiplied(Pixel pixel)
 {
@@ -51,13 +51,11 @@ const Region& Atlas::Add(std::uint32_t source, std::uint64_t variant, const Bitm
     shelf.Used += picture.Width + 2;
 
     // The edge is repeated all round, or filtering would blend the neighbours in.
-    Page& page = pages[static_cast<std::size_t>(shelf.Page)];
+    Patch& patch = patches.emplace_back(shelf.Page, corner - 1, Bitmap(picture.Width + 2, picture.Height + 2));
     for (int y = -1; y <= picture.Height; ++y)
         for (int x = -1; x <= picture.Width; ++x)
-            page.Picture.At(corner.x + x, corner.y + y) =
+            patch.Picture.At(x + 1, y + 1) =
                 Premultiplied(picture.At(std::clamp(x, 0, picture.Width - 1), std::clamp(y, 0, picture.Height - 1)));
-    page.ChangedFrom = std::min(page.ChangedFrom, shelf.Top);
-    page.ChangedTo = std::max(page.ChangedTo, shelf.Top + shelf.Height);
 
     const float side = PAGE_SIZE;
     return regions[source][variant] = {shelf.Page, Vec2(corner.x, corner.y + picture.Height) / side,
@@ -66,9 +64,9 @@ const Region& Atlas::Add(std::uint32_t source, std::uint64_t variant, const Bitm
 
 void Atlas::Trim()
 {
-    if (pages.size() <= MAX_PAGES)
+    if (PageCount() <= MAX_PAGES)
         return;
-    pages.clear();
+    patches.clear();
     shelves.clear();
     regions.clear();
 }
@@ -80,13 +78,9 @@ Atlas::Shelf& Atlas::ShelfFor(int width, int height)
             return shelf;
 
     const int rounded = (height + 7) / 8 * 8;
-    int top = shelves.empty() ? PAGE_SIZE : shelves.back().Top + shelves.back().Height;
-    if (top + rounded > PAGE_SIZE)
-    {
-        pages.emplace_back();
-        top = 0;
-    }
-    return shelves.emplace_back(Shelf{static_cast<int>(pages.size()) - 1, top, rounded});
+    const int top = shelves.empty() ? PAGE_SIZE : shelves.back().Top + shelves.back().Height;
+    const bool fits = top + rounded <= PAGE_SIZE;
+    return shelves.emplace_back(fits ? Shelf{PageCount() - 1, top, rounded} : Shelf{PageCount(), 0, rounded});
 }
 
 }

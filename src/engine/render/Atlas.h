@@ -33,14 +33,13 @@ public:
     static constexpr int PAGE_SIZE = 2048;
     static constexpr int MAX_PICTURE_SIZE = PAGE_SIZE - 2;
 
-    struct Page
+    /// A picture with its border, as it goes onto a page. Colours are multiplied by their alpha.
+    struct Patch
     {
-        /// Colours are multiplied by their alpha.
-        Bitmap Picture{PAGE_SIZE, PAGE_SIZE};
-
-        /// The rows that the renderer has yet to upload.
-        int ChangedFrom = 0;
-        int ChangedTo = PAGE_SIZE;
+        int Page;
+        glm::ivec2 Corner;
+        Bitmap Picture;
+        bool IsUploaded = false;
     };
 
     static Atlas& Get();
@@ -58,7 +57,8 @@ public:
     /// Starts afresh when it has grown too large. Only between frames.
     void Trim();
 
-    std::vector<Page>& Pages() { return pages; }
+    int PageCount() const { return shelves.empty() ? 0 : shelves.back().Page + 1; }
+    std::vector<Patch>& Patches() { return patches; }
 
 private:
     struct Shelf
@@ -71,7 +71,7 @@ private:
 
     Shelf& ShelfFor(int width, int height);
 
-    std::vector<Page> pages;
+    std::vector<Patch> patches;
     std::vector<Shelf> shelves;
     std::unordered_map<std::uint32_t, std::unordered_map<std::uint64_t, Region>> regions;
     std::uint32_t lastSource = 0;

@@ -404,26 +404,18 @@ private:
 
     void UploadAtlas()
     {
-        constexpr int SIDE = Atlas::PAGE_SIZE;
-        std::vector<Atlas::Page>& pages = Atlas::Get().Pages();
-        const bool hasGrown = std::ssize(pages) > atlasLayers;
+        Atlas& source = Atlas::Get();
+        const bool hasGrown = source.PageCount() > atlasLayers;
         if (hasGrown)
         {
-            atlasLayers = static_cast<int>(pages.size());
-            atlas.emplace(SIDE, atlasLayers);
+            atlasLayers = source.PageCount();
+            atlas.emplace(Atlas::PAGE_SIZE, atlasLayers);
         }
 
-        for (int layer = 0; Atlas::Page & page : pages)
-        {
-            const int from = hasGrown ? 0 : page.ChangedFrom;
-            const int to = hasGrown ? SIDE : page.ChangedTo;
-            if (from < to)
-                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, from, layer, SIDE, to - from, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                                &page.Picture.At(0, from));
-            page.ChangedFrom = SIDE;
-            page.ChangedTo = 0;
-            ++layer;
-        }
+        for (auto& [page, corner, picture, isUploaded] : source.Patches())
+            if (!std::exchange(isUploaded, true) || hasGrown)
+                glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, corner.x, corner.y, page, picture.Width, picture.Height, 1,
+                                GL_RGBA, GL_UNSIGNED_BYTE, picture.Pixels.data());
     }
 
     void ApplyFilters(const Camera& camera)

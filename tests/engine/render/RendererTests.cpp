@@ -60,9 +60,8 @@ TEST(Sprite, IsPaintedUpToItsEdgesAtAnyScale)
     const Asset<Sprite> strip = Sprite::FromSvg(R"(<svg width="7" height="99"><rect width="7" height="99"/></svg>)");
     for (const float scale : {0.3f, 0.7f, 1.4f, 2.8f})
     {
-        const Region region = strip->RegionAt(scale);
-        const glm::ivec2 corner = Vec2(region.UvMax.x, region.UvMin.y) * float{Atlas::PAGE_SIZE} - 0.5f;
-        EXPECT_GT(Atlas::Get().Pages().at(region.Page).Picture.At(corner.x, corner.y).a, 250) << scale;
+        strip->RegionAt(scale);
+        EXPECT_GT(Atlas::Get().Patches().back().Picture.Pixels.back().a, 250) << scale;
     }
 }
 
@@ -74,7 +73,7 @@ TEST(Font, MeasuresAllThatPricesNeedWithoutPainting)
         EXPECT_TRUE(Font::Default()->Has(character));
         EXPECT_GT(Font::Default()->Advance(character), 0.3f);
     }
-    EXPECT_TRUE(Atlas::Get().Pages().empty());
+    EXPECT_TRUE(Atlas::Get().Patches().empty());
 }
 
 TEST(ParticleSystem, LetsItsParticlesLiveOutAfterStopping)
@@ -148,7 +147,7 @@ TEST_F(Drawing, StillShowsPicturesAfterTheAtlasHasOverflowed)
     });
     for (int frame = 0; frame < 7; ++frame)
         EXPECT_EQ(At({0, 0}), BLUE);
-    EXPECT_LT(Atlas::Get().Pages().size(), 5u);
+    EXPECT_LT(Atlas::Get().PageCount(), 5);
 }
 
 TEST_F(Drawing, PassesTheFrameThroughFiltersAndSkipsABrokenOne)
