@@ -61,6 +61,15 @@ TEST(OfflineReward, APauseOfAMinuteOffersItTogetherWithWhatIsStored)
     EXPECT_EQ(Stored(1), 0);
 }
 
+TEST(OfflineReward, APauseThatEndsInAReloadIsOfferedAfterIt)
+{
+    SavedGame game({.Prepare = [](Settings& settings) { settings.INACTIVE_RELOAD_MENU = 300; }});
+    const Ref<MapBase> before = OpenMap();
+    game->Away(10 * 60 + 5);
+    ASSERT_TRUE(game->WaitUntil([&] { return !before && game->Shows(REWARD_WINDOW); }));
+    EXPECT_EQ(Claim(game), 10 * Rate(WORKSHOP));
+}
+
 TEST(OfflineReward, APauseInTheFoyerStoresForEveryShop)
 {
     SavedGame game({.Location = FOYER_LOCATION});

@@ -3,6 +3,8 @@
 #include "gameplay/map/PlayerNavigationView.h"
 #include "gameplay/map/ShopConfig.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+#include "player/UserQuests.h"
+#include "service/serverobjects/ServerQuests.h"
 
 namespace tillwave
 {
@@ -20,6 +22,16 @@ Object& Pointed()
 bool IsCompleted(int location)
 {
     return Game::User().Maps().Data().MapIsCompleted(location);
+}
+
+/// The money, and for each object its level, pile, goods and paid share.
+std::string Possessions(const Driver& game)
+{
+    std::string text = std::to_string(game.Money1());
+    for (const int location : {TUTORIAL_LOCATION, FOYER_LOCATION})
+        for (const auto& object : Game::User().Maps().GetById(location)->MapObjects())
+            text += '\n' + ToJsonText(object->Data());
+    return text;
 }
 
 TEST(Tutorial, FollowingTheArrowAloneLeadsToTheFirstSale)
@@ -89,6 +101,14 @@ TEST(Tutorial, CompletesAShopThatWasAllBoughtBeforeTheTrashWasThrown)
     EXPECT_EQ(Pointed().Name(), "Exit");
 }
 
+TEST(Tutorial, AnOwnerOfTheCleanerPackNeedNotThrowTrash)
+{
+    SavedGame game({.Location = 1, .Step = Tutor::TUTOR_STEP_GARBAGE_COLLECT, .Prepare = [](Settings&) {
+                        Game::User().Settings().SetBought(Pack::Cleaner);
+                    }});
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_STEP_FINISH);
+}
+
 TEST(Tutorial, TheFoyerPaysItsBonusOnceAndSellsTheNextShop)
 {
     SavedGame game({.Location = FOYER_LOCATION, .Step = Tutor::TUTOR_COMPLETE_SHOP, .Prepare = [](Settings&) {
@@ -142,9 +162,25 @@ TEST(LongTutorial, SurvivesARestartAtEveryStep)
     for (const int step : {1, 2, 3, 999, 1000, 1001, 1003})
     {
         ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(step, 1500)) << step;
-        Restart(game);
+        const std::string before = Possessions(*game);
+        Restart(game, {.Until = StartUntil::Loaded});
+        EXPECT_EQ(Possessions(*game), before) << step;
+        game->Start();
         EXPECT_EQ(game->TutorStep(), step);
     }
+}
+
+TEST(LongTutorial, EarnsEveryQuestThatNeedsNoBooster)
+{
+    TestGame game;
+    const_cast<Settings&>(Game::Settings()).QuestsPerDay = 100;
+    Game::User().Quests().Generate();
+    ASSERT_TRUE(AutoPlayer(game).PlayUntilStep(Tutor::TUTOR_COMPLETE_SHOP, 1500));
+
+    const auto& quests = Game::User().Quests().Data().Current;
+    ASSERT_EQ(quests.size(), Game::Static().Quests.All().size());
+    for (const auto& quest : quests)
+        EXPECT_EQ(quest->Value().Value() > 0, quest->Id != QuestType::SPEED_BOOST) << quest->Id;
 }
 
 }

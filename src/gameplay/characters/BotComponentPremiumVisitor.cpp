@@ -39,8 +39,6 @@ void BotComponentPremiumVisitor::Init(MapObjectBase& owner)
 {
     BotComponentMover::Init(owner);
     Character().SetSpeed(Game::Settings().CustomerSpeed);
-    if (const auto paths = Map().GetMapObjects<MapObjectPremiumVisitorPath>(); !paths.empty())
-        path = paths.front();
 }
 
 void BotComponentPremiumVisitor::Prepare(MapObjectBoostPremiumVisitor& prompt)
@@ -81,6 +79,8 @@ void BotComponentPremiumVisitor::WalkThrowing(const Ref<MapObjectStayPoint>& poi
 
 void BotComponentPremiumVisitor::CheckNoneState()
 {
+    if (const auto paths = Map().GetMapObjects<MapObjectPremiumVisitorPath>(); !paths.empty())
+        path = paths.front();
     if (path && path->ServePlayerStayPoint()->IsEmptyForCharacter(Character()))
         MoveToStayPoint(path->ServePlayerStayPoint());
 }

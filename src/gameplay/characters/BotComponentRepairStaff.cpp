@@ -106,11 +106,15 @@ void BotComponentRepairStaff::CheckNoneState()
 
 void BotComponentRepairStaff::CheckOnMapObject()
 {
+    if (TryTrashCanStep())
+        return;
     if (!StayPoint()->MapObject())
         return OnStartPoint();
 
     const auto machine = PlaceOwner<Repairable>();
-    if (!machine || !machine->HasBreakdown() || !Slots().HasEmptySlots())
+    if (!machine)
+        return;
+    if (!machine->HasBreakdown() || !Slots().HasEmptySlots())
         return SetNoneState();
     SetWorkAnimation(true);
     FaceTarget(machine->Position());

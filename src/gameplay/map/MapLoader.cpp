@@ -69,7 +69,6 @@ Promise<> MapLoader::LoadMapScene(const UserMap& userMap)
     const std::string key = "Scenes/" + userMap.MapScenePath();
     return (AssetsManager::HasAddressable(key) ? LoadPackageScene(key, 1) : Scene::LoadLater(key))
         .Then(this, [this, wanted = Owner(loading)](const Ref<Scene>& scene) {
-            Log::Debug("Succeeded");
             if (wanted.IsAlive())
                 mapScene = scene;
             else
@@ -79,9 +78,12 @@ Promise<> MapLoader::LoadMapScene(const UserMap& userMap)
 
 Promise<Ref<Scene>> MapLoader::LoadPackageScene(const std::string& key, int attempt)
 {
-    return AssetPackages::Get().LoadScene(key).Catch(loading, [this, key, attempt](const Error& error) {
+    const Promise<Ref<Scene>> loaded = AssetPackages::Get().LoadScene(key);
+    loaded.Then([](const Ref<Scene>&) { Log::Debug("Succeeded"); });
+    return loaded.Catch(loading, [this, key, attempt](const Error& error) {
         const std::string failure = "Failed to load scene at address: " + key;
-        Log::Debug("Failed: " + ErrorText(error));
+        Log::Debug("Exception: " + ErrorText(error));
+        Log::Debug("Failed");
         Log::Error(failure);
         if (attempt == MAX_LOAD_COUNT)
             return Promise<Ref<Scene>>::Rejected(MakeError(failure));

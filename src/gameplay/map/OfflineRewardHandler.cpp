@@ -59,7 +59,7 @@ Ref<OfflineRewardHandler> OfflineRewardHandler::Instance()
 void OfflineRewardHandler::Init()
 {
     if (std::exchange(isInit, true))
-        return;
+        return OfferPause();
     Game::GameReloader().ApplicationFocus.Add(this, [this] { Play(); });
     Game::GameReloader().ApplicationUnFocus.Add(this, [this] { Pause(); });
     FirstShowOfflineRewardWindow(Game::MapLoader().CurrentMapIndex());
@@ -82,7 +82,7 @@ void OfflineRewardHandler::Pause()
 
 void OfflineRewardHandler::Play()
 {
-    if (!std::exchange(isShowAds, false) && Game::IsLoaded().Value())
+    if (!std::exchange(isShowAds, false))
         CheckLastTimeGame();
 }
 
@@ -92,8 +92,17 @@ void OfflineRewardHandler::CheckLastTimeGame()
     const std::int64_t minutes = (GameTime::Now() - pauseTime) / 60;
     Log::Info(fmt::format("[Pause] exit time: {}; current time: {}; timeOutPlayMinutes: {}", pauseTime, GameTime::Now(),
                           minutes));
-    if (minutes > 0)
-        OnPauseShowOfflineRewardWindow(Game::MapLoader().CurrentMapIndex(), minutes);
+    pausedMinutes += std::max<std::int64_t>(minutes, 0);
+
+    // A long pause may have set off a reload, which closes every window; the next map makes the offer then.
+    if (Game::IsLoaded().Value())
+        OfferPause();
+}
+
+void OfflineRewardHandler::OfferPause()
+{
+    if (pausedMinutes > 0)
+        OnPauseShowOfflineRewardWindow(Game::MapLoader().CurrentMapIndex(), std::exchange(pausedMinutes, 0));
 }
 
 void OfflineRewardHandler::OnPauseShowOfflineRewardWindow(int mapId, std::int64_t minutes)

@@ -14,7 +14,7 @@ public:
     /// The one in the root scene.
     static Ref<OfflineRewardHandler> Instance();
 
-    /// Accounts for the time since the last run; only the first call counts.
+    /// The first call accounts for the time since the last run; a later one, for a pause that ended in a reload.
     void Init();
 
 private:
@@ -22,10 +22,12 @@ private:
     void Pause();
     void Play();
     void CheckLastTimeGame();
+    void OfferPause();
     void OnPauseShowOfflineRewardWindow(int mapId, std::int64_t minutes);
 
     bool isInit = false;
     bool isShowAds = false;
+    std::int64_t pausedMinutes = 0; ///< Not offered yet.
 };
 
 }

@@ -159,7 +159,9 @@ bool ShopConfig::AvailableStore(int id)
 
 void ShopConfig::OpenStore(int id)
 {
-    Utils::AddOnce(Progress().Stores, id);
+    if (AvailableStore(id))
+        return;
+    Progress().Stores.push_back(id);
     Save();
 }
 

@@ -239,13 +239,20 @@ void TutorController::OnPlayerCollectGarbage()
 
 void TutorController::OnPlayerExitShop()
 {
-    Pass(TUTOR_COMPLETE_SHOP, TUTOR_COMPLETE_FOYER);
+    if (Step() <= TUTOR_COMPLETE_SHOP)
+        GoToStep(TUTOR_COMPLETE_FOYER);
+    CatchUp();
 }
 
 void TutorController::OnPlayerOpenNewShop()
 {
     if (Step() < TUTOR_COMPLETE)
         GoToStep(TUTOR_PROGRESS_SHOP);
+}
+
+void TutorController::OnPlayerOpenAvailableShop()
+{
+    GoToStep(TUTOR_PROGRESS_SHOP);
 }
 
 void TutorController::OnUpgradeMapObject(const MapObjectBase& object)
@@ -287,6 +294,10 @@ void TutorController::CatchUp()
         Game::Triggers().BuyCashier();
     if (Step() == TUTOR_STEP_SECONDARY && IsBought(UPGRADE_OFFICE))
         GoToStep(TUTOR_STEP_GARBAGE_COLLECT);
+
+    // The cans report no trash to an owner of the cleaner pack.
+    if (Step() == TUTOR_STEP_GARBAGE_COLLECT && Game::User().Settings().CleanerPackBought())
+        GoToStep(TUTOR_STEP_FINISH);
 
     const bool inFoyer = map.LocationId() == FOYER_LOCATION;
     if (Step() == TUTOR_STEP_FINISH && !inFoyer && map.UserMap().IsCompleted())

@@ -64,6 +64,7 @@ public:
     void OnPlayerCollectGarbage();
     void OnPlayerExitShop();
     void OnPlayerOpenNewShop();
+    void OnPlayerOpenAvailableShop();
     void OnUpgradeMapObject(const MapObjectBase& object);
 
     /// The compass: leads to the nearest buy point out of view. `complete` runs only when there is no compass yet.

@@ -154,7 +154,8 @@ void MapObjectBuyPoint::CreateUpgradeBubble()
     const UserData& user = Game::User();
     if (user.Settings().TutorStep() <= TutorController::TUTOR_STEP_BASE_OBJECTS || user.Items().Money1() > 0)
         return;
-    if (!BuyData() || BuyData()->MoneyCountToUpgrade() > Game::Settings().MaxMoneyCountToForceUpgrade)
+    const int missing = BuyData() ? BuyData()->MoneyCountToUpgrade() : 0;
+    if (missing <= 0 || missing > Game::Settings().MaxMoneyCountToForceUpgrade)
         return;
 
     if (!upgradeBubble)

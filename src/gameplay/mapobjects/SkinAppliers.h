@@ -34,6 +34,12 @@ private:
 /// An applier that shows the stored skin of the map object it sits on by itself.
 class StoredSkin : public Component, public ISkinApplier
 {
+public:
+    void PreviewFirst() { TryToSetSkin(0, 0); }
+    void PreviewSecond() { TryToSetSkin(0, 1); }
+    void PreviewThird() { TryToSetSkin(0, 2); }
+
+private:
     void OnCreated() override;
 };
 

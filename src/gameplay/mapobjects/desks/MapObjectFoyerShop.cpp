@@ -45,6 +45,8 @@ void MapObjectFoyerShop::Init(tillwave::UserMapObject* data, MapBase& owner)
 
     data->LevelChanged.Add(this, [this] { OnLevelChanged(); });
     MoneyContainer()->AmountChanged.Add(this, [this](auto&) { Game::ShopConfig().SetLocationVisit(TransitionId()); });
+    if (bonusContainer)
+        bonusContainer->AmountChanged.Add(this, [this](auto&) { OnBonusCollected(); });
 
     // The opened stores are kept on the device, which may have lost them or be new to this profile.
     if (IsBought())
@@ -70,6 +72,11 @@ void MapObjectFoyerShop::GrantBonus()
     bonusContainer->AddMoney(Game::Settings().ShopSupplyMoney1(TransitionId() - 1));
 }
 
+void MapObjectFoyerShop::OnBonusCollected()
+{
+    Game::ShopConfig().SetBonusAdded(TransitionId());
+}
+
 void MapObjectFoyerShop::UpdateBuyPoint()
 {
     if (buyPoint && TransitionId() != TUTORIAL_LOCATION)
@@ -86,7 +93,8 @@ void MapObjectFoyerShop::OnLevelChanged()
     if (bonusContainer &&
         (step == TutorController::TUTOR_COMPLETE_FOYER || step == TutorController::TUTOR_FOLLOW_NEW_SHOP))
     {
-        Map().TutorController().OnPlayerOpenNewShop();
+        TutorController& tutor = Map().TutorController();
+        step == TutorController::TUTOR_COMPLETE_FOYER ? tutor.OnPlayerOpenNewShop() : tutor.OnPlayerOpenAvailableShop();
         transitionLock->UnlockState();
     }
     transitionLock->UpdateState();

@@ -22,6 +22,7 @@ public:
 private:
     bool IsPreviousShopDone() const;
     void GrantBonus();
+    void OnBonusCollected();
     void UpdateBuyPoint();
     void OnLevelChanged();
 

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "foundation/animation/AbstractAnimationController.h"
+#include "gameplay/mapobjects/goods/MapObjectSlot.h"
 
 namespace tillwave
 {
@@ -24,6 +25,13 @@ void MapObjectPlaceableProduct::SetOnDisplay(bool onDisplay)
 {
     if (const auto state = GetInChildren<IProductState>())
         state->SetOpen(onDisplay);
+}
+
+void MapObjectPlaceableProduct::OnStarted()
+{
+    const Object* parent = GetObject().Parent();
+    const Ref<MapObjectSlot> slot = parent ? parent->Get<MapObjectSlot>() : nullptr;
+    SetOnDisplay(slot && slot->PlaceableContent());
 }
 
 void PlaceableProduct::Describe(Fields<PlaceableProduct>& fields)

@@ -42,6 +42,9 @@ class MapObjectPlaceableProduct : public MapObjectProduct
 {
 public:
     void SetOnDisplay(bool onDisplay) override;
+
+private:
+    void OnStarted() override;
 };
 
 /// A lid that moves.

@@ -138,15 +138,28 @@ MapObjectProduct& MapObjectSlot::GenerateProduct(const Item& item, int count, Us
 MapObjectProduct& MapObjectSlot::ThrowProduct(const Item& item, int count, const Object& origin, float time)
 {
     MapObjectProduct& made = GenerateProduct(item, count);
-    Object& piece = made.GetObject();
-    const Vec3 start = origin.Position();
-    piece.SetPosition(start);
-    piece.SetRotation(origin.Rotation());
-    made.Motion =
+    made.GetObject().SetPosition(origin.Position());
+    made.GetObject().SetRotation(origin.Rotation());
+    MoveProductAnimation(made, time);
+    return made;
+}
+
+Promise<> MapObjectSlot::MoveProductAnimation(MapObjectProduct& moved, float time, Object* target)
+{
+    if (time <= 0)
+        return MoveProduct(moved, 0);
+
+    moved.Motion.Kill();
+    Object& piece = moved.GetObject();
+    piece.SetParent(&GetObject());
+    const Vec3 start = piece.Position();
+    const Vec3 bend{start.x, THROW_HEIGHT, start.z};
+    moved.Motion =
         Tween::Sequence(piece)
             .Append(Tweens::Spin(piece, Vec3(360), time))
-            .Join(TweenUtils::Bezier2TweenTransform(piece, start, {start.x, THROW_HEIGHT, start.z}, GetObject(), time));
-    return made;
+            .Join(Tweens::Scale(piece, Vec3(1), time))
+            .Join(TweenUtils::Bezier2TweenTransform(piece, start, bend, target ? *target : GetObject(), time));
+    return moved.Motion.ToPromise();
 }
 
 Promise<> MapObjectSlot::PlaceProduct(MapObjectSlot& from, float time)

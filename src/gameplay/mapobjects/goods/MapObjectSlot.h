@@ -53,6 +53,9 @@ public:
     /// Moves a product here without holding it.
     Promise<> MoveProduct(MapObjectProduct& moved, float time);
 
+    /// The same in a spinning arc, which ends at `target` if there is one.
+    Promise<> MoveProductAnimation(MapObjectProduct& moved, float time, Object* target = nullptr);
+
     /// Moves a product here and destroys it on arrival.
     void Absorb(MapObjectProduct& moved, float time);
 
