@@ -222,6 +222,9 @@ TEST(Resume, ReloadsAfterThePauseThatTheSettingsName)
     game.Away(62);
     game.Frames(5);
     EXPECT_FALSE(game.IsLoaded());
+
+    // The minute away is still offered once the shop is back.
+    ASSERT_TRUE(game.WaitUntil([&] { return game.TryTap("Claim"); }));
     EXPECT_TRUE(BecomesPlayable(game));
 }
 
