@@ -3,6 +3,8 @@
 #include "support/game/TestGame.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -33,6 +35,17 @@ Outcome RunProgram(const std::string& commandLine)
         outcome.Output += static_cast<char>(letter);
     outcome.Status = pclose(pipe);
     return outcome;
+}
+
+/// Every file below the folder, with what it holds and when it was last written.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& folder)
+{
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = {Files::Read(entry.path()).value_or(""), entry.last_write_time()};
+    return files;
 }
 
 TEST(Commands, PlayTheFirstStepsAndSayWhatCannotBeDone)
@@ -81,6 +94,7 @@ TEST(Programs, RefuseBadInputWithOneLine)
         {"tillwave-drive --data-dir " + running.DataFolder().string(), "nother copy"},
         {"tillwave-drive --server http://example.com" + elsewhere, "https"},
     };
+    const auto before = Snapshot(running.DataFolder());
     for (const auto& [commandLine, reason] : cases)
     {
         const Outcome outcome = RunProgram(commandLine);
@@ -88,6 +102,9 @@ TEST(Programs, RefuseBadInputWithOneLine)
         EXPECT_THAT(outcome.Output, HasSubstr(reason));
         EXPECT_EQ(std::ranges::count(outcome.Output, '\n'), 1) << outcome.Output;
     }
+
+    // The second copy has not so much as touched the first one's files.
+    EXPECT_EQ(Snapshot(running.DataFolder()), before);
 }
 
 }
