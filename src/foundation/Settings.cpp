@@ -97,6 +97,12 @@ void Settings::Describe(Fields<Settings>& fields)
     fields.Add("snack_machine_queue_max", &Settings::SnackMachineQueueMax);
     fields.Add("climate_system_speed_prc", &Settings::ClimateSystemSpeedPrc);
     fields.Add("climate_system_time", &Settings::ClimateSystemTime);
+    fields.Add("inactive_reload_game", &Settings::InactiveReloadGame);
+    fields.Add("can_delete_progress", &Settings::CanDeleteProgress);
+    fields.Add("place_hint_dur", &Settings::PlaceHintDuration);
+    fields.Add("level_need_leaderboard", &Settings::LevelNeedLeaderboard);
+    fields.Add("passive_income_interval_time", &Settings::PassiveIncomeIntervalTime);
+    fields.Add("climate_system_speed_time", &Settings::ClimateSystemSpeedTime);
 
     DescribeTables(fields, "money_pocket_list", &Settings::MoneyPocketList);
     DescribeTables(fields, "premium_visitor_list", &Settings::PremiumVisitorList);

@@ -106,6 +106,14 @@ struct Settings
     int ClimateSystemSpeedPrc = 30;
     int ClimateSystemTime = 300;
 
+    // The document carries these too, though nothing in the game asks for them.
+    int InactiveReloadGame = 0;
+    bool CanDeleteProgress = true;
+    float PlaceHintDuration = 4;
+    int LevelNeedLeaderboard = 0;
+    float PassiveIncomeIntervalTime = 60;
+    int ClimateSystemSpeedTime = 5;
+
     std::map<std::string, std::string> DeleteConfirmLangs;
     std::array<std::vector<Entry>, 5> MoneyPocketList;
     std::array<std::vector<Entry>, 5> PremiumVisitorList;
