@@ -140,9 +140,17 @@ std::string Apply(std::string text)
     std::size_t copied = 0;
     for (std::size_t at = 0; at < text.size(); ++at)
     {
+        // A member of a secret is as secret as the whole, as in "Game.SessionKey.Value = 5".
         const std::size_t start = at;
-        while (at < text.size() && IsNameLetter(text[at]))
-            ++at;
+        bool isSecret = false;
+        for (std::size_t part = at;; part = ++at)
+        {
+            while (at < text.size() && IsNameLetter(text[at]))
+                ++at;
+            isSecret |= IsSecret(std::string_view(text).substr(part, at - part));
+            if (at + 1 >= text.size() || text[at] != '.' || !IsNameLetter(text[at + 1]))
+                break;
+        }
         const std::string_view name = std::string_view(text).substr(start, at - start);
         if (name.size() < 3)
             continue;
@@ -150,7 +158,7 @@ std::string Apply(std::string text)
         Span value;
         if (name == CHANGE_UID && start > 0 && text[start - 1] == '/')
             value = KeyOfChangeUid(text, at);
-        else if (IsSecret(name) || (isPayment && name == "data"))
+        else if (isSecret || (isPayment && name == "data"))
             value = ValueAfter(text, at);
         if (value.Begin >= value.End)
             continue;

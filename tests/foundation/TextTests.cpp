@@ -107,6 +107,8 @@ TEST(LogMask, BlanksSecretsAndNothingElse)
         {R"({"data":"receipt text","transaction_id":"5"})", R"({"data":"***","transaction_id":"5"})"},
         {"GET /fb.do?session_key=abc&uid=7&sig=def failed", "GET /fb.do?session_key=***&uid=7&sig=*** failed"},
         {R"({"message":"/forcechangeuid 7 abcdef"})", R"({"message":"/forcechangeuid 7 ***"})"},
+        {"Game.SessionKey.Value = 12; response.Ssk = 34; user_data.json: 5",
+         "Game.SessionKey.Value = ***; response.Ssk = ***; user_data.json: 5"},
         {R"(cut short {"auth_key":"abc)", R"(cut short {"auth_key":"***)"},
         {R"({"data":{"key":"ok"}} The token is late, sign)", R"({"data":{"key":"ok"}} The token is late, sign)"}};
     for (const auto& [line, masked] : cases)
