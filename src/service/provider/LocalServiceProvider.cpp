@@ -131,7 +131,7 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
     }
     catch (const std::exception& error)
     {
-        Log::Write(isCopy ? LogLevel::Debug : LogLevel::Warning,
+        Log::Write(isCopy ? LogLevel::Info : LogLevel::Warning,
                    fmt::format("{} Cant load {}.json, ex = {}", TAG, name, error.what()));
         ReportLoadFailure(error.what());
         return false;
@@ -144,7 +144,7 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
     }
     else if (isCopy)
     {
-        GameLogger::Debug(fmt::format("{} No {}.json data", TAG, name));
+        GameLogger::Info(fmt::format("{} No {}.json data", TAG, name));
         ReportLoadFailure(fmt::format("No {}.json data", name));
     }
     return data.User != nullptr;
@@ -154,7 +154,7 @@ bool LocalServiceProvider::LoadFromPreferences()
 {
     if (!Preferences::Get().HasKey(USER_DATA_PREF))
     {
-        GameLogger::Debug(fmt::format("{} No user_data in {}", TAG, USER_DATA_PREF));
+        GameLogger::Info(fmt::format("{} No user_data in {}", TAG, USER_DATA_PREF));
         ReportLoadFailure(fmt::format("No user_data in {}", USER_DATA_PREF));
         return false;
     }
@@ -166,7 +166,7 @@ bool LocalServiceProvider::LoadFromPreferences()
     }
     catch (const std::exception& error)
     {
-        GameLogger::Debug(
+        GameLogger::Info(
             fmt::format("{} Cant load user_data from prefs {}, ex = {}", TAG, USER_DATA_PREF, error.what()));
         ReportLoadFailure(error.what());
         return false;

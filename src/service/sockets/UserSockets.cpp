@@ -114,7 +114,9 @@ void UserSockets::Subscribe(const std::vector<ServerSocketChannel>& channels)
         return;
     if (delaySubscribing)
     {
-        delayChannels.insert(delayChannels.end(), channels.begin(), channels.end());
+        for (const ServerSocketChannel& channel : channels)
+            if (std::ranges::count(delayChannels, channel) == 0)
+                delayChannels.push_back(channel);
         return;
     }
 
