@@ -1,7 +1,9 @@
 #include "SocialApiServer.h"
 #include "SocialGame.h"
 
+#include "foundation/BuildSettings.h"
 #include "social/web/OKSocialAdapter.h"
+#include "social/web/VKSocialAdapter.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -45,6 +47,22 @@ TEST(LocalAdapter, TakesOverAnyNetworkAndNeverCallsThePage)
     EXPECT_EQ(Game::Social().Request(Advertising{Advertising::SHOW}).Value(), ToJson(false));
     EXPECT_TRUE(Game::Social().Request(FBViralGraph{}).IsRejected());
     EXPECT_THAT(game.Page().Calls, ElementsAre(Field(&PageStandIn::PageCall::Function, "onAdapterInit")));
+}
+
+TEST(LocalAdapter, ReadsTheBuiltInLaunchOfALocalRun)
+{
+    SocialGame game("null", StartUntil::Started);
+    const auto params = std::make_shared<SocialAdapterParams>();
+    params->AddIframeVars(LocalSocialSettings::GetFakeInitData());
+    const std::unique_ptr<AbstractSocialAdapter> adapter = SocialAdapterFactory::Create("vk", params);
+
+    ASSERT_TRUE(dynamic_cast<LocalAdapter*>(adapter.get()));
+    EXPECT_EQ(SocialJson::Text(*params->IframeVars, "sn"), "vk");
+    EXPECT_EQ(adapter->Locale(), "ru");
+    EXPECT_EQ(adapter->AuthKey(), BuildSettings::Instance().LocalAuthKey);
+    EXPECT_EQ(adapter->Uid(), "23");
+    EXPECT_EQ(adapter->GetProfile().Value()->ToString(), "; fn:23; ln:23; avatar:; email:");
+    EXPECT_THAT(adapter->GetFriends(5).Value(), IsEmpty());
 }
 
 TEST(PageBridge, AnswersOnlyWhatIsWellFormedAndAsksForAnAnswer)
