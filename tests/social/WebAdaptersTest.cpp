@@ -125,6 +125,27 @@ TEST(VKSocialAdapter, PairsAnswersWithCallsInAnyOrder)
     EXPECT_TRUE(third.IsRejected());
 }
 
+TEST(VKSocialAdapter, AnswersEveryWaitingPreparationAndOnlyTheShowThatIsWaiting)
+{
+    SocialGame game(R"({"sn": "vk"})");
+    game.Page().Answering = Outcome::Silent;
+    game.Page().Send("onMidrollCompleteState", RawJson::Parse(R"({"rewarded": true, "data": "early"})"));
+    game.Frames(2);
+    game.Page().Calls.clear();
+    const auto first = Game::Social().Request(Advertising{Advertising::PREPARE});
+    const auto second = Game::Social().Request(Advertising{Advertising::PREPARE});
+    const auto show = Game::Social().Request(Advertising{Advertising::SHOW});
+    game.Page().Send("onMidrollReadyState", RawJson::Parse(R"({"available": false, "data": {}})"));
+    game.Page().Send("onMidrollCompleteState", RawJson::Parse(R"({"rewarded": false, "data": "skipped"})"));
+    game.Frames(2);
+
+    EXPECT_EQ(first.Value(), ToJson(false));
+    EXPECT_EQ(second.Value(), ToJson(false));
+    EXPECT_EQ(ErrorText(show.Failure()), "Adv error: skipped");
+    EXPECT_THAT(game.Calls("invokeAd"),
+                ElementsAre(R"(["prepareMidroll"])", R"(["prepareMidroll"])", R"(["showMidroll"])"));
+}
+
 TEST(WebAdapters, OpenEachNetworksOwnDialogs)
 {
     const SocialRequest gift{.Message = "Hi", .Uid = "1,2", .RequestKey = "k", .Url = "u"};
