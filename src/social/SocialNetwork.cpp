@@ -114,12 +114,17 @@ void SocialNetwork::Describe(Fields<SocialNetwork>& fields)
     fields.Add("vkApiTemplate", &SocialNetwork::vkApiTemplate);
 }
 
+const std::string& LocalSocialSettings::LocalAuthKey()
+{
+    return BuildSettings::Instance().LocalAuthKey;
+}
+
 RawJson LocalSocialSettings::GetFakeInitData()
 {
-    return RawJson(Json{{"sn", SocialNetwork::VKONTAKTE},
-                        {"viewer_id", "23"},
-                        {"auth_key", BuildSettings::Instance().LocalAuthKey},
-                        {"locale", "ru"},
+    return RawJson(Json{{"sn", SOCIAL_NETWORK},
+                        {"viewer_id", LocalUid},
+                        {"auth_key", LocalAuthKey()},
+                        {"locale", Locale},
                         {"isLocal", true},
                         {"server", GameConsts::ServerEntryPoint()}});
 }

@@ -120,6 +120,13 @@ std::unique_ptr<AbstractSocialAdapter> Create(const std::string& sn, AbstractSoc
 namespace LocalSocialSettings
 {
 
+inline constexpr const char* SOCIAL_NETWORK = SocialNetwork::VKONTAKTE;
+inline constexpr const char* LocalUid = "23";
+inline constexpr const char* Locale = "ru";
+
+/// A test key of the local server's account, from the build's settings.
+const std::string& LocalAuthKey();
+
 RawJson GetFakeInitData();
 
 }

@@ -1,7 +1,9 @@
 #include "SocialApiServer.h"
 #include "SocialGame.h"
 
+#include "foundation/BuildSettings.h"
 #include "social/web/OKSocialAdapter.h"
+#include "social/web/VKSocialAdapter.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -45,6 +47,22 @@ TEST(LocalAdapter, TakesOverAnyNetworkAndNeverCallsThePage)
     EXPECT_EQ(Game::Social().Request(Advertising{Advertising::SHOW}).Value(), ToJson(false));
     EXPECT_TRUE(Game::Social().Request(FBViralGraph{}).IsRejected());
     EXPECT_THAT(game.Page().Calls, ElementsAre(Field(&PageStandIn::PageCall::Function, "onAdapterInit")));
+}
+
+TEST(LocalAdapter, ReadsTheBuiltInLaunchOfALocalRun)
+{
+    SocialGame game("null", StartUntil::Started);
+    const auto params = std::make_shared<SocialAdapterParams>();
+    params->AddIframeVars(LocalSocialSettings::GetFakeInitData());
+    const std::unique_ptr<AbstractSocialAdapter> adapter = SocialAdapterFactory::Create("vk", params);
+
+    ASSERT_TRUE(dynamic_cast<LocalAdapter*>(adapter.get()));
+    EXPECT_EQ(SocialJson::Text(*params->IframeVars, "sn"), "vk");
+    EXPECT_EQ(adapter->Locale(), "ru");
+    EXPECT_EQ(adapter->AuthKey(), BuildSettings::Instance().LocalAuthKey);
+    EXPECT_EQ(adapter->Uid(), "23");
+    EXPECT_EQ(adapter->GetProfile().Value()->ToString(), "; fn:23; ln:23; avatar:; email:");
+    EXPECT_THAT(adapter->GetFriends(5).Value(), IsEmpty());
 }
 
 TEST(PageBridge, AnswersOnlyWhatIsWellFormedAndAsksForAnAnswer)
@@ -105,6 +123,27 @@ TEST(VKSocialAdapter, PairsAnswersWithCallsInAnyOrder)
     EXPECT_EQ(ErrorText(first.Failure()), "data is null");
     EXPECT_EQ(second.Value()->ToString(), "5; fn:; ln:; avatar:nobody.png; email:");
     EXPECT_TRUE(third.IsRejected());
+}
+
+TEST(VKSocialAdapter, AnswersEveryWaitingPreparationAndOnlyTheShowThatIsWaiting)
+{
+    SocialGame game(R"({"sn": "vk"})");
+    game.Page().Answering = Outcome::Silent;
+    game.Page().Send("onMidrollCompleteState", RawJson::Parse(R"({"rewarded": true, "data": "early"})"));
+    game.Frames(2);
+    game.Page().Calls.clear();
+    const auto first = Game::Social().Request(Advertising{Advertising::PREPARE});
+    const auto second = Game::Social().Request(Advertising{Advertising::PREPARE});
+    const auto show = Game::Social().Request(Advertising{Advertising::SHOW});
+    game.Page().Send("onMidrollReadyState", RawJson::Parse(R"({"available": false, "data": {}})"));
+    game.Page().Send("onMidrollCompleteState", RawJson::Parse(R"({"rewarded": false, "data": "skipped"})"));
+    game.Frames(2);
+
+    EXPECT_EQ(first.Value(), ToJson(false));
+    EXPECT_EQ(second.Value(), ToJson(false));
+    EXPECT_EQ(ErrorText(show.Failure()), "Adv error: skipped");
+    EXPECT_THAT(game.Calls("invokeAd"),
+                ElementsAre(R"(["prepareMidroll"])", R"(["prepareMidroll"])", R"(["showMidroll"])"));
 }
 
 TEST(WebAdapters, OpenEachNetworksOwnDialogs)

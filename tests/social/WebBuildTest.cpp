@@ -1,5 +1,6 @@
 #include "SocialGame.h"
 
+#include "core/GameReloader.h"
 #include "drive/AutoPlayer.h"
 #include "mobile/adverts/AdOptions.h"
 #include "mobile/adverts/AdvertisingController.h"
@@ -49,6 +50,22 @@ TEST_P(OnEveryPage, TheGamePlaysUnderTheAccountOfTheLaunchAndResumesIt)
     Restart(game);
     EXPECT_EQ(Game::User().Uid(), uid);
     EXPECT_EQ(game->TutorStep(), step);
+}
+
+TEST(OnAPage, AfterAReloadInPlaceTheNewAdapterHearsThePage)
+{
+    SocialGame game(Launch("vk"), StartUntil::Playing);
+    const Ref<UserData> user = Game::User();
+    GameReloader::Reload(true, false);
+    ASSERT_TRUE(game.WaitUntil([&] { return !user && game.IsLoaded(); }));
+    EXPECT_THAT(game.Calls("onAdapterInit"), SizeIs(2));
+
+    game.Page().Calls.clear();
+    const auto profile = game.Adapter().GetProfile();
+    game.Frames(3);
+    EXPECT_TRUE(profile.IsResolved());
+    EXPECT_THAT(game.Calls("api"), SizeIs(1));
+    EXPECT_THAT(game.TakeErrors(), IsEmpty());
 }
 
 class OnAPageThatSells : public TestWithParam<const char*>
