@@ -91,6 +91,13 @@ std::string ServerLogs::GetLastWindow()
     return window ? window->ClassName() : std::string();
 }
 
+RawJson ServerLogs::GetLastLogParams()
+{
+    const Ref<AbstractWindow> window = Process::Get<WindowWatch>().LastWindow;
+    const std::optional<ServerLogsParams> parameters = window ? window->LogParams() : std::nullopt;
+    return parameters ? parameters->Params : RawJson();
+}
+
 void ServerLogs::LoadGame()
 {
     SendLog(WasRegistered() ? "gl_reg" : "gl");

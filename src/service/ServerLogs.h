@@ -34,6 +34,8 @@ void SendLog(const std::string& action, const Json& parameters);
 
 /// The class name of the last window reported, while that window exists; else empty.
 std::string GetLastWindow();
+/// What was reported when that window opened, while it exists; else null.
+RawJson GetLastLogParams();
 
 void LoadGame();
 void SavesLogsOccupiedSpace();

@@ -301,5 +301,38 @@ TEST(ServerDataUpdater, EndsAPaymentAfterItsLockAndTheWindows)
     EXPECT_TRUE(updater.PaymentPromise().IsResolved());
 }
 
+TEST(ServerDataUpdater, PassesOverNullsAndUnknownIdsInAnAnswer)
+{
+    PlayerGame game;
+    Own(CASH, 70);
+    const std::string uid = Game::User().Uid();
+    const std::string answers[] = {
+        R"({"users": {"@": null}, "serv": {"@": null}, "profiles": {"vk": null}})",
+        R"({"user": {"info": null, "sett": {"sound": null}, "items": {"999999": 5}, "channels": {"a": null}}})",
+        R"({"user": {"maps": {"maps": {"1": null, "77": {"id": 77}}}}})",
+        R"({"user": {"maps": {"maps": {"1": {"objects": {"CashRegister": null, "Nothing": {"eid": 9999, "l": 2}},
+                                             "upgrades": {"hr": null, "player": {"speed": 99}}}}}}})",
+        R"({"user": {"adverts": {"5": null, "777": {"type": "reward", "partners": [null]}}}})",
+        R"({"user": {"adv_partners": {"iron_source": null}, "quests": {"q": [null, {"qid": 424242}]}}})",
+        R"({"user": {"server": {"offers": {"1": null, "2": {"id": 2, "type": "nope"}}}}})",
+        R"({"show_adv": {"point": 777}, "drop": [null], "payment": [{"id": 999999, "cnt": 5}]})",
+    };
+    for (std::string answer : answers)
+    {
+        SCOPED_TRACE(answer);
+        for (std::size_t at = answer.find('@'); at != std::string::npos; at = answer.find('@'))
+            answer.replace(at, 1, uid);
+        ApplyAnswer(answer);
+        game.Wait(2);
+    }
+    EXPECT_EQ(Game::User().Items().Money1(), 70);
+    EXPECT_THAT(game.TakeErrors(), UnorderedElementsAre("Element '9999' not found in collection Entities",
+                                                        "Element '999999' not found in collection Items"));
+
+    GameReloader::Reload(false, true);
+    AwaitReload(game);
+    EXPECT_EQ(Holding(CASH), Both(70));
+}
+
 }
 }

@@ -159,6 +159,18 @@ bool UserBank::IsPositionBought(int position) const
     return std::ranges::count(boughtBankPos, position) > 0;
 }
 
+void UserBank::SetRef(const std::string& refName)
+{
+    curRef = refName;
+    refParams = ServerLogs::GetLastLogParams();
+}
+
+void UserBank::SetRefNull()
+{
+    curRef.reset();
+    refParams = {};
+}
+
 void UserBank::Buy(const Position& position, const Record& record)
 {
     if (!position)
@@ -177,7 +189,7 @@ void UserBank::Buy(const Position& position, const Record& record)
                   if (const Ref<PlatformMobile> mobile = Game::Mobile())
                       mobile->Purchases().MakePurchase(*position);
                   else
-                      Process::Get<SocialPurchase>().MakePurchase(*position, curRef, {});
+                      Process::Get<SocialPurchase>().MakePurchase(*position, curRef, refParams);
                   SetRefNull();
               })
         .Done();

@@ -75,9 +75,9 @@ public:
     const std::vector<int>& BoughtBankPos() const { return boughtBankPos; }
     bool IsPositionBought(int position) const;
 
-    /// Names where the next purchase comes from, for the server's log.
-    void SetRef(const std::string& refName) { curRef = refName; }
-    void SetRefNull() { curRef.reset(); }
+    /// Names where the next purchase comes from, for the server's log, with what the last window reported.
+    void SetRef(const std::string& refName);
+    void SetRefNull();
 
     void Buy(const Position& position, const std::shared_ptr<MetaPayment>& record);
 
@@ -105,6 +105,7 @@ private:
     std::int64_t levelLastPay = 0;
     std::vector<int> boughtBankPos;
     std::optional<std::string> curRef;
+    RawJson refParams;
 };
 
 }
