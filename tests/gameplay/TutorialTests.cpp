@@ -24,12 +24,12 @@ bool IsCompleted(int location)
     return Game::User().Maps().Data().MapIsCompleted(location);
 }
 
-/// The money, and for each object its level, pile, goods and paid share.
+/// The money, and for each object of every location its level, pile, goods and paid share.
 std::string Possessions(const Driver& game)
 {
     std::string text = std::to_string(game.Money1());
-    for (const int location : {TUTORIAL_LOCATION, FOYER_LOCATION})
-        for (const auto& object : Game::User().Maps().GetById(location)->MapObjects())
+    for (const auto& [location, map] : Game::User().Maps().All())
+        for (const auto& object : map->MapObjects())
             text += '\n' + ToJsonText(object->Data());
     return text;
 }
@@ -159,9 +159,11 @@ TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)
 TEST(LongTutorial, SurvivesARestartAtEveryStep)
 {
     std::optional<TestGame> game(std::in_place);
-    for (const int step : {1, 2, 3, 999, 1000, 1001, 1003})
+    const auto hasBought = [] { return OpenMap().UserMap().GetProgress() > 0; };
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntil(hasBought, 60));
+    for (const int step : {0, 1, 2, 3, 999, 1000, 1001, 1003, 1002})
     {
-        ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(step, 1500)) << step;
+        ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(step, 2400)) << step;
         const std::string before = Possessions(*game);
         Restart(game, {.Until = StartUntil::Loaded});
         EXPECT_EQ(Possessions(*game), before) << step;
