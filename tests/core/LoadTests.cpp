@@ -299,7 +299,9 @@ TEST(ServerData, SendsTheLogOnlyWhenAskedOfThisPlayer)
         const Json messages = Json::parse(R"({"msg": [{}, {"action": "online"}, {"action": "gamelogs"}]})");
         game.Server().Push(Game::User().Uid(), Json{{"serv", {{uid, messages}}}}.dump());
     }
-    game.Wait(2);
+    // Pushes arrive in the order sent, so once this player's has been handled the other one has been too.
+    ASSERT_TRUE(game.WaitUntil([&] { return !game.Server().Reports().empty(); }));
+    game.Wait(1);
     EXPECT_EQ(game.Server().Reports().size(), 1u);
 }
 
