@@ -175,7 +175,7 @@ TEST(LensEffect, FiltersTheMainCameraAroundItsObjectWhileEnabled)
 
 TEST(Galleries, RunWithoutAnError)
 {
-    for (const char* scene : {"Effects", "Widgets"})
+    for (const char* scene : {"Effects", "Widgets", "Layouts"})
     {
         TestEngine engine;
         Content::Mount(Build::SourceFolder() / "tests/scenes");
