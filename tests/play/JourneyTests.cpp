@@ -88,7 +88,11 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
     constexpr int LAST_SHOP = 5;
     TestGame game;
     const int gems = game.Money2();
-    PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP);
+    const auto report = [](int shop, const Pace& pace) {
+        std::printf("Shop %d: %.1f minutes, at most %.0f s with nothing to afford\n", shop, pace.Minutes,
+                    pace.LongestWaitSeconds);
+    };
+    report(1, PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP));
     for (int shop = 2; shop <= LAST_SHOP; ++shop)
     {
         ASSERT_TRUE(AutoPlayer(game).PlayUntil([&] { return game.Location() == shop; }, 5 * MINUTE)) << "shop " << shop;
@@ -96,8 +100,7 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
             PlayShop(game, shop < LAST_SHOP ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
         EXPECT_THAT(pace.Minutes, AllOf(Ge(15), Le(40))) << "shop " << shop;
         EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE) << "shop " << shop;
-        std::printf("Shop %d: %.1f minutes, at most %.0f s with nothing to afford\n", shop, pace.Minutes,
-                    pace.LongestWaitSeconds);
+        report(shop, pace);
     }
     EXPECT_EQ(game.Money2(), gems);
 }
