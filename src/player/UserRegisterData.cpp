@@ -137,6 +137,15 @@ void UserRegisterData::LoadUidAndAuthKey()
     filled |= FillEmpty(dataFile.MobileUid, plain.GetString(MOBILE_UID_KEY));
     filled |= FillEmpty(dataFile.MobileAuthKey, secrets.Read(MOBILE_AUTH_KEY_KEY).value_or(""));
     filled |= FillEmpty(dataFile.AuthKey, secrets.Read(AUTH_KEY_KEY).value_or(""));
+
+    // The keys live apart from the ids, and an id whose key is lost can never log in again: the device registers
+    // anew, and the progress stored on it goes on under the new account.
+    if (!dataFile.MobileUid.empty() && dataFile.MobileAuthKey.empty())
+    {
+        GameLogger::Warning("[UserRegisterData] The keys of this device are lost; it registers again");
+        dataFile = {.Uid = UserData::DEFAULT_UID};
+        filled = true;
+    }
     if (filled)
         SaveRegisterFile();
 

@@ -163,6 +163,15 @@ void DesktopStore::Pay(const std::string& productId, const std::optional<std::st
     ledger = std::move(next);
 }
 
+void DesktopStore::PayWith(const std::string& productId, const std::string& receipt)
+{
+    Ledger next = ledger;
+    next.Pending[productId] = {fmt::format("TEST.{}.{}", Time::UnixSeconds(), ++next.Payments), receipt};
+    Files::Replace(file, ToJsonText(next), Files::Access::OwnerOnly);
+    ledger = std::move(next);
+    ReportPaid(productId);
+}
+
 void DesktopStore::ConfirmPendingPurchase(const std::string& productId)
 {
     Ledger next = ledger;

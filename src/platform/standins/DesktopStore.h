@@ -42,6 +42,8 @@ public:
     /// Records a payment without telling the game, as one made while it was not running. `payload` replaces the
     /// receipt's own.
     void Pay(const std::string& productId, const std::optional<std::string>& payload = {});
+    /// Records a payment with this receipt, whatever it holds, and tells the game at once, as a faulty store might.
+    void PayWith(const std::string& productId, const std::string& receipt);
     bool IsPending(const std::string& productId) const { return ledger.Pending.contains(productId); }
 
 private:

@@ -70,11 +70,13 @@ public:
     void CheckConnection();
     void Dispose();
 
+    /// Applies a message that one of the sockets has brought.
+    void OnDataReceive(const std::string& text);
+
 private:
     bool TakesSubscriptions() const;
     AbstractSocketController* Find(const std::string& serverId) const;
     AbstractSocketController& Create(const std::string& serverId);
-    void OnDataReceive(const std::string& text);
     void OnConnect();
     void OnDisconnect(std::string_view reason);
 

@@ -1,0 +1,319 @@
+// The game against what players and machines do to it: kills at any moment, damaged files, a finger that presses
+// anything, and a look at what it leaves on disk and sends away.
+
+#include "core/Game.h"
+#include "core/GameReloader.h"
+#include "drive/AutoPlayer.h"
+#include "engine/base/Files.h"
+#include "engine/base/Process.h"
+#include "engine/base/Random.h"
+#include "engine/base/Strings.h"
+#include "foundation/BuildSettings.h"
+#include "foundation/GameLogger.h"
+#include "gameplay/map/TutorController.h"
+#include "platform/standins/DesktopStore.h"
+#include "player/UserData.h"
+#include "server/GameServer.h"
+#include "support/game/TestGame.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <thread>
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tillwave
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using testing::Each;
+using testing::HasSubstr;
+using testing::Not;
+
+/// A whole number from the environment, for the longer runs that a developer asks for.
+int FromEnvironment(const char* name, int otherwise)
+{
+    const char* text = std::getenv(name);
+    return text ? Strings::Parse<int>(text).value_or(otherwise) : otherwise;
+}
+
+/// `tillwave-drive` in a process of its own, which the test may kill at any moment.
+class DriveProcess
+{
+public:
+    DriveProcess(const fs::path& dataFolder, int seed)
+    {
+        int toChild[2];
+        int fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+            throw std::system_error(errno, std::generic_category());
+
+        const std::string program = fs::read_symlink("/proc/self/exe").parent_path() / "tillwave-drive";
+        const std::string folder = dataFolder.string();
+        const std::string seedText = std::to_string(seed);
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            std::freopen("/dev/null", "w", stderr);
+            for (const int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+                close(end);
+            execl(program.c_str(), program.c_str(), "--data-dir", folder.c_str(), "--seed", seedText.c_str(), nullptr);
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        input = fdopen(toChild[1], "w");
+        output = fdopen(fromChild[0], "r");
+    }
+
+    ~DriveProcess()
+    {
+        if (pid > 0)
+            Kill();
+        std::fclose(input);
+        std::fclose(output);
+    }
+
+    void Send(const std::string& line)
+    {
+        std::fputs((line + "\n").c_str(), input);
+        std::fflush(input);
+    }
+
+    /// The answer to the line; null when the process is gone.
+    Json Ask(const std::string& line)
+    {
+        Send(line);
+        std::string answer;
+        for (int letter = std::fgetc(output); letter != EOF && letter != '\n'; letter = std::fgetc(output))
+            answer += static_cast<char>(letter);
+        return answer.empty() ? Json() : ParseJson(answer);
+    }
+
+    void Kill()
+    {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+private:
+    pid_t pid = -1;
+    FILE* input = nullptr;
+    FILE* output = nullptr;
+};
+
+/// What the stored profile holds that play only ever adds to: each object's level, and the gems, which the automatic
+/// player never spends.
+std::map<std::string, int> ProgressOnDisk(const fs::path& dataFolder)
+{
+    std::map<std::string, int> progress;
+    const std::optional<std::string> text = Files::Read(dataFolder / "user_data.json");
+    if (!text)
+        return progress;
+    const Json user = ParseJson(*text).value("user", Json::object());
+    const Json maps = user.value("maps", Json::object()).value("maps", Json::object());
+    for (const auto& [location, map] : maps.items())
+    {
+        const Json objects = map.value("objects", Json::object());
+        for (const auto& [name, object] : objects.items())
+            progress[location + "/" + name] = object.value("l", 0);
+    }
+    progress["gems"] = user.value("items", Json::object()).value("2", 0);
+    return progress;
+}
+
+std::vector<std::string> LostProgress(const std::map<std::string, int>& before, const std::map<std::string, int>& now)
+{
+    std::vector<std::string> lost;
+    for (const auto& [what, value] : before)
+        if (const auto found = now.find(what); found == now.end() || found->second < value)
+            lost.push_back(fmt::format("{} was {}, is {}", what, value, found == now.end() ? 0 : found->second));
+    return lost;
+}
+
+TEST(Kills, EveryRestartLoadsAndKeepsWhatWasSaved)
+{
+    const int kills = FromEnvironment("TILLWAVE_KILLS", 20);
+    const TempFolder folder;
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> milliseconds(20, 700);
+    std::map<std::string, int> saved;
+
+    for (int kill = 0; kill < kills; ++kill)
+    {
+        SCOPED_TRACE(fmt::format("start {}", kill + 1));
+        DriveProcess game(folder.Path(), kill + 1);
+        const Json started = game.Ask("wait 8");
+        ASSERT_EQ(started.value("loaded", false), true) << started.dump();
+        EXPECT_EQ(started.value("errors", -1), 0);
+        EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+
+        game.Send("auto 600");
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+        game.Kill();
+        saved = ProgressOnDisk(folder.Path());
+    }
+
+    DriveProcess game(folder.Path(), 0);
+    ASSERT_EQ(game.Ask("wait 8").value("loaded", false), true);
+    const Json played = game.Ask("auto 120");
+    EXPECT_EQ(played.value("errors", -1), 0);
+    EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+    EXPECT_GT(ProgressOnDisk(folder.Path()).size(), 1u) << "nothing was ever bought";
+}
+
+/// Every file that the game keeps in its folder, apart from its logs and the built-in server's.
+std::vector<fs::path> StoredFiles(const fs::path& dataFolder)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dataFolder))
+    {
+        const fs::path relative = fs::relative(entry.path(), dataFolder);
+        const std::string top = relative.begin()->string();
+        if (entry.is_regular_file() && top != "server" && top != "Logs" && top != "lock")
+            files.push_back(relative);
+    }
+    return files;
+}
+
+bool IsJsonObject(const fs::path& file)
+{
+    try
+    {
+        return ParseJson(Files::Read(file).value_or("")).is_object();
+    }
+    catch (const JsonError&)
+    {
+        return false;
+    }
+}
+
+TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
+{
+    std::optional<TestGame> game(std::in_place);
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 4; }, 300));
+    game->Wait(3);
+    const std::vector<fs::path> files = StoredFiles(game->DataFolder());
+    ASSERT_THAT(files, testing::Contains(fs::path("preferences.json")));
+
+    const std::string uid = Game::User().Uid();
+    const std::map<std::string, int> progress = ProgressOnDisk(game->DataFolder());
+    const std::string garbage = "\x9f\x00\xff{\"user\":[\x01";
+    const std::optional<std::string> damages[] = {std::nullopt, "", "{\"user\": {\"maps\": {\"cur", garbage,
+                                                  R"({"user": 5, "uid": [], "1": {"a": null}})"};
+    for (const fs::path& file : files)
+        for (const std::optional<std::string>& damage : damages)
+        {
+            SCOPED_TRACE(fmt::format("{} {}", file.string(), damage ? "holds " + *damage : "is missing"));
+            try
+            {
+                Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                                   if (damage)
+                                       Files::Replace(folder / file, *damage);
+                                   else
+                                       fs::remove(folder / file);
+                               }});
+            }
+            catch (const DriveError& error)
+            {
+                FAIL() << error.what() << "; errors: " << Strings::Join(game->TakeErrors(), "; ");
+            }
+            game->TakeErrors();
+            ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->CanSteer(); }, 60));
+            game->Wait(2);
+            game->TakeErrors();
+
+            // The profile copies fall back on each other; any other file only costs what it held itself.
+            if (!file.string().starts_with("user_data"))
+                EXPECT_THAT(LostProgress(progress, ProgressOnDisk(game->DataFolder())), testing::IsEmpty());
+            if (file != "credentials.json")
+                EXPECT_EQ(Game::User().Uid(), uid);
+            for (const char* copy : {"user_data.json", "user_data_back.json"})
+                EXPECT_TRUE(IsJsonObject(game->DataFolder() / copy)) << copy;
+        }
+}
+
+TEST(Finger, PressesAnythingAndTheShopCanStillBeFinished)
+{
+    const int minutes = FromEnvironment("TILLWAVE_FINGER_MINUTES", 4);
+    TestGame game;
+    std::mt19937 random(3);
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+
+    for (double end = game.Seconds() + minutes * 60; game.Seconds() < end;)
+    {
+        const std::vector<std::string> buttons = game.Buttons();
+        if (chance(2))
+            game.Away(std::uniform_int_distribution<int>(1, 90)(random));
+        else if (chance(1))
+            GameReloader::Reload(false, true);
+        else if (chance(8))
+            game.Back();
+        else if (!buttons.empty() && chance(60))
+            game.TryTap(buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)]);
+        else
+            AutoPlayer(game).Play(1);
+        game.Frames(std::uniform_int_distribution<int>(1, 20)(random));
+        game.TakeErrors();
+    }
+
+    // Whatever was left open, an ordinary player gets back to the shop and finishes it.
+    const bool finished = AutoPlayer(game).PlayUntil(
+        [&] { return game.TutorStep() >= TutorController::TUTOR_COMPLETE_SHOP || game.Location() > 1; }, 40 * 60);
+    EXPECT_TRUE(finished) << "tutorial step " << game.TutorStep() << ", locks " << Strings::Join(game.Locks(), ", ");
+    game.TakeErrors();
+}
+
+TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
+{
+    std::optional<TestGame> game(std::in_place);
+
+    // A purchase paid while the game was away is taken up with its receipt at the next start.
+    DesktopStore& store = Process::Get<DesktopStore>();
+    const std::string product = store.Products().front().Definition.Id;
+    store.Pay(product);
+    const Json receipt = ParseJson(store.Find(product).value().Receipt.value());
+    const std::string signature = ParseJson(receipt.at("Payload").get<std::string>()).at("signature");
+    Restart(game);
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 3; }, 300));
+    Game::GameLogger().Save();
+    Game::GameLogger().SendLogs(true, LogType::COMMON, false);
+    game->Wait(5);
+
+    std::vector<std::string> secrets{BuildSettings::Instance().SigningSalt, BuildSettings::Instance().PurchaseSalt,
+                                     signature};
+    const Json credentials = ParseJson(Files::Read(game->DataFolder() / "credentials.json").value());
+    for (const char* key : {"auth_key", "mauth_key"})
+        secrets.push_back(credentials.at(key));
+
+    std::vector<std::string> texts;
+    for (const fs::directory_entry& log : fs::directory_iterator(game->DataFolder() / "Logs"))
+        texts.push_back(Files::Read(log.path()).value_or(""));
+    for (const server::Report& report : game->Server().Reports())
+        texts.push_back(report.Text);
+    ASSERT_THAT(texts, Not(testing::IsEmpty()));
+    const std::string preferences = Files::Read(game->DataFolder() / "preferences.json").value();
+
+    for (const std::string& secret : secrets)
+    {
+        ASSERT_GE(secret.size(), 6u);
+        EXPECT_THAT(texts, Each(Not(HasSubstr(secret))));
+        EXPECT_THAT(preferences, Not(HasSubstr(secret)));
+    }
+}
+
+}
+}
