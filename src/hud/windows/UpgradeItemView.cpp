@@ -116,7 +116,8 @@ void UpgradeItemView::ShowPrices()
 
 void UpgradeItemView::UpdateAdBtn()
 {
-    if (nextLevel)
+    // The level belongs to the static data of the map, which a reload frees while this view may still hear of adverts.
+    if (map && nextLevel)
         btnAd->SetLock(!Rewards::IsAdReady(nextLevel->AdvertId));
 }
 
