@@ -87,12 +87,6 @@ void Label::SetText(std::string value)
     Invalidate();
 }
 
-void Label::SetFontSize(float value)
-{
-    if (std::exchange(fontSize, value) != value)
-        Invalidate();
-}
-
 void Label::SetRich(bool value)
 {
     if (std::exchange(rich, value) != value)

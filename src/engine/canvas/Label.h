@@ -35,8 +35,6 @@ public:
     const std::string& Text() const { return text; }
     void SetText(std::string value);
 
-    float FontSize() const { return fontSize; }
-    void SetFontSize(float value);
 
     const TextStyle& Style() const { return style; }
     void SetStyle(const TextStyle& value) { style = value; }

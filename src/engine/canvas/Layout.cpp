@@ -125,18 +125,6 @@ void LayoutElement::SetIgnoresLayout(bool value)
     Layout::MarkDirty(GetObject());
 }
 
-void LayoutElement::SetPreferred(Axis axis, float value)
-{
-    preferred[axis] = value;
-    Layout::MarkDirty(GetObject());
-}
-
-void LayoutElement::SetLayoutPriority(int value)
-{
-    priority = value;
-    Layout::MarkDirty(GetObject());
-}
-
 void LayoutElement::OnEnabled()
 {
     Layout::MarkDirty(GetRect().GetObject());

@@ -55,8 +55,6 @@ public:
     bool IgnoresLayout() const { return ignore; }
     void SetIgnoresLayout(bool value);
 
-    void SetPreferred(Axis axis, float value);
-    void SetLayoutPriority(int value);
 
     LayoutSize Measure(Axis axis) override { return {min[axis], preferred[axis], flexible[axis]}; }
     int LayoutPriority() const override { return priority; }

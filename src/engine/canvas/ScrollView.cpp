@@ -72,16 +72,6 @@ Vec2 ScrollView::NormalizedPosition() const
     return position;
 }
 
-void ScrollView::SetNormalizedPosition(Axis axis, float value)
-{
-    const Rect bounds = ContentBounds();
-    const Rect view = Viewport().LocalRect();
-    Vec2 position = content->AnchoredPosition();
-    position[axis] += view.Min[axis] - value * (bounds.Size()[axis] - view.Size()[axis]) - bounds.Min[axis];
-    content->SetAnchoredPosition(position);
-    velocity[axis] = 0;
-}
-
 void ScrollView::OnGrab(const PointerEvent&)
 {
     StopMovement();

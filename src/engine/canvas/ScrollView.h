@@ -18,7 +18,6 @@ public:
 
     /// (0, 0) shows the content's bottom left corner and (1, 1) its top right one.
     Vec2 NormalizedPosition() const;
-    void SetNormalizedPosition(Axis axis, float value);
 
     void StopMovement() { velocity = Vec2(0); }
 

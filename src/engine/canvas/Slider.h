@@ -14,8 +14,6 @@ public:
     float Value() const { return value; }
     void SetValue(float wanted);
 
-    float MinValue() const { return min; }
-    float MaxValue() const { return max; }
     void SetRange(float minValue, float maxValue);
 
     /// Within 0..1.

@@ -68,12 +68,6 @@ void BoxCollider::SetSize(Vec3 value)
     Reshaped();
 }
 
-Vec3 BoxCollider::BoundsSize() const
-{
-    const glm::mat3 axes(GetObject().WorldMatrix());
-    return glm::abs(axes[0] * size.x) + glm::abs(axes[1] * size.y) + glm::abs(axes[2] * size.z);
-}
-
 Footprint BoxCollider::Measure() const
 {
     const Mat4& pose = GetObject().WorldMatrix();

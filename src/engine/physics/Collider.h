@@ -80,7 +80,6 @@ public:
     void SetSize(Vec3 value);
 
     /// The size of the upright box around it in the world.
-    Vec3 BoundsSize() const;
 
 private:
     Footprint Measure() const override;

@@ -52,12 +52,6 @@ void ModelRenderer::Describe(Fields<ModelRenderer>& fields)
     fields.Add("material", &ModelRenderer::material);
 }
 
-void ModelRenderer::SetModel(Asset<Model> value)
-{
-    model = std::move(value);
-    placed.clear();
-}
-
 void ModelRenderer::SetMaterial(Material value)
 {
     material = std::move(value);

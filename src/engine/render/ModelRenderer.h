@@ -32,8 +32,6 @@ class ModelRenderer : public Component
 public:
     static void Describe(Fields<ModelRenderer>& fields);
 
-    const Asset<Model>& GetModel() const { return model; }
-    void SetModel(Asset<Model> value);
 
     const Material& GetMaterial() const { return material; }
     void SetMaterial(Material value);

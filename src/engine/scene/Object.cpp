@@ -140,11 +140,6 @@ std::vector<Ref<Object>> Object::ChildRefs() const
     return {children.begin(), children.end()};
 }
 
-int Object::SiblingIndex() const
-{
-    return IsAlive() ? static_cast<int>(std::ranges::find(Siblings(), this) - Siblings().begin()) : 0;
-}
-
 void Object::SetSiblingIndex(int index)
 {
     if (dismantling)

@@ -72,8 +72,6 @@ public:
     const std::vector<Object*>& Children() const { return children; }
     std::vector<Ref<Object>> ChildRefs() const;
 
-    int SiblingIndex() const;
-
     /// An index past the end means last.
     void SetSiblingIndex(int index);
     void SetAsLastSibling();

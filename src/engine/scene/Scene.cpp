@@ -47,13 +47,7 @@ Ref<Scene> Scene::Named(std::string_view name)
 
 Scene& Scene::Active()
 {
-    World& world = World::Get();
-    return world.ActiveScene ? *world.ActiveScene : world.LastingScene();
-}
-
-void Scene::MakeActive()
-{
-    World::Get().ActiveScene = this;
+    return World::Get().LastingScene();
 }
 
 void Scene::Unload()

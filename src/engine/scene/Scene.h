@@ -21,7 +21,6 @@ public:
 
     /// Where objects without a parent go: the scene that is never unloaded, unless a loaded one was made active.
     static Scene& Active();
-    void MakeActive();
 
     /// Destroys its objects and itself at once.
     void Unload();

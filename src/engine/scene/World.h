@@ -24,7 +24,6 @@ struct World
     void Clear();
 
     std::vector<std::unique_ptr<Scene>> Scenes;
-    Ref<Scene> ActiveScene;
     std::vector<Ref<Component>> ToStart;
     std::vector<Ref<Object>> DoomedObjects;
     std::vector<Ref<Component>> DoomedComponents;

@@ -22,7 +22,6 @@ public:
     /// Goes to a share of the current animation's length.
     void Seek(float share);
 
-    float TimeScale() const { return timeScale; }
     void SetTimeScale(float value) { timeScale = value; }
 
     Color GetColor() const { return color; }
