@@ -274,6 +274,8 @@ TEST(Finger, PressesAnythingAndTheShopCanStillBeFinished)
     const bool finished = AutoPlayer(game).PlayUntil(
         [&] { return game.TutorStep() >= TutorController::TUTOR_COMPLETE_SHOP || game.Location() > 1; }, 40 * 60);
     EXPECT_TRUE(finished) << "tutorial step " << game.TutorStep() << ", locks " << Strings::Join(game.Locks(), ", ");
+    game.Wait(3);
+    EXPECT_THAT(game.Locks(), testing::IsEmpty());
     game.TakeErrors();
 }
 
