@@ -18,14 +18,13 @@ namespace
 {
 
 using namespace std::chrono_literals;
-using testing::Contains;
 using testing::ElementsAreArray;
 using testing::StartsWith;
 
 constexpr const char* SALT = "0123456789abcdef";
 constexpr int PLAYERS = 3;
 
-/// The game server and its clients, each on its own threads, with frames that never wait for them.
+/// The game server on its thread, and its clients in frames that never wait for it.
 class ThreadedNetwork : public testing::Test
 {
 protected:
@@ -136,6 +135,7 @@ TEST_F(ThreadedNetwork, RequestsPushesAndFaultsOnEveryThreadAtOnce)
 
     std::mt19937 random(11);
     std::vector<Promise<HttpResponse>> answers;
+    std::vector<Promise<HttpResponse>> faulted;
     const int port = std::stoi(server->Url().substr(server->Url().rfind(':') + 1));
     for (int round = 0; round < 120; ++round)
     {
@@ -147,10 +147,11 @@ TEST_F(ThreadedNetwork, RequestsPushesAndFaultsOnEveryThreadAtOnce)
             EXPECT_EQ(server->Push(player.Account.Id, player.Pushed.back()), 1);
             break;
         case 1:
+            // The requests travel side by side, so one that meets a fault is of a name of its own.
             server->Misbehave(
                 std::array{Fault::Refuse, Fault::DropAnswer, Fault::Garbage, Fault::Unavailable}[random() % 4],
-                "info_server", 1);
-            answers.push_back(Command(player.Account, "info_server"));
+                "profile", 1);
+            faulted.push_back(Command(player.Account, "profile"));
             break;
         case 2: plain.push_back({std::make_unique<TcpClient>("127.0.0.1", port)}); break;
         default: answers.push_back(Command(player.Account, random() % 2 ? "server" : "info_server")); break;
@@ -162,6 +163,7 @@ TEST_F(ThreadedNetwork, RequestsPushesAndFaultsOnEveryThreadAtOnce)
 
     ASSERT_TRUE(Until([&] {
         return std::ranges::all_of(answers, &Promise<HttpResponse>::IsResolved) &&
+               std::ranges::all_of(faulted, &Promise<HttpResponse>::IsResolved) &&
                std::ranges::all_of(players,
                                    [](const Player& player) { return player.Heard.size() >= player.Pushed.size(); }) &&
                std::ranges::all_of(plain, [](const PlainRequest& request) { return !request.Client->IsAlive(); });
@@ -170,8 +172,15 @@ TEST_F(ThreadedNetwork, RequestsPushesAndFaultsOnEveryThreadAtOnce)
         EXPECT_THAT(request.Answer, StartsWith("HTTP/1.1 "));
     for (const Player& player : players)
         EXPECT_THAT(player.Heard, ElementsAreArray(player.Pushed));
-    EXPECT_THAT(answers,
-                Contains(testing::Property(&Promise<HttpResponse>::Value, testing::Field(&HttpResponse::Status, 200))));
+    for (const Promise<HttpResponse>& answer : answers)
+    {
+        ASSERT_TRUE(answer.Value().IsOk()) << answer.Value().ErrorText;
+        EXPECT_FALSE(ParseJson(answer.Value().Body).contains("error")) << answer.Value().Body;
+    }
+    for (const Promise<HttpResponse>& answer : faulted)
+        EXPECT_FALSE(answer.Value().IsOk() && answer.Value().Body.starts_with('{') &&
+                     !ParseJson(answer.Value().Body).contains("error"))
+            << answer.Value().Body;
 
     // A hanging request is broken off when the server behaves again, and so are the sockets. Whether the client
     // then asks again on a new connection is its own affair.

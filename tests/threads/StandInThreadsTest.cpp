@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <initializer_list>
+#include <numeric>
+#include <optional>
 #include <random>
+#include <ranges>
 #include <thread>
 
 namespace tillwave
@@ -169,6 +173,7 @@ TEST(ThreadedWrites, HandOversKeepTheirOrderAndEndWithTheEngine)
 {
     std::vector<int> arrived;
     std::atomic<int> offMainThread = 0;
+    std::atomic<int> lastJobs = 0;
     std::optional<std::jthread> outsider;
     {
         TestEngine engine;
@@ -189,20 +194,27 @@ TEST(ThreadedWrites, HandOversKeepTheirOrderAndEndWithTheEngine)
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(arrived, expected);
 
-        // A thread that outlives the engine may still hold the way back: what it posts then is dropped.
+        // A thread that outlives the engine may still hold the way back: what it posts then is dropped. The jobs
+        // that are still waiting all run before the engine goes, for they may be the last saves.
         arrived.clear();
-        outsider.emplace([main, &arrived] {
+        outsider.emplace([main, &arrived, &offMainThread] {
             for (int post = 0; post < 5000; ++post)
-                main.Post([&arrived, post] { arrived.push_back(post); });
+                main.Post([main, &arrived, &offMainThread, post] {
+                    offMainThread += !main.IsCurrent();
+                    arrived.push_back(post);
+                });
         });
         for (int job = 0; job < 200; ++job)
-            Background::Run([main, &arrived] { main.Run([&arrived] { arrived.push_back(-1); }); });
+            Background::Run([main, &lastJobs] {
+                ++lastJobs;
+                main.Run([] {});
+            });
         engine.Step(FRAME_SECONDS);
     }
     outsider.reset();
     EXPECT_EQ(offMainThread, 0);
-    EXPECT_TRUE(std::ranges::is_sorted(arrived | std::views::filter([](int post) { return post >= 0; })));
-    EXPECT_THAT(std::ranges::count(arrived, -1), testing::Le(200));
+    EXPECT_EQ(lastJobs, 200);
+    EXPECT_TRUE(std::ranges::is_sorted(arrived));
 }
 
 }
