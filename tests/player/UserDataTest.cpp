@@ -285,8 +285,11 @@ TEST(ServerDataUpdater, EndsAPaymentAfterItsLockAndTheWindows)
     updater.LockPaymentByPromise(earlier);
     updater.LockPaymentByPromise(lock);
 
-    ApplyAnswer(R"({"payment": [{"id": 1, "cnt": 15}]})");
-    EXPECT_EQ(Game::User().Items().Money1(), 15);
+    Own(GEMS, 0);
+    ApplyAnswer(R"({"payment": [{"id": 1, "cnt": 15}, {"id": 2, "cnt": 1, "alt": {"id": 1, "cnt": 4}}]})");
+    ApplyAnswer(R"({"payment": [{"id": 2, "cnt": 1, "alt": {"id": 1, "cnt": 4}}]})");
+    EXPECT_EQ(Holding(CASH), Both(19));
+    EXPECT_EQ(Holding(GEMS), Both(1));
     earlier.Resolve();
     game.Wait(1);
     EXPECT_TRUE(updater.PaymentPromise().IsPending());
