@@ -13,6 +13,8 @@
 #include "mobile/purchases/PurchaseTransactionException.h"
 #include "mobile/purchases/SocialPurchase.h"
 #include "player/ServerDataUpdater.h"
+#include "player/UserData.h"
+#include "player/UserItems.h"
 #include "player/ads/UserAds.h"
 #include "player/bank/MetaPayment.h"
 #include "player/bank/UserBankPacks.h"
@@ -200,7 +202,12 @@ Promise<> UserBank::ExecSuccessCallback(const std::string& productId, const Item
     return GetMetaPayment(productId)
         .Then([productId, drop](const Record& record) {
             if (!record)
+            {
+                // The payment command has stored the drop all the same (a purchase that the store gave back after a
+                // new install has no record), so the counters take it over as the profile holds it.
+                Game::User().Items().AddItems(drop);
                 throw PurchaseTransactionException(productId, PurchaseTransactionException::Reason::MetaPaymentIsEmpty);
+            }
             return record->OnConfirm(drop).Then([record] { return record->BankItem(); });
         })
         .Then(this,
