@@ -15,6 +15,7 @@
 #include "platform/standins/DesktopStore.h"
 #include "platform/storage/Preferences.h"
 #include "player/UserData.h"
+#include "player/UserItems.h"
 #include "player/UserSettings.h"
 #include "player/bank/UserBank.h"
 #include "service/provider/LocalServiceProvider.h"
@@ -90,6 +91,8 @@ protected:
     {
         EXPECT_EQ(Wallet(*game), before + goods.Worth());
         EXPECT_EQ(StoredWallet(), before + goods.Worth());
+        for (const auto& [itemId, count] : LocalServiceProvider::Current().Data().GetItems())
+            EXPECT_EQ(Game::User().Items().GetCount(itemId), count) << "item " << itemId;
         EXPECT_TRUE(!goods.Kind || Game::User().Settings().IsBought(*goods.Kind));
         EXPECT_FALSE(Store().IsPending(goods.ProductId()));
         const std::vector<Json> payments = CommandsAtServer(*game, "payment");
