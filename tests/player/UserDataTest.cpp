@@ -245,6 +245,27 @@ TEST(ServerDataUpdater, AppliesNothingOfAnAnswerForANewerVersionOrAnotherSession
     }
 }
 
+TEST(ServerDataUpdater, HandsOutTheOwnRecordFirstAndStoresItsStatsOnlyWhenTheServerSentThem)
+{
+    for (const bool isLocal : {false, true})
+    {
+        SCOPED_TRACE(isLocal);
+        PlayerGame game;
+        const std::string uid = Game::User().Uid();
+        std::vector<std::pair<std::string, bool>> heard;
+        Game::ServerDataUpdater().UpdatedUser.Add(
+            [&](const std::string& who, const auto&, bool byServer) { heard.emplace_back(who, byServer); });
+
+        ApplyAnswer(fmt::format(R"({{"is_local": {}, "user": {{}},
+            "users": {{"f1": {{}}, "{}": {{"info": {{"regtm": 77}}}}, "f2": {{"info": {{}}}}}}}})",
+                                isLocal, uid));
+        const std::vector<std::pair<std::string, bool>> expected{
+            {uid, true}, {"f1", !isLocal}, {"f2", !isLocal}, {uid, !isLocal}};
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(StoredProfile().GetInfo().UserRegistrationDate == 77, !isLocal);
+    }
+}
+
 TEST(ServerDataUpdater, ShowsMessagesButRunsCommands)
 {
     PlayerGame game;
