@@ -160,21 +160,26 @@ TEST(Purchase, IsNotCreditedAgainWhenTheStoreMissedItsConfirmation)
     EXPECT_EQ(Wallet(*game), before + 2 * GEMS.Worth());
 }
 
-TEST(Purchase, ThatTheStoreGivesBackWithNothingRememberedIsCreditedOnce)
+TEST(Purchase, ThatTheStoreGivesBackWithNothingRememberedIsGrantedOnce)
 {
     // As after a new install: the store still holds the purchase, and neither its position nor its record is known.
-    std::optional<TestGame> game(std::in_place);
-    const glm::ivec2 before = Wallet(*game);
-    Store().Pay(GEMS.ProductId());
-    Restart(game);
-    EXPECT_EQ(Wallet(*game), before + GEMS.Worth());
-    EXPECT_EQ(StoredWallet(), before + GEMS.Worth());
-    EXPECT_FALSE(Store().IsPending(GEMS.ProductId()));
-    EXPECT_EQ(CommandsAtServer(*game, "payment").at(0)["pos"], GEMS.Position);
-    EXPECT_THAT(game->TakeErrors(), ElementsAre(HasSubstr("metaPaymentIsEmpty")));
+    for (const Goods& goods : {GEMS, Goods{"Vip", Pack::Vip, 4501}})
+    {
+        SCOPED_TRACE(goods.Name);
+        std::optional<TestGame> game(std::in_place);
+        const glm::ivec2 before = Wallet(*game);
+        Store().Pay(goods.ProductId());
+        Restart(game);
+        EXPECT_EQ(Wallet(*game), before + goods.Worth());
+        EXPECT_EQ(StoredWallet(), before + goods.Worth());
+        EXPECT_TRUE(!goods.Kind || Game::User().Settings().IsBought(*goods.Kind));
+        EXPECT_FALSE(Store().IsPending(goods.ProductId()));
+        EXPECT_EQ(CommandsAtServer(*game, "payment").at(0)["pos"], goods.Position);
+        EXPECT_THAT(game->TakeErrors(), ElementsAre(HasSubstr("metaPaymentIsEmpty")));
 
-    Restart(game);
-    EXPECT_EQ(Wallet(*game), before + GEMS.Worth());
+        Restart(game);
+        EXPECT_EQ(Wallet(*game), before + goods.Worth());
+    }
 }
 
 TEST(Purchase, StaysPendingWhileTheProfileCannotBeSaved)
