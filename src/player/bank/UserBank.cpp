@@ -69,7 +69,7 @@ std::optional<Pack> PackAt(int positionId)
     for (const Pack pack : ALL_PACKS)
     {
         const auto [base, fixed] = PositionsOf(pack);
-        if (positionId == fixed || (base != 0 && positionId > base && positionId <= base + SHOPS))
+        if ((fixed != 0 && positionId == fixed) || (base != 0 && positionId > base && positionId <= base + SHOPS))
             return pack;
     }
     return std::nullopt;
