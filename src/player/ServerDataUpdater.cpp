@@ -191,7 +191,15 @@ void ServerDataUpdater::CheckPayment(const BaseApiResponse& response)
 {
     if (response.Payment.empty() || !Game::User().HasParts())
         return;
-    Game::User().Items().AddItems(response.Payment);
+
+    // The device holds the true profile, so what the server pays out is stored there as well as counted, or the
+    // counters would differ from it and the next start would lose it.
+    ItemCounts paid;
+    for (const ItemCount& itemCount : response.Payment)
+        paid.push_back(itemCount.CheckAlternatives());
+    const ServerDrop stored{.Action = "payment", .Items = paid, .IsHidden = true};
+    Game::ServiceProvider().RequestPromise(AddServerDropOperation{stored}).Done();
+    Game::User().Items().AddItems(paid);
     paymentPromise = WaitToUnlockPayment().Then([] { return Game::Windows().WhenAllClosed(); });
 }
 

@@ -15,8 +15,10 @@
 #include "platform/standins/DesktopStore.h"
 #include "platform/storage/Preferences.h"
 #include "player/UserData.h"
+#include "player/UserItems.h"
 #include "player/UserSettings.h"
 #include "player/bank/UserBank.h"
+#include "service/provider/LocalServiceProvider.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -75,12 +77,22 @@ glm::ivec2 Wallet(TestGame& game)
     return {game.Money1(), game.Money2()};
 }
 
+/// Cash and gems as the stored profile holds them.
+glm::ivec2 StoredWallet()
+{
+    const ServerItems& items = LocalServiceProvider::Current().Data().GetItems();
+    return {items.GetCount(1), items.GetCount(2)};
+}
+
 class Buying : public testing::TestWithParam<Goods>
 {
 protected:
     void ExpectGrantedOnce()
     {
         EXPECT_EQ(Wallet(*game), before + goods.Worth());
+        EXPECT_EQ(StoredWallet(), before + goods.Worth());
+        for (const auto& [itemId, count] : LocalServiceProvider::Current().Data().GetItems())
+            EXPECT_EQ(Game::User().Items().GetCount(itemId), count) << "item " << itemId;
         EXPECT_TRUE(!goods.Kind || Game::User().Settings().IsBought(*goods.Kind));
         EXPECT_FALSE(Store().IsPending(goods.ProductId()));
         const std::vector<Json> payments = CommandsAtServer(*game, "payment");
@@ -146,6 +158,28 @@ TEST(Purchase, IsNotCreditedAgainWhenTheStoreMissedItsConfirmation)
     GEMS.OpenStoreSheet(*game);
     game->Tap("Confirm");
     EXPECT_EQ(Wallet(*game), before + 2 * GEMS.Worth());
+}
+
+TEST(Purchase, ThatTheStoreGivesBackWithNothingRememberedIsGrantedOnce)
+{
+    // As after a new install: the store still holds the purchase, and neither its position nor its record is known.
+    for (const Goods& goods : {GEMS, Goods{"Vip", Pack::Vip, 4501}})
+    {
+        SCOPED_TRACE(goods.Name);
+        std::optional<TestGame> game(std::in_place);
+        const glm::ivec2 before = Wallet(*game);
+        Store().Pay(goods.ProductId());
+        Restart(game);
+        EXPECT_EQ(Wallet(*game), before + goods.Worth());
+        EXPECT_EQ(StoredWallet(), before + goods.Worth());
+        EXPECT_TRUE(!goods.Kind || Game::User().Settings().IsBought(*goods.Kind));
+        EXPECT_FALSE(Store().IsPending(goods.ProductId()));
+        EXPECT_EQ(CommandsAtServer(*game, "payment").at(0)["pos"], goods.Position);
+        EXPECT_THAT(game->TakeErrors(), ElementsAre(HasSubstr("metaPaymentIsEmpty")));
+
+        Restart(game);
+        EXPECT_EQ(Wallet(*game), before + goods.Worth());
+    }
 }
 
 TEST(Purchase, StaysPendingWhileTheProfileCannotBeSaved)

@@ -290,6 +290,8 @@ TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
     const Json receipt = ParseJson(store.Find(product).value().Receipt.value());
     const std::string signature = ParseJson(receipt.at("Payload").get<std::string>()).at("signature");
     Restart(game);
+    // It has no record of what it was for, so it is credited as its bank position gives.
+    EXPECT_THAT(game->TakeErrors(), testing::ElementsAre(HasSubstr("metaPaymentIsEmpty")));
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 3; }, 300));
     Game::GameLogger().Save();
     Game::GameLogger().SendLogs(true, LogType::COMMON, false);

@@ -245,6 +245,27 @@ TEST(ServerDataUpdater, AppliesNothingOfAnAnswerForANewerVersionOrAnotherSession
     }
 }
 
+TEST(ServerDataUpdater, HandsOutTheOwnRecordFirstAndStoresItsStatsOnlyWhenTheServerSentThem)
+{
+    for (const bool isLocal : {false, true})
+    {
+        SCOPED_TRACE(isLocal);
+        PlayerGame game;
+        const std::string uid = Game::User().Uid();
+        std::vector<std::pair<std::string, bool>> heard;
+        Game::ServerDataUpdater().UpdatedUser.Add(
+            [&](const std::string& who, const auto&, bool byServer) { heard.emplace_back(who, byServer); });
+
+        ApplyAnswer(fmt::format(R"({{"is_local": {}, "user": {{}},
+            "users": {{"f1": {{}}, "{}": {{"info": {{"regtm": 77}}}}, "f2": {{"info": {{}}}}}}}})",
+                                isLocal, uid));
+        const std::vector<std::pair<std::string, bool>> expected{
+            {uid, true}, {"f1", !isLocal}, {"f2", !isLocal}, {uid, !isLocal}};
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(StoredProfile().GetInfo().UserRegistrationDate == 77, !isLocal);
+    }
+}
+
 TEST(ServerDataUpdater, ShowsMessagesButRunsCommands)
 {
     PlayerGame game;
@@ -285,8 +306,11 @@ TEST(ServerDataUpdater, EndsAPaymentAfterItsLockAndTheWindows)
     updater.LockPaymentByPromise(earlier);
     updater.LockPaymentByPromise(lock);
 
-    ApplyAnswer(R"({"payment": [{"id": 1, "cnt": 15}]})");
-    EXPECT_EQ(Game::User().Items().Money1(), 15);
+    Own(GEMS, 0);
+    ApplyAnswer(R"({"payment": [{"id": 1, "cnt": 15}, {"id": 2, "cnt": 1, "alt": {"id": 1, "cnt": 4}}]})");
+    ApplyAnswer(R"({"payment": [{"id": 2, "cnt": 1, "alt": {"id": 1, "cnt": 4}}]})");
+    EXPECT_EQ(Holding(CASH), Both(19));
+    EXPECT_EQ(Holding(GEMS), Both(1));
     earlier.Resolve();
     game.Wait(1);
     EXPECT_TRUE(updater.PaymentPromise().IsPending());

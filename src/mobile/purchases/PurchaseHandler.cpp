@@ -3,6 +3,8 @@
 #include "core/Game.h"
 #include "platform/storage/Preferences.h"
 #include "player/ServerDataUpdater.h"
+#include "player/UserData.h"
+#include "player/bank/UserBank.h"
 #include "service/ServerLogs.h"
 #include "service/network/Operations.h"
 #include "service/provider/IServiceProvider.h"
@@ -55,6 +57,16 @@ PayData* LastOf(std::vector<PayData>& payments, const std::string& productId)
 {
     const auto found = std::ranges::find(payments.rbegin(), payments.rend(), productId, &PayData::Pos);
     return found == payments.rend() ? nullptr : &*found;
+}
+
+/// A purchase that the store gives back after the game was installed anew, or whose memory was lost, has no record:
+/// it is the current bank's position of that product, or no bank position would ever credit it.
+int BankIdOfProduct(const std::string& productId, int remembered)
+{
+    if (remembered != 0 || !Game::HasUser() || !Game::User().HasParts())
+        return remembered;
+    const UserBank::Position position = Game::User().Bank().GetByProductId(productId);
+    return position ? position->Id : 0;
 }
 
 void ReportPaid(const std::string& productId, int bankId)
@@ -113,8 +125,9 @@ int GetOriginalBankIdByProductIdReverse(const std::string& productId)
 
 Promise<ItemCounts> PurchaseSuccessful(const std::string& productId, const PurchaseProof& proof)
 {
-    const int bankId = GetOriginalBankIdByProductIdReverse(productId);
-    Log::Info(fmt::format("{} BankId first = {}", TAG, bankId));
+    const int remembered = GetOriginalBankIdByProductIdReverse(productId);
+    Log::Info(fmt::format("{} BankId first = {}", TAG, remembered));
+    const int bankId = BankIdOfProduct(productId, remembered);
     Log::Info(fmt::format("{} BankId second = {}", TAG, bankId));
     ReportPaid(productId, bankId);
     return SendPayment(TAG, productId, bankId, proof);
@@ -123,7 +136,7 @@ Promise<ItemCounts> PurchaseSuccessful(const std::string& productId, const Purch
 Promise<ItemCounts> HuaweiPurchaseSuccessful(const std::string& productId, const std::string& orderId,
                                              const std::string& purchaseToken)
 {
-    const int bankId = GetOriginalBankIdByProductIdReverse(productId);
+    const int bankId = BankIdOfProduct(productId, GetOriginalBankIdByProductIdReverse(productId));
     ReportPaid(productId, bankId);
     const PaymentHuaweiOperation payment{bankId, orderId, purchaseToken, productId};
     return Settle(TAG, productId, Game::ServiceProvider().RequestPromise(payment, true));

@@ -6,6 +6,7 @@
 #include "foundation/GameLogger.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/NavigationController.h"
+#include "hud/HUDController.h"
 #include "hud/INoAdsHolder.h"
 #include "hud/windows/BankWindow.h"
 #include "mobile/adverts/AdvertisingController.h"
@@ -14,6 +15,7 @@
 #include "player/UserSettings.h"
 #include "player/bank/UserBank.h"
 #include "player/static/StaticData.h"
+#include "ui/items/DropController.h"
 #include "ui/windows/WindowsController.h"
 
 #include <array>
@@ -59,10 +61,11 @@ int CountAt(const ItemCounts& items, std::size_t index)
     return 0;
 }
 
-void Credit(const Item* money, int count)
+/// Lets money that is on the counter already fly to it.
+void Show(const Item* money, int count)
 {
-    if (count > 0)
-        Game::User().Items().AddAndShow({ItemCount(money, count)});
+    if (DropController* drops = Game::HUD().DropController(); drops && count > 0)
+        drops->DropItems({ItemCount(money, count)});
 }
 
 std::shared_ptr<MetaPayment> RecordOfType(const std::string& type)
@@ -136,6 +139,9 @@ Promise<> PackMetaPayment::OnConfirm(const ItemCounts& drop)
     const std::shared_ptr<UserBankItem> position = BankItem();
     const ItemCounts& items = position ? position->BuyItems : drop;
 
+    // The payment command has stored the whole drop, the pack's own marker items too, and the counters take it over
+    // as stored; only its money is shown flying.
+    Game::User().Items().AddItems(drop);
     Game::Sound().PlayPurchase();
     if (pack == Pack::NoAds)
         GrantNoAds(items);
@@ -152,14 +158,14 @@ Promise<> PackMetaPayment::OnConfirm(const ItemCounts& drop)
 
 void PackMetaPayment::GrantNoAds(const ItemCounts& items) const
 {
-    Credit(Game::Static().Items.Money2(), CountAt(items, 1));
+    Show(Game::Static().Items.Money2(), CountAt(items, 1));
     Game::User().Settings().SetBought(Pack::NoAds);
 }
 
 void PackMetaPayment::GrantVip(const ItemCounts& items) const
 {
     UserSettings& settings = Game::User().Settings();
-    Credit(Game::Static().Items.Money2(), CountAt(items, 0));
+    Show(Game::Static().Items.Money2(), CountAt(items, 0));
     if (CountAt(items, 1) > 0)
         settings.SetBought(Pack::NoAds);
     if (CountAt(items, 2) > 0 && CountAt(items, 3) > 0)
@@ -180,7 +186,7 @@ void PackMetaPayment::GrantStaff(const ItemCounts& items) const
         if (const Ref<MapBase> map = Game::CurrentMap().Value(); map && pack != Pack::Cleaner)
             map->NavigationController().RefillEmployeeInWork();
     }
-    Credit(Game::Static().Items.Money1(), CountAt(items, 1));
+    Show(Game::Static().Items.Money1(), CountAt(items, 1));
     if (holder)
         holder->HidePack(pack);
 }

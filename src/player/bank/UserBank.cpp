@@ -13,6 +13,8 @@
 #include "mobile/purchases/PurchaseTransactionException.h"
 #include "mobile/purchases/SocialPurchase.h"
 #include "player/ServerDataUpdater.h"
+#include "player/UserData.h"
+#include "player/UserItems.h"
 #include "player/ads/UserAds.h"
 #include "player/bank/MetaPayment.h"
 #include "player/bank/UserBankPacks.h"
@@ -59,6 +61,26 @@ PackPositions PositionsOf(Pack pack)
     case Pack::ClimateEmployee: return {4900, 4905};
     }
     return {};
+}
+
+/// A pack is sold at its fixed position or at one of the sizes for each shop.
+std::optional<Pack> PackAt(int positionId)
+{
+    for (const Pack pack : ALL_PACKS)
+    {
+        const auto [base, fixed] = PositionsOf(pack);
+        if ((fixed != 0 && positionId == fixed) || (base != 0 && positionId > base && positionId <= base + SHOPS))
+            return pack;
+    }
+    return std::nullopt;
+}
+
+/// What a purchase of the position would have stored: a pack's own record, or one that only credits the drop.
+Record RecordOfPosition(const UserBank::Position& position)
+{
+    if (const std::optional<Pack> pack = position ? PackAt(position->Id) : std::nullopt)
+        return std::make_shared<PackMetaPayment>(*pack, nullptr, position);
+    return std::make_shared<DefaultMetaPayment>("");
 }
 
 void AddToCatalogue(const std::optional<BankItem>& product)
@@ -198,11 +220,18 @@ void UserBank::Buy(const Position& position, const Record& record)
 Promise<> UserBank::ExecSuccessCallback(const std::string& productId, const ItemCounts& drop)
 {
     return GetMetaPayment(productId)
-        .Then([productId, drop](const Record& record) {
-            if (!record)
-                throw PurchaseTransactionException(productId, PurchaseTransactionException::Reason::MetaPaymentIsEmpty);
-            return record->OnConfirm(drop).Then([record] { return record->BankItem(); });
-        })
+        .Then(this,
+              [this, productId, drop](const Record& record) {
+                  if (!record)
+                  {
+                      // The payment has stored the drop all the same, so it is granted as its position's record
+                      // would grant it. A purchase that the store gives back after a new install has no record.
+                      RecordOfPosition(GetByProductId(productId))->OnConfirm(drop).Done();
+                      throw PurchaseTransactionException(productId,
+                                                         PurchaseTransactionException::Reason::MetaPaymentIsEmpty);
+                  }
+                  return record->OnConfirm(drop).Then([record] { return record->BankItem(); });
+              })
         .Then(this,
               [this](const Position& position) {
                   if (position)
