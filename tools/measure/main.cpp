@@ -9,6 +9,7 @@
 #include "drive/Benchmark.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
+#include "foundation/GameLogger.h"
 #include "gameplay/characters/Bot.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/UserProgress.h"
@@ -90,34 +91,63 @@ void MeasurePlay(Driver& driver)
 
 void MeasureBots(Driver& driver)
 {
+    // A short stretch is at the mercy of what the player happens to be doing, so both are long.
+    constexpr float SECONDS = 60;
     const int bots = BotCount();
-    const double before = LogicOfPlay(driver, 20).Median;
+    const std::vector<double> before = FramesOf(driver, [&] { AutoPlayer(driver).Play(SECONDS); });
+
+    // Customers leave once served, so those who left are replaced every second.
     MapBase& map = *Game::CurrentMap().Value();
     const BasePrefabs& prefabs = Game::BasePrefabs();
-    for (int added = 0; BotCount() < 4 * bots; ++added)
-        map.AddNewObject(added % 2 == 0 ? *prefabs.BotPorterPrefab : *Random::Pick(prefabs.BotCustomerPrefabs), nullptr,
-                         map.Exit().Position());
+    int added = 0;
+    const auto fill = [&] {
+        for (; BotCount() < 4 * bots; ++added)
+            map.AddNewObject(added % 2 == 0 ? *prefabs.BotPorterPrefab : *Random::Pick(prefabs.BotCustomerPrefabs),
+                             nullptr, map.Exit().Position());
+    };
+    fill();
     map.UpdateUpgrades(false);
-    fmt::print("{} bots instead of {}: {:.1f} times the logic\n", 4 * bots, bots,
-               LogicOfPlay(driver, 20).Median / before);
+    int fewest = BotCount();
+    std::vector<double> after;
+    const Lifetime measuring;
+    driver.FrameRan.Add(measuring, [&](double seconds) {
+        after.push_back(seconds);
+        fewest = std::min(fewest, BotCount());
+        if (after.size() % Driver::FRAME_RATE == 0)
+            fill();
+    });
+    AutoPlayer(driver).Play(SECONDS);
+
+    const auto total = [](const std::vector<double>& frames) {
+        return std::accumulate(frames.begin(), frames.end(), 0.0);
+    };
+    fmt::print("{} bots instead of {} (at least {}): {:.1f} times the median logic, {:.1f} times the total\n", 4 * bots,
+               bots, fewest, Benchmark::Spread::Of(after).Median / Benchmark::Spread::Of(before).Median,
+               total(after) / total(before));
 }
 
 void MeasureLoads(Driver& driver, const char* what, int count, const std::function<void()>& load)
 {
-    // Every second load is back in the same shop, and the first few fill the caches.
+    // Every second load is back in the same shop, and the first few fill the caches. Each round outlasts the quiet
+    // spell after which the action log is uploaded, or its unsent entries would pile up as if leaked.
     constexpr int WARM_UP = 4;
+    constexpr float ROUND_SECONDS = 12;
     double longest = 0;
     double heapBefore = 0;
+    std::size_t linesBefore = 0;
     for (int round = 1; round <= WARM_UP + count; ++round)
     {
         const double work = WorkToOpenMap(driver, load);
         longest = std::max(longest, work);
-        driver.Wait(6);
+        driver.Wait(ROUND_SECONDS);
         if (round == WARM_UP)
+        {
             heapBefore = HeapMegabytes();
+            linesBefore = Game::GameLogger().Messages().size();
+        }
     }
-    fmt::print("{} {}: at most {:.2f} s of work, heap from {:.1f} to {:.1f} MB\n", count, what, longest, heapBefore,
-               HeapMegabytes());
+    fmt::print("{} {}: at most {:.2f} s of work, heap from {:.1f} to {:.1f} MB, the run's log from {} to {} lines\n",
+               count, what, longest, heapBefore, HeapMegabytes(), linesBefore, Game::GameLogger().Messages().size());
 }
 
 void MeasureBacklog(Driver& driver)
