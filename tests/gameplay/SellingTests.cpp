@@ -85,6 +85,29 @@ TEST(Selling, ADeskIsReleasedWhenItsCustomerVanishes)
     }
 }
 
+TEST(Selling, ASaleThatThePlayerWalksAwayFromEndsButTeachesNothing)
+{
+    SavedGame game({.Step = TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE,
+                    .Bought = {"Desk", "Stand", "StorageHat"},
+                    .Prepare = FillStand});
+    const auto& desk = Find<MapObjectWithCashAbstract>("Desk");
+    ASSERT_TRUE(game->WaitUntil([&] { return desk.ServeCustomerStayPoint().CharacterOnPoint() != nullptr; }, 60));
+    game.StandAt("Desk", 0);
+    ASSERT_TRUE(game->WaitUntil([&] { return desk.IsLocked(); }, 2));
+    game->Walk(Vec3(0, 0, 2));
+    ASSERT_TRUE(desk.IsLocked()) << "the player is out before the sale ends";
+
+    game->WaitUntil([&] { return !desk.IsLocked(); }, 2);
+    EXPECT_EQ(Record("Desk").Money, 20);
+    EXPECT_EQ(game->TutorStep(), TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE)
+        << "the player was not there at its end";
+    EXPECT_FALSE(game->WaitUntil([&] { return desk.IsLocked(); }, 5)) << "nobody works the desk";
+
+    game.StandAt("Desk", 0);
+    EXPECT_TRUE(game->WaitUntil([] { return Record("Desk").Money == 40; }, 5));
+    EXPECT_EQ(game->TutorStep(), TutorController::TUTOR_STEP_SECONDARY);
+}
+
 TEST(Selling, PilesGoodsAndPaidSharesSurviveARestart)
 {
     SavedGame game({.Bought = {"Stand", "StorageHat"}, .Money = 4});
