@@ -1,3 +1,4 @@
+#include "engine/navigation/NavAgent.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/characters/BotComponentCustomer.h"
 #include "gameplay/characters/BotComponentStaff.h"
@@ -196,6 +197,32 @@ TEST(Slots, PackTowardsTheFrontAndIgnoreTheInactiveOnes)
     EXPECT_EQ(Hands().GetLastSlotWithProduct(), slots[1]);
     EXPECT_EQ(Hands().ProductSlotsCount(), 2);
     EXPECT_EQ(slots[1]->Product()->Position(), slots[1]->Position());
+}
+
+TEST(StayPoints, ACustomerGivesUpAPlaceThatSomebodyReachesFirstAndAPorterDoesNot)
+{
+    SavedGame game({.Bought = {"Desk", "Stand", "StorageHat"}, .Porters = 1, .Prepare = FillStand});
+    Player& first = *OpenMap().Player();
+    for (const bool porter : {false, true})
+    {
+        Ref<BotComponentMover> walker;
+        const auto findWalker = [&] {
+            for (const Ref<Bot>& bot : OpenMap().GetMapObjects<Bot>())
+                if (const auto mover = bot->Get<BotComponentMover>();
+                    mover->CurrentState() == BotComponentMover::State::MOVING_TO_MAP_OBJECT &&
+                    bot->NavigationAgent().RemainingDistance() > 2 &&
+                    static_cast<bool>(bot->Get<BotComponentPorter>()) == porter)
+                    walker = mover;
+            return static_cast<bool>(walker);
+        };
+        ASSERT_TRUE(game->WaitUntil(findWalker, 30)) << porter;
+        const Ref<MapObjectStayPoint> place = walker->StayPoint();
+        place->AddCharacterStayOnPoint(first);
+        game->Wait(0.25f);
+        const bool goesOn = walker->StayPoint() == place && walker->CurrentState() != BotComponentMover::State::NONE;
+        EXPECT_EQ(goesOn, porter) << (porter ? "a porter" : "a customer");
+        place->RemoveCharacterStayOnPoint(first);
+    }
 }
 
 TEST(StayPoints, ANewcomerGoesBehindTheLastOneOrIntoAGap)
