@@ -125,6 +125,15 @@ TEST(LocalProgress, WhatCannotBeUsedLeadsToTheFirstShop)
     EXPECT_FALSE(Preferences::Get().HasKey("UserProgress"));
 }
 
+TEST(LocalProgress, TheFoyerEarnsNoPassiveIncome)
+{
+    SavedGame game({.Location = FOYER_LOCATION});
+    game->Wait(11);
+    game.Restart({.AfterSeconds = 10 * 60});
+    EXPECT_EQ(game->Money1(), 0);
+    EXPECT_FALSE(game->Shows(REWARD_WINDOW));
+}
+
 }
 
 }

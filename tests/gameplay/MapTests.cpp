@@ -52,6 +52,31 @@ TEST(MapLoader, GivesUpOnAPackageAfterTenAttemptsASecondApart)
                                testing::Each(testing::HasSubstr("Failed to load scene at address: Scenes/Map_1000"))));
 }
 
+TEST(Map, SavesWhatWasPaidEveryTenSecondsSoThatAKillLosesNoMoney)
+{
+    struct Case
+    {
+        /// Seconds since the shop opened.
+        float Played;
+        int Money;
+        int Paid;
+    };
+    for (const Case& each : {Case{9, 30, 0}, Case{11, 0, 30}})
+    {
+        SavedGame game({.Money = 30});
+        const double opened = game->Seconds();
+        const std::int64_t began = Game::User().Settings().LastTimeGame();
+        game.StandAt("BuyStand", 0.5f);
+        ASSERT_EQ(Record("Stand").BuyMoney, 30);
+        game->Wait(static_cast<float>(opened + each.Played - game->Seconds()));
+        EXPECT_EQ(Game::User().Settings().LastTimeGame() - began, each.Paid > 0 ? 10 : 0) << each.Played;
+
+        game.Restart({.Kill = true});
+        EXPECT_EQ(game->Money1(), each.Money) << each.Played;
+        EXPECT_EQ(Record("Stand").BuyMoney, each.Paid) << each.Played;
+    }
+}
+
 TEST(Zone, KeepsItsWindowOpenWhileThePlayerStaysAndSurvivesARefusedOne)
 {
     SavedGame game({.Bought = {"HR"}});

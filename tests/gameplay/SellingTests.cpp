@@ -1,3 +1,4 @@
+#include "engine/navigation/NavAgent.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/characters/BotComponentCustomer.h"
 #include "gameplay/characters/BotComponentStaff.h"
@@ -83,6 +84,29 @@ TEST(Selling, ADeskIsReleasedWhenItsCustomerVanishes)
         }
         EXPECT_TRUE(game->WaitUntil([&] { return Record(name).Money > 0; })) << name;
     }
+}
+
+TEST(Selling, ASaleThatThePlayerWalksAwayFromEndsButTeachesNothing)
+{
+    SavedGame game({.Step = TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE,
+                    .Bought = {"Desk", "Stand", "StorageHat"},
+                    .Prepare = FillStand});
+    const auto& desk = Find<MapObjectWithCashAbstract>("Desk");
+    ASSERT_TRUE(game->WaitUntil([&] { return desk.ServeCustomerStayPoint().CharacterOnPoint() != nullptr; }, 60));
+    game.StandAt("Desk", 0);
+    ASSERT_TRUE(game->WaitUntil([&] { return desk.IsLocked(); }, 2));
+    game->Walk(Vec3(0, 0, 2));
+    ASSERT_TRUE(desk.IsLocked()) << "the player is out before the sale ends";
+
+    game->WaitUntil([&] { return !desk.IsLocked(); }, 2);
+    EXPECT_EQ(Record("Desk").Money, 20);
+    EXPECT_EQ(game->TutorStep(), TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE)
+        << "the player was not there at its end";
+    EXPECT_FALSE(game->WaitUntil([&] { return desk.IsLocked(); }, 5)) << "nobody works the desk";
+
+    game.StandAt("Desk", 0);
+    EXPECT_TRUE(game->WaitUntil([] { return Record("Desk").Money == 40; }, 5));
+    EXPECT_EQ(game->TutorStep(), TutorController::TUTOR_STEP_SECONDARY);
 }
 
 TEST(Selling, PilesGoodsAndPaidSharesSurviveARestart)
@@ -173,6 +197,32 @@ TEST(Slots, PackTowardsTheFrontAndIgnoreTheInactiveOnes)
     EXPECT_EQ(Hands().GetLastSlotWithProduct(), slots[1]);
     EXPECT_EQ(Hands().ProductSlotsCount(), 2);
     EXPECT_EQ(slots[1]->Product()->Position(), slots[1]->Position());
+}
+
+TEST(StayPoints, ACustomerGivesUpAPlaceThatSomebodyReachesFirstAndAPorterDoesNot)
+{
+    SavedGame game({.Bought = {"Desk", "Stand", "StorageHat"}, .Porters = 1, .Prepare = FillStand});
+    Player& first = *OpenMap().Player();
+    for (const bool porter : {false, true})
+    {
+        Ref<BotComponentMover> walker;
+        const auto findWalker = [&] {
+            for (const Ref<Bot>& bot : OpenMap().GetMapObjects<Bot>())
+                if (const auto mover = bot->Get<BotComponentMover>();
+                    mover->CurrentState() == BotComponentMover::State::MOVING_TO_MAP_OBJECT &&
+                    bot->NavigationAgent().RemainingDistance() > 2 &&
+                    static_cast<bool>(bot->Get<BotComponentPorter>()) == porter)
+                    walker = mover;
+            return static_cast<bool>(walker);
+        };
+        ASSERT_TRUE(game->WaitUntil(findWalker, 30)) << porter;
+        const Ref<MapObjectStayPoint> place = walker->StayPoint();
+        place->AddCharacterStayOnPoint(first);
+        game->Wait(0.25f);
+        const bool goesOn = walker->StayPoint() == place && walker->CurrentState() != BotComponentMover::State::NONE;
+        EXPECT_EQ(goesOn, porter) << (porter ? "a porter" : "a customer");
+        place->RemoveCharacterStayOnPoint(first);
+    }
 }
 
 TEST(StayPoints, ANewcomerGoesBehindTheLastOneOrIntoAGap)

@@ -1,5 +1,6 @@
 #include "drive/AutoPlayer.h"
 #include "gameplay/SavedGame.h"
+#include "gameplay/map/MapLoader.h"
 #include "gameplay/map/PlayerNavigationView.h"
 #include "gameplay/map/ShopConfig.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
@@ -107,6 +108,31 @@ TEST(Tutorial, AnOwnerOfTheCleanerPackNeedNotThrowTrash)
                         Game::User().Settings().SetBought(Pack::Cleaner);
                     }});
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_STEP_FINISH);
+}
+
+TEST(Tutorial, TheDoorToTheFoyerLeadsThereAndEndsOnlyTheStepOfAFinishedShop)
+{
+    struct Case
+    {
+        int Step;
+        int StepInFoyer;
+    };
+    for (const Case& each : {Case{Tutor::TUTOR_COMPLETE_SHOP, Tutor::TUTOR_COMPLETE_FOYER},
+                             Case{Tutor::TUTOR_STEP_GARBAGE_COLLECT, Tutor::TUTOR_STEP_GARBAGE_COLLECT}})
+    {
+        SavedGame game({.Location = 1, .Step = each.Step, .Prepare = [&](Settings&) {
+                            BuyAll(1);
+                            if (each.Step == Tutor::TUTOR_COMPLETE_SHOP)
+                                Game::User().Maps().Data().CompleteMap(1);
+                        }});
+        int stepAtTheDoor = -1;
+        const Lifetime listening;
+        Game::MapLoader().MapUnload.Add(listening, [&] { stepAtTheDoor = game->TutorStep(); });
+        game->Walk("Exit");
+        ASSERT_TRUE(game->WaitUntil([&] { return game->Location() == FOYER_LOCATION; }, 5)) << each.Step;
+        EXPECT_EQ(stepAtTheDoor, each.StepInFoyer) << "before the shop is left";
+        EXPECT_EQ(game->TutorStep(), each.StepInFoyer);
+    }
 }
 
 TEST(Tutorial, TheFoyerPaysItsBonusOnceAndSellsTheNextShop)

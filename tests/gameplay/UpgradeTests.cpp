@@ -52,6 +52,33 @@ TEST(BuyPoint, OffersTheRestForGemsAndUpgradesABusyDeskOnceItIsFree)
     EXPECT_EQ(Record("Desk").LevelId, 2);
 }
 
+TEST(BuyPoint, OffersGemsOnlyToAPlayerPastTheFirstStepWithoutMoneyAndLittleMissing)
+{
+    struct Case
+    {
+        int Step;
+        int Money;
+        int MostMissing;
+        bool Offered;
+    };
+    // The next level of the desk costs 50.
+    for (const Case& each : {Case{TutorController::TUTOR_STEP_BASE_OBJECTS, 0, 100, false},
+                             Case{TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE, 0, 100, true},
+                             Case{TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE, 3, 47, true},
+                             Case{TutorController::TUTOR_STEP_SHOE_STORAGE_MOVE, 3, 46, false}})
+    {
+        SavedGame game(
+            {.Step = each.Step, .Bought = {"Desk"}, .Money = each.Money, .Gems = 5, .Prepare = [&](Settings& settings) {
+                 settings.MaxMoneyCountToForceUpgrade = each.MostMissing;
+             }});
+        Scene::FindObject("BuyDesk")->SetPosition({0, 0, 6});
+        game.StandAt("BuyDesk", 0.5f);
+        EXPECT_EQ(Scene::FindFirst<MapUpgradeBubble>() != nullptr, each.Offered)
+            << each.Step << " with " << each.Money << " and at most " << each.MostMissing;
+        EXPECT_EQ(game->Money2(), 5);
+    }
+}
+
 TEST(Upgrade, TakesTheFreeLevelsThatItUnlocks)
 {
     SavedGame game({.Money = 10});
