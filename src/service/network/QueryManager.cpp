@@ -232,6 +232,7 @@ void QueryManager::Process()
         return;
 
     inProcess = true;
+    isStalled = false;
     Post(queue.front()).Then(this, [this](const HttpResponse& response) {
         Log::Guard([&] { OnTransferEnded(response); });
     });
@@ -284,9 +285,9 @@ bool QueryManager::OnConnectionError()
         for (Queued& request : std::exchange(queue, {}))
             Finish(request, NoInternet());
 
-    // What stays in the queue is not sent again by itself, so there is no answer to wait for.
-    if (const std::optional<Promise<>> waiting = lastAnswers)
-        waiting->Resolve();
+    // What stays in the queue is not sent again by itself, so there is no answer to wait for, now or later.
+    isStalled = !queue.empty();
+    CheckLastAnswers();
     return true;
 }
 
@@ -371,7 +372,7 @@ void QueryManager::ReleaseLock(Queued& request)
 
 void QueryManager::CheckLastAnswers()
 {
-    if (const std::optional<Promise<>> waiting = lastAnswers; waiting && IsLastSequenceGot())
+    if (const std::optional<Promise<>> waiting = lastAnswers; waiting && (IsLastSequenceGot() || isStalled))
         waiting->Resolve();
 }
 
