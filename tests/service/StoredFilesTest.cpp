@@ -1,6 +1,7 @@
 #include "ServiceTest.h"
 
 #include "engine/async/Threads.h"
+#include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Preferences.h"
@@ -61,6 +62,42 @@ TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
             else
                 EXPECT_EQ(*loaded.Data().GetSettings()["mark"], damaged + 1);
         }
+}
+
+TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)
+{
+    TestGame game(LOADED);
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    std::vector<std::string> reports;
+    std::vector<Json> entries = game.Server().Entries(Game::User().Uid());
+    for (Json& entry : entries)
+        if (entry["req"]["act"] == "no_udata")
+            reports.push_back(entry["req"]["data"]["error"]);
+
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("user_data.json"), HasSubstr("user_data_back.json"),
+                                     HasSubstr("user_data_last_session.json"), "No user_data in user_data_prefs"));
+    EXPECT_EQ(entries.at(0)["req"]["seq"], 1);
+}
+
+TEST(StoredProfile, WritesOnlyAfterACommitAndStampsTheTimeOnlyWhileAllowed)
+{
+    TestGame game(LOADED);
+    const fs::path file = game.DataFolder() / "user_data.json";
+    for (const bool stamps : {false, true})
+    {
+        LocalServiceProvider::SetSaveLastSessionTimeAvailable(stamps);
+        Profile().User->LastActionTime = 5;
+        LocalServiceProvider::Current().Commit();
+        fs::remove(file);
+        game.Frames();
+        Background::WaitUntilIdle();
+        EXPECT_EQ(ParseJson(Files::Read(file).value())["user"]["last_action_tm"], stamps ? GameTime::Now() : 5);
+
+        fs::remove(file);
+        game.Frames();
+        Background::WaitUntilIdle();
+        EXPECT_FALSE(fs::exists(file)) << "a frame without a commit writes nothing";
+    }
 }
 
 TEST(StoredProfile, TheGameStartsAndSyncsWhicheverFileIsDamaged)
