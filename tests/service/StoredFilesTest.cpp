@@ -1,6 +1,7 @@
 #include "ServiceTest.h"
 
 #include "engine/async/Threads.h"
+#include "engine/base/Build.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
@@ -233,6 +234,25 @@ TEST(FileStore, ARefusedWriteDoesNotKeepTheNewVersion)
     group.SaveFileWithVersion("extra", "{}", 5);
     EXPECT_EQ(group.GetMax("extra"), 0);
     EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+}
+
+TEST(FileStore, AnUpdateOfTheGameClearsTheDownloadedGroupsOnce)
+{
+    TestGame game(LOADED);
+    const std::string current(Build::Version());
+    for (const auto& [stored, clears] :
+         {std::pair("", true), std::pair("0.0.1", true), std::pair(current.c_str(), false), std::pair("99.0.0", false)})
+    {
+        fs::create_directories(game.DataFolder() / "grp_3");
+        Preferences::Get().SetString("stat_ver", stored);
+        Game::MobileServiceProvider().TryClearOldStaticData();
+        EXPECT_EQ(fs::exists(game.DataFolder() / "grp_3"), !clears) << stored;
+        EXPECT_EQ(Preferences::Get().GetString("stat_ver"), clears ? current : stored);
+
+        fs::create_directories(game.DataFolder() / "grp_3");
+        Game::MobileServiceProvider().TryClearOldStaticData();
+        EXPECT_TRUE(fs::exists(game.DataFolder() / "grp_3")) << stored;
+    }
 }
 
 TEST(FileStore, DrawsGroupsByWeight)
