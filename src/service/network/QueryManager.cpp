@@ -314,6 +314,9 @@ void QueryManager::ShowNoConnection()
 {
     Game::Windows().HolderSetTopOrder();
     Game::Locker().ClearAllLocks();
+    // Their occurrences are gone: releasing them later would take those of requests made after the window.
+    for (Queued& request : queue)
+        request.HoldsLock = false;
 
     const auto lower = [] { Game::Windows().HolderSetBaseOrder(); };
     if (const Ref<InfoWindow> window = InfoWindow::Of("no connection", "No connection"))
