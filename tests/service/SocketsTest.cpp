@@ -113,6 +113,19 @@ public:
         return received;
     }
 
+    /// Takes every waiting connection and breaks it off at once; gives how many there were.
+    int ResetWaiting() const
+    {
+        int count = 0;
+        for (int next = 0; (next = accept(listener, nullptr, nullptr)) >= 0; ++count)
+        {
+            const linger abrupt{.l_onoff = 1, .l_linger = 0};
+            setsockopt(next, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+            close(next);
+        }
+        return count;
+    }
+
     void Send(std::string_view bytes) const { send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     void HangUp() { close(std::exchange(client, -1)); }
 
@@ -165,6 +178,21 @@ TEST_F(SocketsTest, TcpReportsAFailedConnectOnce)
     controller.Subscribe({"a", "b"}, "pool");
     Until([] { return false; }, 7);
     EXPECT_THAT(events, ElementsAre("OnFail"));
+}
+
+TEST_F(SocketsTest, TcpKeepsToOneReconnectHoweverManySendsFail)
+{
+    TcpPeer peer;
+    SocketController controller({"db", "127.0.0.1", peer.Port}, 60);
+    Watch(controller);
+    controller.Subscribe({"a", "b", "c", "d"}, "pool");
+
+    int connections = 0;
+    Until([&] { return (connections += peer.ResetWaiting()) >= 40; }, 20);
+    EXPECT_GE(connections, 40);
+    // Each connection is lost once; a reconnect for every failed send would multiply them.
+    EXPECT_LE(std::ranges::count(events, "connect"), connections);
+    EXPECT_LE(events.size(), 3u * connections);
 }
 
 TEST_F(SocketsTest, APoolRenewsItsSocketAndReconnectsOnlyAfterABreak)

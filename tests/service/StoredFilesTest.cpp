@@ -1,6 +1,8 @@
 #include "ServiceTest.h"
 
 #include "engine/async/Threads.h"
+#include "engine/base/Build.h"
+#include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Preferences.h"
@@ -61,6 +63,42 @@ TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
             else
                 EXPECT_EQ(*loaded.Data().GetSettings()["mark"], damaged + 1);
         }
+}
+
+TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)
+{
+    TestGame game(LOADED);
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    std::vector<std::string> reports;
+    std::vector<Json> entries = game.Server().Entries(Game::User().Uid());
+    for (Json& entry : entries)
+        if (entry["req"]["act"] == "no_udata")
+            reports.push_back(entry["req"]["data"]["error"]);
+
+    EXPECT_THAT(reports, ElementsAre(HasSubstr("user_data.json"), HasSubstr("user_data_back.json"),
+                                     HasSubstr("user_data_last_session.json"), "No user_data in user_data_prefs"));
+    EXPECT_EQ(entries.at(0)["req"]["seq"], 1);
+}
+
+TEST(StoredProfile, WritesOnlyAfterACommitAndStampsTheTimeOnlyWhileAllowed)
+{
+    TestGame game(LOADED);
+    const fs::path file = game.DataFolder() / "user_data.json";
+    for (const bool stamps : {false, true})
+    {
+        LocalServiceProvider::SetSaveLastSessionTimeAvailable(stamps);
+        Profile().User->LastActionTime = 5;
+        LocalServiceProvider::Current().Commit();
+        fs::remove(file);
+        game.Frames();
+        Background::WaitUntilIdle();
+        EXPECT_EQ(ParseJson(Files::Read(file).value())["user"]["last_action_tm"], stamps ? GameTime::Now() : 5);
+
+        fs::remove(file);
+        game.Frames();
+        Background::WaitUntilIdle();
+        EXPECT_FALSE(fs::exists(file)) << "a frame without a commit writes nothing";
+    }
 }
 
 TEST(StoredProfile, TheGameStartsAndSyncsWhicheverFileIsDamaged)
@@ -196,6 +234,25 @@ TEST(FileStore, ARefusedWriteDoesNotKeepTheNewVersion)
     group.SaveFileWithVersion("extra", "{}", 5);
     EXPECT_EQ(group.GetMax("extra"), 0);
     EXPECT_THAT(game.TakeErrors(), SizeIs(1));
+}
+
+TEST(FileStore, AnUpdateOfTheGameClearsTheDownloadedGroupsOnce)
+{
+    TestGame game(LOADED);
+    const std::string current(Build::Version());
+    for (const auto& [stored, clears] :
+         {std::pair("", true), std::pair("0.0.1", true), std::pair(current.c_str(), false), std::pair("99.0.0", false)})
+    {
+        fs::create_directories(game.DataFolder() / "grp_3");
+        Preferences::Get().SetString("stat_ver", stored);
+        Game::MobileServiceProvider().TryClearOldStaticData();
+        EXPECT_EQ(fs::exists(game.DataFolder() / "grp_3"), !clears) << stored;
+        EXPECT_EQ(Preferences::Get().GetString("stat_ver"), clears ? current : stored);
+
+        fs::create_directories(game.DataFolder() / "grp_3");
+        Game::MobileServiceProvider().TryClearOldStaticData();
+        EXPECT_TRUE(fs::exists(game.DataFolder() / "grp_3")) << stored;
+    }
 }
 
 TEST(FileStore, DrawsGroupsByWeight)

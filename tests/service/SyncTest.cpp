@@ -216,6 +216,42 @@ TEST(Sync, AnAttendedRequestWithoutInternetIsKeptForTheNextAttempt)
     EXPECT_TRUE(game.WaitUntil([&] { return answer.IsResolved(); }));
 }
 
+TEST(Sync, RequestsKeptWithoutInternetDoNotReleaseTheLockOfALaterOne)
+{
+    TestGame game;
+    game.Server().AnswerWith("unlink", R"({"success": false})");
+    game.Server().Misbehave(Fault::Hang, "reset_moves");
+    Device::Get().IsInternetReachable = false;
+    const auto first = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
+    const auto second = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
+    game.Wait(1);
+    ASSERT_THAT(game.Locks(), IsEmpty());
+
+    Device::Get().IsInternetReachable = true;
+    Game::ServiceProvider().RequestPromise(LocalResetMovesOperation{}, true);
+    ASSERT_TRUE(game.WaitUntil([&] { return first.IsResolved() && second.IsResolved(); }));
+    EXPECT_THAT(game.Locks(), ElementsAre("REQUEST_LOCK_KEY"));
+    game.Server().Behave();
+}
+
+TEST(Sync, AReloadDoesNotWaitForARequestKeptAfterAFailedTransfer)
+{
+    TestGame game;
+    game.Server().AnswerWith("unlink", R"({"success": false})");
+    Device::Get().IsInternetReachable = false;
+    const auto kept = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
+    game.Wait(1);
+    ASSERT_TRUE(kept.IsPending());
+    game.Tap(game.Buttons().at(0));
+
+    // The push channel, for one, can find the server again while the request waits for the next one.
+    Device::Get().IsInternetReachable = true;
+    Game::Network().OnHaveInternet();
+    GameReloader::Reload(false, false);
+    game.Start();
+    EXPECT_TRUE(game.CanSteer());
+}
+
 TEST(Sync, BatchedCommandsTravelTogetherWithoutTheSharedFields)
 {
     TestGame game({.Until = StartUntil::Loaded});

@@ -232,6 +232,7 @@ void QueryManager::Process()
         return;
 
     inProcess = true;
+    isStalled = false;
     Post(queue.front()).Then(this, [this](const HttpResponse& response) {
         Log::Guard([&] { OnTransferEnded(response); });
     });
@@ -284,9 +285,9 @@ bool QueryManager::OnConnectionError()
         for (Queued& request : std::exchange(queue, {}))
             Finish(request, NoInternet());
 
-    // What stays in the queue is not sent again by itself, so there is no answer to wait for.
-    if (const std::optional<Promise<>> waiting = lastAnswers)
-        waiting->Resolve();
+    // What stays in the queue is not sent again by itself, so there is no answer to wait for, now or later.
+    isStalled = !queue.empty();
+    CheckLastAnswers();
     return true;
 }
 
@@ -313,6 +314,9 @@ void QueryManager::ShowNoConnection()
 {
     Game::Windows().HolderSetTopOrder();
     Game::Locker().ClearAllLocks();
+    // Their occurrences are gone: releasing them later would take those of requests made after the window.
+    for (Queued& request : queue)
+        request.HoldsLock = false;
 
     const auto lower = [] { Game::Windows().HolderSetBaseOrder(); };
     if (const Ref<InfoWindow> window = InfoWindow::Of("no connection", "No connection"))
@@ -371,7 +375,7 @@ void QueryManager::ReleaseLock(Queued& request)
 
 void QueryManager::CheckLastAnswers()
 {
-    if (const std::optional<Promise<>> waiting = lastAnswers; waiting && IsLastSequenceGot())
+    if (const std::optional<Promise<>> waiting = lastAnswers; waiting && (IsLastSequenceGot() || isStalled))
         waiting->Resolve();
 }
 

@@ -109,6 +109,8 @@ private:
 
     std::deque<Queued> queue;
     bool inProcess = false;
+    /// The queue waits, after a failed transfer, for the next request to send it again.
+    bool isStalled = false;
     std::uint32_t sequence = 1;
     std::uint32_t lastAnsweredSequence = 0;
     bool acceptsRequests = true;

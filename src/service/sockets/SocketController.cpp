@@ -121,6 +121,7 @@ void SocketController::Disconnect()
     // Calls off the timer, and a connect or reconnect that is under way.
     RenewLifetime();
     connecting.reset();
+    isReconnecting = false;
     channels.clear();
     client.reset();
     if (wasOpen)
@@ -212,10 +213,14 @@ Promise<> SocketController::Send(const std::string& message, int attemptsLeft)
         return Promise<>::Rejected();
 
     return Connect().Then(this, [=, this] {
+        // Another send that failed on the same connection has already started the next one.
+        if (!client || client->State() != SocketState::Open)
+            return Send(message, attemptsLeft - 1);
+
         GameLogger::Debug(fmt::format("{} Trying send: {}", TAG, message));
         try
         {
-            if (client && client->Write(message))
+            if (client->Write(message))
             {
                 GameLogger::Debug(fmt::format("{} >> {}", TAG, message));
                 return Promise<>::Resolved();
@@ -238,11 +243,15 @@ void SocketController::Reconnect(std::string_view reason, float delay)
         client.reset();
     timer.Dispose();
     OnDisconnect.Emit(reason);
+    // One at a time: each send that fails meanwhile would otherwise add a reconnect that subscribes everything again.
+    if (std::exchange(isReconnecting, true))
+        return;
 
     GameLogger::Debug(delay > 0 ? fmt::format("{} Trying reconnect to socket after {} sec", TAG, delay)
                                 : fmt::format("{} Trying reconnect to socket immediate", TAG));
     (delay > 0 ? Schedule::Seconds(delay) : Promise<>::Resolved())
         .Then(unlessDisconnected, [this] { return Connect(); })
+        .Finally(unlessDisconnected, [this] { isReconnecting = false; })
         .Then(unlessDisconnected, [this] {
             // One attempt each: a failure reconnects, and that subscribes everything again.
             for (const auto& [name, pool] : std::vector(channels))

@@ -84,6 +84,7 @@ private:
     /// Game time of the last bytes received, connect or ping.
     std::int64_t lastPingTime = 0;
     bool waitingForPong = false;
+    bool isReconnecting = false;
 };
 
 }
