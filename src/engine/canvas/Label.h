@@ -35,7 +35,6 @@ public:
     const std::string& Text() const { return text; }
     void SetText(std::string value);
 
-
     const TextStyle& Style() const { return style; }
     void SetStyle(const TextStyle& value) { style = value; }
 

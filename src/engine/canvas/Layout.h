@@ -55,7 +55,6 @@ public:
     bool IgnoresLayout() const { return ignore; }
     void SetIgnoresLayout(bool value);
 
-
     LayoutSize Measure(Axis axis) override { return {min[axis], preferred[axis], flexible[axis]}; }
     int LayoutPriority() const override { return priority; }
 

@@ -32,7 +32,6 @@ class ModelRenderer : public Component
 public:
     static void Describe(Fields<ModelRenderer>& fields);
 
-
     const Material& GetMaterial() const { return material; }
     void SetMaterial(Material value);
 
