@@ -176,7 +176,9 @@ void UserItems::Clear()
 void UserItems::OnDropStart(const ItemCount& itemCount)
 {
     inFlight[itemCount.ItemId] = Saturated(std::int64_t{GetDropedCount(itemCount.ItemId)} + itemCount.Count);
-    RemoveItems(itemCount);
+
+    // Withheld from the counter that the landing raises again, not from the item that a removal would take instead.
+    ChangeCount(itemCount.ItemId, -std::int64_t{itemCount.Count});
     OnDropStartEvent.Emit(itemCount);
 }
 

@@ -65,6 +65,19 @@ TEST_F(Windows, AnErrorStandsAloneUntilItsButtonIsPressed)
     Tap("Ok");
     EXPECT_TRUE(couldOpen);
     EXPECT_THAT(game.Windows(), ElementsAre());
+
+    // A request that fails again at once, from the callback of the last error, gets a window of its own.
+    bool retried = false;
+    InfoWindow::OfError("server_not_available", "",
+                        [&] { InfoWindow::OfError("server_not_available", "", [&] { retried = true; }); });
+    Settle();
+    Tap("Ok");
+    Settle();
+    EXPECT_EQ(game.Windows().size(), 1u);
+    EXPECT_FALSE(Game::Windows().NewWindowsCreationAvailable());
+    Tap("Ok");
+    EXPECT_TRUE(retried);
+    EXPECT_TRUE(Game::Windows().NewWindowsCreationAvailable());
 }
 
 TEST_F(Windows, AnEventUpdateCanBeLeftAndAForcedOneCannot)

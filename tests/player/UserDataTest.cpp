@@ -153,6 +153,12 @@ TEST(UserItems, TakesALinkedItemInPlaceOfItself)
     items.RemoveItems(7, 2);
     items.RemoveItems(8, 5);
 
+    // A reward of linked items in flight is held back from its own counter only.
+    items.OnDropStart(ItemCount(7, 1));
+    EXPECT_EQ(items.GetCount("hour"), 1);
+    EXPECT_EQ(items.Money2(), 2800);
+    items.OnDropFinish(ItemCount(7, 1));
+
     EXPECT_EQ(items.GetCount("hour"), 2);
     EXPECT_EQ(items.Money2(), 2800);
     EXPECT_EQ(items.Money1(), 0);

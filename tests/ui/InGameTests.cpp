@@ -10,6 +10,7 @@
 #include "player/UserData.h"
 #include "player/UserItems.h"
 #include "player/static/StaticData.h"
+#include "support/TestCanvas.h"
 #include "support/game/TestGame.h"
 #include "ui/controls/Buttons.h"
 #include "ui/items/DropController.h"
@@ -176,6 +177,25 @@ TEST_F(InGame, ATimerButtonCountsDownAndReportsOnce)
     game.Wait(6);
     EXPECT_EQ(button.Get<Label>()->Text(), "00:00:00");
     EXPECT_EQ(done, 1);
+
+    button.SetupTimer({}, 0, [&] { ++done; });
+    EXPECT_EQ(done, 2);
+    game.Wait(2);
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(InGame, AFlightsMainArcLastsASecondDividedByItsSpeed)
+{
+    for (const auto& [speed, seconds] : {std::pair{2.f, 0.5f}, {0.f, 1.f}, {0.5f, 2.f}})
+    {
+        Object& icon = Add<UiRect>(R"({"UiRect": {"size": 10}})").GetObject();
+        Drops().Fly(icon, Vec3(0), Vec3(300, 0, 0), {.NeedRandTime = false, .Speed = speed});
+        game.Wait(seconds * 0.9f);
+        EXPECT_LT(icon.LocalPosition().x, 290) << speed;
+        game.Wait(seconds * 0.1f + 0.05f);
+        EXPECT_THAT(Vec2(icon.LocalPosition()), IsAt(300, 0)) << speed;
+        icon.Destroy();
+    }
 }
 
 TEST_F(InGame, AButtonKindWithoutAnIconKeepsItsCaption)

@@ -34,7 +34,10 @@ struct Windows : testing::Test
     {
         canvas.AddContent("Plain.json", PLAIN_WINDOW);
         WindowsHolder::Add("PlainWindow", "Plain");
-        windows.WindowClosedAllEvent.Add([this](const Ref<AbstractWindow>&) { ++allClosed; });
+        windows.WindowClosedAllEvent.Add([this](const Ref<AbstractWindow>& last) {
+            ++allClosed;
+            lastClosed = last;
+        });
     }
 
     Ref<PlainWindow> Open(bool closeAllOther = false) { return windows.ScreenChange<PlainWindow>(closeAllOther); }
@@ -50,6 +53,7 @@ struct Windows : testing::Test
     static float AlphaOf(const Ref<PlainWindow>& window) { return window->Get<CanvasGroup>()->Alpha; }
 
     int allClosed = 0;
+    Ref<AbstractWindow> lastClosed;
     TestCanvas canvas;
     WindowsController& windows = canvas.Add<WindowsController>(R"({"WindowsController": {}})");
 };
@@ -80,6 +84,21 @@ TEST_F(Windows, ACoveredWindowFadesOutAndComesBackWhenTheTopOneIsClosed)
     canvas.Frames();
     EXPECT_TRUE(noneOpen.IsResolved());
     EXPECT_EQ(allClosed, 1);
+}
+
+TEST_F(Windows, TheLastWindowLeavesTheStackAFrameAfterItStartsClosing)
+{
+    const auto window = OpenAndWait();
+    canvas.TapAt({160, 160});
+    EXPECT_TRUE(window->IsClosing());
+    EXPECT_TRUE(IsCurrent(window));
+    EXPECT_EQ(allClosed, 0);
+
+    canvas.Frames();
+    EXPECT_FALSE(windows.CurrentScreen().Value());
+    EXPECT_EQ(windows.OpenedWindowsCount(), 0);
+    EXPECT_EQ(allClosed, 1);
+    EXPECT_TRUE(lastClosed == window);
 }
 
 TEST_F(Windows, OneOpenedInTheSameFrameStaysHiddenUnderTheNext)
