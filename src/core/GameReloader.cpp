@@ -114,8 +114,10 @@ void GameReloader::SetIsActive(bool value)
     if (!Game::Alive() || std::exchange(active, value) == value)
         return;
     Log::Debug(fmt::format("{} ApplicationFocus = {}", TAG, Strings::FlagText(active)));
+    // A check still waiting belongs to a return that has already ended, or to one that has come again.
+    resumeCheck.RenewLifetime();
     if (active)
-        Utils::NextFrame(3).Then(this, [this] { CheckResume(); }).Done();
+        Utils::NextFrame(3).Then(resumeCheck, [this] { CheckResume(); }).Done();
     else
         OnPause();
 }

@@ -48,6 +48,7 @@ private:
     Promise<> nextFocus;
     bool refreshPending = false;
     Lifetime refresh;
+    Lifetime resumeCheck;
 };
 
 }

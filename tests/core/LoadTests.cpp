@@ -7,9 +7,11 @@
 #include "engine/base/Input.h"
 #include "engine/base/Screen.h"
 #include "engine/scene/Scene.h"
+#include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/MapLoader.h"
+#include "player/ServerDataUpdater.h"
 #include "player/UserData.h"
 #include "player/UserMap.h"
 #include "server/GameServer.h"
@@ -197,6 +199,29 @@ TEST(Resume, RefreshesThePlayerOnlyAfterALongerPause)
     EXPECT_EQ(events, "away back away back away back ");
 }
 
+TEST(Resume, IsHeardOnlyForAReturnThatLasts)
+{
+    TestGame game;
+    std::string events;
+    Game::GameReloader().ApplicationUnFocus.Add([&] { events += "away "; });
+    Game::GameReloader().ApplicationFocus.Add([&] { events += "back "; });
+
+    // The check on a return waits a few frames: going away again within them is no return at all.
+    for (const auto& [pauses, heard] : {std::pair(std::vector{true, false, true}, "away away "),
+                                        {std::vector{false}, "back "},
+                                        {std::vector{true, false, true, false}, "away away back "}})
+    {
+        events.clear();
+        for (const bool paused : pauses)
+        {
+            game.Host().Engine().SetPaused(paused);
+            game.Frames(1);
+        }
+        game.Frames(5);
+        EXPECT_EQ(events, heard);
+    }
+}
+
 TEST(Resume, RefreshesAgainAfterAReloadHasCutARefreshShort)
 {
     TestGame game;
@@ -288,6 +313,26 @@ TEST(ServerData, AProfileThatComesWithTheLoginIsNotLost)
         game->Wait(3);
         EXPECT_EQ(game->Money2(), gems);
         EXPECT_EQ(game->Shows("InfoWindow Update"), sync);
+    }
+}
+
+TEST(ServerData, TakesOffersOnlyFromTheServerAndAfterTheProfile)
+{
+    TestGame game;
+    const int offerId = 7;
+    for (const bool isLocal : {true, false})
+    {
+        // The profile holds no offer, so one applied before it would be wiped by it.
+        Json answer = ProfileWithGems(isLocal ? 66 : 77, true);
+        answer["is_local"] = isLocal;
+        answer["serv"][Game::User().Uid()]["actions"] = {
+            {std::to_string(offerId), {{"type", "sale"}, {"tm", GameTime::Now() + 600}}}};
+        Game::ServerDataUpdater().Update(FromJsonText<BaseApiResponse>(answer.dump()));
+        game.TapWhenShown("Ok");
+
+        EXPECT_EQ(game.Money2(), isLocal ? 66 : 77);
+        EXPECT_EQ(LocalServiceProvider::Current().Data().GetRemote().GetOffers().contains(offerId), !isLocal)
+            << isLocal;
     }
 }
 
