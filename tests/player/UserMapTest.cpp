@@ -210,6 +210,17 @@ TEST_F(UserMapTest, PassesOverWhatTheStaticDataDoNotKnow)
     EXPECT_THAT(game.TakeErrors(), ElementsAre("Element '404' not found in collection Entities"));
 }
 
+TEST_F(UserMapTest, KeepsTheStoredProgressOfAnObjectThatAnAnswerNamesAgain)
+{
+    desk.Data().BuyMoney = 10;
+    ApplyAnswer(R"({"user": {"maps": {"maps": {"1": {"objects": {"Desk": {"eid": 1, "l": 2, "bm": 150}}}}}}})");
+
+    EXPECT_THAT(map.MapObjects(), SizeIs(2));
+    EXPECT_EQ(&desk.Data(), StoredProfile().GetMaps().Maps[1]->Objects["Desk"].get());
+    EXPECT_EQ(desk.Level(), nullptr);
+    EXPECT_EQ(desk.Data().BuyMoney, 10);
+}
+
 TEST_F(UserMapTest, MovesOverToAProfileThatReplacesTheStoredOne)
 {
     Own(GEMS, 9);
