@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "core/SoundManager.h"
+#include "foundation/GameLogger.h"
 #include "gameplay/map/PostPurchaseActionController.h"
 #include "player/GameChecks.h"
 #include "player/ServerDataUpdater.h"
@@ -10,6 +11,8 @@
 #include "service/network/Operations.h"
 #include "service/provider/IServiceProvider.h"
 #include "service/serverobjects/ServerMaps.h"
+
+#include <optional>
 
 namespace tillwave
 {
@@ -59,20 +62,31 @@ void UserMapUpgrades::Upgrade(const std::string& type, const std::string& upgrad
     if (!next)
         return;
 
+    std::optional<ItemCount> cost;
     if (price == PriceType::MONEY_1 || price == PriceType::MONEY_2)
     {
-        const ItemCount& cost = price == PriceType::MONEY_1 ? next->PriceMoney1 : next->PriceMoney2;
-        if (!Game::Checks().EnoughItems(cost))
+        cost = price == PriceType::MONEY_1 ? next->PriceMoney1 : next->PriceMoney2;
+        if (!Game::Checks().EnoughItems(*cost))
             return;
-        Game::User().Items().RemoveItems(cost);
     }
 
-    Game::Sound().OnUnitUpgrade();
+    // The counter follows the stored profile only once the command has taken the price from it: a step that the
+    // stored profile cannot take (its table changed under it) is refused, and must cost nothing.
     Game::ServiceProvider()
         .RequestPromise(MapUpgradeStaffOperation{location.Id, type, upgradeId, price}, true)
-        .Then(ServerDataUpdater::Apply)
+        .Then([cost, upgradeId](const ResponsePtr& response) {
+            if (!response->Error.empty())
+            {
+                GameLogger::Warning("[UserMapUpgrades] " + response->Error);
+                return;
+            }
+            if (cost)
+                Game::User().Items().RemoveItems(*cost);
+            Game::Sound().OnUnitUpgrade();
+            ServerDataUpdater::Apply(response);
+            PostPurchaseActionController::OnUnitUpgrade().Emit(upgradeId);
+        })
         .Done();
-    PostPurchaseActionController::OnUnitUpgrade().Emit(upgradeId);
 }
 
 }

@@ -9,6 +9,7 @@
 #include "player/bank/UserBankPacks.h"
 #include "player/offers/UserOffer.h"
 #include "player/offers/UserOffers.h"
+#include "service/serverobjects/ServerAd.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
@@ -74,6 +75,23 @@ TEST_F(UserAdsTest, OffersARewardOnlyWhenTheServerAndThePlayerAllowIt)
     EXPECT_FALSE(IsAvailable());
     game.Wait(2.5f);
     EXPECT_TRUE(IsAvailable());
+}
+
+TEST_F(UserAdsTest, StoresWhatARecordNamesAndKeepsWhatItLeavesOut)
+{
+    const std::size_t partners = Game::User().Ads().GetUserAdPoint(UserAdType::AD_BOOST_SPEED)->Partners().size();
+    ASSERT_GT(partners, 0u);
+    ApplyAnswer(R"({"user": {"adverts": {"7": {"tm": 5}, "50": {"type": "reward", "tm": 6}}}})");
+
+    const ServerAds& stored = *StoredProfile().GetUser().Ads;
+    EXPECT_TRUE(stored.contains(UserAdType::AD_INTERSTITIAL));
+    EXPECT_EQ(stored.Find(POINT)->Time, 6);
+    const ServerAd& speed = *stored.Find(UserAdType::AD_BOOST_SPEED);
+    EXPECT_EQ(speed.Time, 5);
+    EXPECT_EQ(speed.AdvertType, "reward");
+    ASSERT_TRUE(speed.Partners);
+    EXPECT_THAT(*speed.Partners, SizeIs(partners));
+    EXPECT_THAT(Game::User().Ads().GetUserAdPoint(UserAdType::AD_BOOST_SPEED)->Partners(), SizeIs(partners));
 }
 
 TEST_F(UserAdsTest, ShowsTheServersAdvertAndPassesOverThoseThatCannotShow)

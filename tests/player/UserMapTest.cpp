@@ -66,6 +66,26 @@ TEST_F(UserMapTest, PaysATenthOfThePriceAtATimeAsFarAsTheMoneyGoes)
     EXPECT_EQ(desk.MoneyCountToUpgrade(), 200);
 }
 
+TEST_F(UserMapTest, ATickPaysNoMoreThanIsMissingOrOwned)
+{
+    Build(desk);
+    struct Case
+    {
+        int Paid;
+        int Money;
+        int Tick;
+    };
+    // The desk's next level costs 200, so a whole tick is 20.
+    for (const Case& each : {Case{195, 1000, 5}, Case{0, 4, 4}, Case{0, 1000, 20}, Case{200, 1000, 0}, Case{0, 0, 0}})
+    {
+        desk.Data().BuyMoney = each.Paid;
+        Own(CASH, each.Money);
+        EXPECT_EQ(desk.AddMoneyToUpgrade(), each.Tick > 0) << each.Paid << " paid with " << each.Money;
+        EXPECT_EQ(desk.Data().BuyMoney, each.Paid + each.Tick);
+        EXPECT_EQ(Holding(CASH), Both(each.Money - each.Tick));
+    }
+}
+
 TEST_F(UserMapTest, SellsTheRestOfAPriceForGems)
 {
     Build(desk);
@@ -161,6 +181,22 @@ TEST_F(UserMapTest, BuysStaffUpgradesStepByStep)
     EXPECT_EQ(Holding(GEMS), Both(50 - steps[2].PriceMoney2.Count));
 }
 
+TEST_F(UserMapTest, AStaffStepThatTheStoredProfileRefusesCostsNothing)
+{
+    // A stored step beyond the location's table, as after the table has been shortened.
+    StoredProfile().GetMaps().Maps[1]->Upgrades["hr"]["employee"] = 99;
+    UserMapUpgrades& upgrades = map.Upgrades();
+    const MapData::UpgradeSteps& steps = map.Data().GetUpgradesByTypeAndId("hr", "employee");
+    Own(CASH, 1000);
+    Own(GEMS, 50);
+
+    for (const PriceType price : {PriceType::MONEY_1, PriceType::MONEY_2, PriceType::AD})
+        upgrades.Upgrade("hr", "employee", price);
+    EXPECT_EQ(upgrades.GetUpgradeByTypeAndId("hr", "employee"), &steps[0]);
+    EXPECT_EQ(Holding(CASH), Both(1000));
+    EXPECT_EQ(Holding(GEMS), Both(50));
+}
+
 TEST_F(UserMapTest, PassesOverWhatTheStaticDataDoNotKnow)
 {
     ApplyAnswer(R"({"user": {"maps": {"maps": {
@@ -172,6 +208,17 @@ TEST_F(UserMapTest, PassesOverWhatTheStaticDataDoNotKnow)
               &map.Data().GetUpgradesByTypeAndId("hr", "speed")[0]);
     EXPECT_EQ(map.Upgrades().GetValue("hr", "capacity"), map.Data().GetUpgradesByTypeAndId("hr", "capacity")[1].Value);
     EXPECT_THAT(game.TakeErrors(), ElementsAre("Element '404' not found in collection Entities"));
+}
+
+TEST_F(UserMapTest, KeepsTheStoredProgressOfAnObjectThatAnAnswerNamesAgain)
+{
+    desk.Data().BuyMoney = 10;
+    ApplyAnswer(R"({"user": {"maps": {"maps": {"1": {"objects": {"Desk": {"eid": 1, "l": 2, "bm": 150}}}}}}})");
+
+    EXPECT_THAT(map.MapObjects(), SizeIs(2));
+    EXPECT_EQ(&desk.Data(), StoredProfile().GetMaps().Maps[1]->Objects["Desk"].get());
+    EXPECT_EQ(desk.Level(), nullptr);
+    EXPECT_EQ(desk.Data().BuyMoney, 10);
 }
 
 TEST_F(UserMapTest, MovesOverToAProfileThatReplacesTheStoredOne)

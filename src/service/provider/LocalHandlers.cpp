@@ -393,8 +393,25 @@ LocalHandlers::Result LocalHandlers::Handle(const LocalSaveServerProfileOperatio
 
 LocalHandlers::Result LocalHandlers::Handle(const LocalSaveServerAdOperation& command, BaseApiResponse&)
 {
-    // The server sends these again at every login, so they can wait for the next save.
-    profile.GetUser().Ads = command.Data;
+    // The server sends these again at every login, so they can wait for the next save. A record that names some
+    // points, or some fields of a point, leaves the rest as it is, as the player's ad points do: else a start without
+    // the server would find fewer points than the last run had.
+    std::optional<ServerAds>& stored = profile.GetUser().Ads;
+    if (!stored)
+        stored.emplace();
+    for (const auto& [id, record] : command.Data)
+    {
+        ServerAd* kept = stored->Find(id);
+        if (!kept)
+        {
+            (*stored)[id] = record;
+            continue;
+        }
+        ServerAd& point = *kept;
+        point.Time = record.Time ? record.Time : point.Time;
+        point.Count = record.Count ? record.Count : point.Count;
+        point.Partners = record.Partners ? record.Partners : point.Partners;
+    }
     return Result::Leave;
 }
 
