@@ -179,6 +179,28 @@ TEST(Booster, BothTablesAreReadAtTheFurtherPositionAndAnEmptyOneOffersNothing)
     EXPECT_FALSE(spawner.OnMap(money));
 }
 
+TEST(Booster, EachOpenedWindowMovesTheOfferOnUntilTheLastOne)
+{
+    SavedGame game({});
+    MapBoostersSpawner& spawner = OpenMap().BoostersSpawner();
+    const Item& money = *Game::Static().Items.BoostMoney();
+    const int& index = OpenMap().UserMap().ServerData().BoostMoneyIndex;
+    const int last = static_cast<int>(Game::Settings().MoneyPocketList[WORKSHOP - 1].size()) - 1;
+    ASSERT_GT(last, 0);
+
+    const auto goes = [&](bool wasWindowOpened) {
+        spawner.SpawnBoost(money);
+        spawner.OnBoostDispose(*spawner.OnMap(money), wasWindowOpened);
+    };
+    goes(false);
+    EXPECT_EQ(index, 0);
+    for (int opened = 1; opened <= last + 1; ++opened)
+    {
+        goes(true);
+        EXPECT_EQ(index, std::min(opened, last));
+    }
+}
+
 TEST(PremiumVisitor, ThrowsWhatWasBoughtAlongItsWalk)
 {
     SavedGame game(WithEarly(Item::BOOST_PREMIUM_VISITOR, 60));
