@@ -4,6 +4,8 @@
 #include "gameplay/mapobjects/MapObjectBoost.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "gameplay/mapobjects/machines/RepairTrade.h"
+#include "mobile/adverts/AdvertisingController.h"
+#include "player/ads/UserAdType.h"
 
 namespace tillwave
 {
@@ -97,6 +99,41 @@ TEST(Booster, SpeedLastsForItsTimeAndNoPickupComesMeanwhile)
     EXPECT_TRUE(Offer(Item::BOOST_SPEED));
 }
 
+TEST(Booster, DoesNotComeWhereItHasNothingToDo)
+{
+    struct Case
+    {
+        std::string_view Code;
+        std::string_view Why;
+        bool VipRoom;
+        std::function<void()> Prepare;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {Item::BOOST_CLEANER, "no VIP room is built", false, nothing},
+        {Item::BOOST_CLEANER, "the cleaner pack is owned", true,
+         [] { Game::User().Settings().SetBought(Pack::Cleaner); }},
+        {Item::BOOST_SPEED, "the VIP pack is owned", true, [] { Game::User().Settings().SetBought(Pack::Vip); }},
+        {Item::BOOST_PREMIUM_VISITOR, "the player is too new", true,
+         [] { const_cast<Item&>(*Game::Static().Items.BoostPremiumVisitor()).RegSpawnTime = 100000; }},
+    };
+    for (const auto& [code, why, vipRoom, prepare] : cases)
+    {
+        SCOPED_TRACE(std::string(code) + ": " + std::string(why));
+        Save save = WithEarly(code, 60);
+        if (!vipRoom)
+            std::erase(save.Bought, "Vip");
+        save.Prepare = [early = save.Prepare, prepare](Settings& settings) {
+            early(settings);
+            prepare();
+        };
+        SavedGame game(save);
+        game->Wait(6);
+        EXPECT_FALSE(Offer(code));
+        EXPECT_FALSE(Scene::FindFirst<BotComponentPremiumVisitor>());
+    }
+}
+
 TEST(Booster, OpensOnceForEachStayAndNotInPassing)
 {
     SavedGame game(WithEarly(Item::BOOST_SPEED, 60));
@@ -142,6 +179,28 @@ TEST(Booster, BothTablesAreReadAtTheFurtherPositionAndAnEmptyOneOffersNothing)
     EXPECT_FALSE(spawner.OnMap(money));
 }
 
+TEST(Booster, EachOpenedWindowMovesTheOfferOnUntilTheLastOne)
+{
+    SavedGame game({});
+    MapBoostersSpawner& spawner = OpenMap().BoostersSpawner();
+    const Item& money = *Game::Static().Items.BoostMoney();
+    const int& index = OpenMap().UserMap().ServerData().BoostMoneyIndex;
+    const int last = static_cast<int>(Game::Settings().MoneyPocketList[WORKSHOP - 1].size()) - 1;
+    ASSERT_GT(last, 0);
+
+    const auto goes = [&](bool wasWindowOpened) {
+        spawner.SpawnBoost(money);
+        spawner.OnBoostDispose(*spawner.OnMap(money), wasWindowOpened);
+    };
+    goes(false);
+    EXPECT_EQ(index, 0);
+    for (int opened = 1; opened <= last + 1; ++opened)
+    {
+        goes(true);
+        EXPECT_EQ(index, std::min(opened, last));
+    }
+}
+
 TEST(PremiumVisitor, ThrowsWhatWasBoughtAlongItsWalk)
 {
     SavedGame game(WithEarly(Item::BOOST_PREMIUM_VISITOR, 60));
@@ -158,6 +217,22 @@ TEST(PremiumVisitor, ThrowsWhatWasBoughtAlongItsWalk)
         ASSERT_FALSE(piece);
     }
     EXPECT_EQ(game->Money1(), 4 * offer.Rate * offer.Weight);
+}
+
+TEST(PremiumVisitor, WaitsUntilTheAdvertOnScreenHasEnded)
+{
+    SavedGame game(WithEarly(Item::BOOST_PREMIUM_VISITOR, 60));
+    AdvertisingController& adverts = Game::AdvertisingController();
+    const int point = UserAdType::AD_BOOST_SPEED;
+    ASSERT_TRUE(game->WaitUntil([&] { return adverts.IsBankPackAdvAvailable(point); }));
+    if (const auto visitor = Scene::FindFirst<BotComponentPremiumVisitor>())
+        visitor->GetObject().Destroy();
+    adverts.ShowAdPoint(point, {}, {});
+    ASSERT_TRUE(adverts.IsAdShowing());
+
+    game->WaitUntil([&] { return !adverts.IsAdShowing(); }, 30);
+    EXPECT_FALSE(Scene::FindFirst<BotComponentPremiumVisitor>());
+    EXPECT_TRUE(game->WaitUntil([] { return Scene::FindFirst<BotComponentPremiumVisitor>() != nullptr; }, 3));
 }
 
 TEST(PremiumVisitor, BoughtAfterItHasLeftCreditsWhatTheOfferShows)

@@ -3,6 +3,12 @@
 #include "core/GameTriggers.h"
 #include "engine/canvas/UiRect.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/map/MapBase.h"
+#include "gameplay/map/MapLoader.h"
+#include "gameplay/map/UserProgress.h"
+#include "hud/HUDContent.h"
+#include "hud/HUDController.h"
+#include "hud/LocationHandler.h"
 #include "hud/windows/BankWindow.h"
 #include "hud/windows/InfoWindow.h"
 #include "hud/windows/PackWindows.h"
@@ -263,6 +269,47 @@ TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)
         EXPECT_EQ(continued, 1);
     }
     EXPECT_EQ(ShownAt(game, UserAdType::AD_INTERSTITIAL), 0u);
+    EXPECT_THAT(game.Locks(), IsEmpty());
+}
+
+TEST(Interstitial, StandsBetweenAShopAndTheFoyerAndLetsThePlayerInOnce)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    Game::User().Settings().SetTutorStep(99999);
+    int foyerLoads = 0;
+    Game::MapLoader().MapLoad.Add([&](MapBase& map, UserMap&) { foyerLoads += map.LocationId() == FOYER_LOCATION; });
+
+    struct Case
+    {
+        Outcome Showing;
+        bool NoAds;
+    };
+    for (const auto& [showing, noAds] : {Case{Outcome::Normal, false}, {Outcome::Fail, false}, {Outcome::Normal, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "showing " << static_cast<int>(showing) << ", no-ads " << noAds);
+        Mediation().Showing = showing;
+        Game::User().Settings().SetBought(Pack::NoAds, noAds);
+        if (!noAds)
+            ASSERT_TRUE(game.WaitUntil(
+                [] { return Game::AdvertisingController().IsAdvertAvailable(UserAdType::AD_INTERSTITIAL); }));
+
+        const int before = foyerLoads;
+        Game::HUD().Content()->LocationHandler->ChangeMap(FOYER_LOCATION);
+        if (showing == Outcome::Normal && !noAds)
+        {
+            ASSERT_TRUE(game.WaitUntil(ShowsAdvert));
+            EXPECT_EQ(foyerLoads, before);
+        }
+        ASSERT_TRUE(game.WaitUntil([&] { return game.Location() == FOYER_LOCATION; }, 20));
+        ASSERT_TRUE(WaitUntilClear(game));
+        game.Wait(2);
+        EXPECT_EQ(foyerLoads, before + 1);
+
+        Game::ChangeMap(1);
+        ASSERT_TRUE(game.WaitUntil([&] { return game.Location() == 1; }));
+    }
+    EXPECT_EQ(ShownAt(game, UserAdType::AD_INTERSTITIAL), 1u);
     EXPECT_THAT(game.Locks(), IsEmpty());
 }
 
