@@ -3,6 +3,7 @@
 #include "core/GameTriggers.h"
 #include "engine/canvas/UiRect.h"
 #include "engine/scene/Scene.h"
+#include "foundation/Settings.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/MapLoader.h"
 #include "gameplay/map/UserProgress.h"
@@ -15,6 +16,7 @@
 #include "hud/windows/UpgradesWindow.h"
 #include "mobile/PhoneGame.h"
 #include "mobile/adverts/AdBannerView.h"
+#include "mobile/adverts/AdMobController.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "mobile/adverts/InterstitialShowAdWindow.h"
 #include "mobile/adverts/PlayInterstitialController.h"
@@ -255,6 +257,30 @@ TEST(AppOpenAdvert, ShowsAtTheStartAndNotWhenItIsStale)
     EXPECT_FALSE(game->WaitUntil(ShowsAdvert, 2));
 }
 
+TEST(AppOpenAdvert, HoldsUpTheStartOnlyForAPlayerWithAdvertsAndNeverCoversAnother)
+{
+    TestGame game;
+    const auto shownAtStart = [&] {
+        const std::size_t before = EventsAtServer(game, "app_open_ad_showing_started").size();
+        const Promise<> started = Game::AdMob().TryShowAppStartAd();
+        const bool atOnce = started.IsResolved();
+        EXPECT_TRUE(game.WaitUntil([&] { return started.IsResolved(); }));
+        return std::pair{atOnce, EventsAtServer(game, "app_open_ad_showing_started").size() - before};
+    };
+
+    EXPECT_EQ(shownAtStart(), std::pair(true, std::size_t{0}));
+    MakeAdvertsDue();
+    EXPECT_EQ(shownAtStart(), std::pair(false, std::size_t{1}));
+    ASSERT_TRUE(WaitUntilClear(game));
+
+    // A rewarded video that the player left the game during stays on screen.
+    Mediation().Showing = Outcome::Silent;
+    ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
+    Viewer{}.Ask();
+    ASSERT_TRUE(Game::AdvertisingController().IsAdShowing());
+    EXPECT_EQ(shownAtStart(), std::pair(false, std::size_t{0}));
+}
+
 TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)
 {
     TestGame game;
@@ -384,6 +410,26 @@ TEST(Banner, ShowsThoughItWasHiddenWhileItLoaded)
     view->SetEnabled(true);
     EXPECT_TRUE(game.WaitUntil([] { return Mediation().IsBannerVisible(); }));
     EXPECT_FLOAT_EQ(view->BannerRect()->Size().y, 1920.f / 800 * 50);
+}
+
+TEST(Banner, MakesRoomToMatchItsSize)
+{
+    TestGame game;
+    MakeAdvertsDue();
+    const Ref<AdBannerView> view = Scene::FindFirst<AdBannerView>();
+    const struct
+    {
+        AdSizeType Size;
+        float Room;
+    } cases[] = {{AdSizeType::AnchoredAdaptive, 1920.f / 1440 * 100}, {AdSizeType::SmartBanner, 0}};
+    for (const auto& each : cases)
+    {
+        const_cast<Settings&>(Game::Settings()).BannerType = each.Size;
+        view->SetEnabled(false);
+        view->SetEnabled(true);
+        ASSERT_TRUE(game.WaitUntil([&] { return view->IsBannerLoaded(); }));
+        EXPECT_FLOAT_EQ(view->BannerRect()->Size().y, each.Room) << "case " << &each - cases;
+    }
 }
 
 TEST(Banner, ComesBackAfterAReloadAndARestart)

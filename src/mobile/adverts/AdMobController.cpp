@@ -7,6 +7,7 @@
 #include "engine/base/Time.h"
 #include "foundation/BuildSettings.h"
 #include "foundation/Utils.h"
+#include "mobile/adverts/AdvertisingController.h"
 #include "platform/adverts/AppOpenAds.h"
 #include "player/UserData.h"
 #include "player/UserSettings.h"
@@ -99,6 +100,9 @@ void AdMobController::ShowAppOpenAd()
 {
     if (!IsAppOpenAdAvailable())
         return;
+    // A player who left during another advert comes back to that advert; one on top of it would hide its end.
+    if (Game::AdvertisingController().IsAdShowing())
+        return Log::Info("App open ad is not shown over another advert.");
     Log::Info("--\nShowing app open ad.--\n");
     ServerLogs::AppOpenAdShowingStarted();
     appOpenAd->Show();
