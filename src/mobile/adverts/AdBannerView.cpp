@@ -64,6 +64,8 @@ bool AdBannerView::RequestBanner()
     const UserPartnersPoint& entry = *AdPoint()->GetAvailableBannerPartner();
     if (!partner)
         partner = entry.Partner();
+    if (!partner)
+        return refuse("partner not found");
     if (!partner->Inited())
         return refuse("partner is not inited");
 
