@@ -261,6 +261,7 @@ TEST_F(Foyer, EntersOnceHoweverOftenTheDoorWasSteppedOnAndOffersTheReward)
     EXPECT_FLOAT_EQ(OnHud("RewardBar/Fill").Get<Image>()->FillAmount(), 0.25f);
 
     Tap("Enter");
+    game.TryTap("Enter");
     WaitForLocation(1);
     game.Wait(3);
     EXPECT_EQ(loads, 1);
