@@ -144,6 +144,23 @@ TEST(MoneyPile, GrowsItsLastPieceWhenFullAndLosesNothing)
     EXPECT_EQ(pile.PieceCount(), 0);
 }
 
+TEST(MoneyPile, PiecesWithoutStoredMoneyAreNeverCollected)
+{
+    SavedGame game({});
+    auto& pile = Find<MapObjectMoneyContainer>("DeskPile");
+    pile.AddMoney(40, false);
+    const int unpaid = pile.PieceCount();
+    game.StandAt("DeskPile", 1);
+    EXPECT_EQ(game->Money1(), 0);
+    EXPECT_EQ(pile.PieceCount(), unpaid);
+
+    pile.AddMoney(20);
+    game.StandAt("DeskPile", 1);
+    EXPECT_EQ(game->Money1(), 20) << "only what the record holds is paid out";
+    EXPECT_EQ(Record("Desk").Money, 0);
+    EXPECT_EQ(pile.PieceCount(), unpaid);
+}
+
 TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)
 {
     SavedGame game({.Bought = {"Vip", "Stand", "StorageHat"}, .Prepare = FillStand});

@@ -84,7 +84,7 @@ void BotComponentCustomer::CheckForStandWithProducts()
 Ref<MapObjectCashboxAbstract> BotComponentCustomer::ChooseDesk(const MapObjectProduct& product) const
 {
     if (const auto queue = PlaceOwner<MapObjectQueue>(); queue && queue->StayPoints().HasEmptyStayPoint())
-        if (const auto desk = queue->FirstTarget().As<MapObjectCashbox>())
+        if (const auto desk = queue->FirstTarget().As<MapObjectCashbox>(); desk && desk->IsAvailableForProduct(product))
             return desk;
 
     auto desks = Map().GetMapObjects<MapObjectCashboxAbstract>();
