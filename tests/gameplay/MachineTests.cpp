@@ -7,6 +7,7 @@
 #include "gameplay/map/PlayerNavigationView.h"
 #include "gameplay/map/PostPurchaseActionController.h"
 #include "gameplay/mapobjects/MapObjectBoost.h"
+#include "gameplay/mapobjects/MapObjectStayPoint.h"
 #include "gameplay/mapobjects/desks/MapObjectCashbox.h"
 #include "gameplay/mapobjects/machines/MapObjectMachines.h"
 #include "gameplay/mapobjects/machines/RepairTrade.h"
@@ -114,6 +115,30 @@ TEST_P(Breakdown, IsRepairedByItsStaffWhileTheBoostRuns)
 
     settings.SetBought(trade.Pack);
     EXPECT_TRUE(game->WaitUntil([&] { return staff->IsActive(); }, 2));
+}
+
+TEST_P(Breakdown, IsFinishedWhenTheStaffBoostRunsOutMidRepair)
+{
+    UserSettings& settings = Game::User().Settings();
+    settings.SetIsFirst(trade.FirstBreakdown, false);
+    settings.SetPrompted(trade.Pack);
+    ASSERT_TRUE(WaitForBreakdown());
+    const auto staff = OpenMap().BoostersSpawner().RepairStaff(trade.Kind);
+    const auto prompt = OpenMap().BoostersSpawner().OnMap(trade.Boost());
+    game->Wait(5);
+    game->Walk(prompt->Position());
+    game->TapWhenShown("BuyMoney2");
+    ASSERT_TRUE(game->WaitUntil([&] { return machine.BreakdownLoaderProgress() > 0; }, 15));
+    ASSERT_LT(machine.BreakdownLoaderProgress(), 1);
+
+    // What the spawner does on the second in which the boost is found gone.
+    OpenMap().UserMap().ServerData().BoostTimers[trade.Boost().Id] = 0;
+    staff->DeactivateReward();
+    EXPECT_FALSE(machine.HasBreakdown());
+    EXPECT_EQ(machine.BreakdownLoaderProgress(), 0);
+    game.Dismiss(GetParam().PackWindow);
+    const auto start = OpenMap().BoostersSpawner().StaffPoint(trade.Kind)->Get<MapObjectStayPoint>();
+    EXPECT_TRUE(game->WaitUntil([&] { return staff->StayPoint() == start && prompt->GetObject().IsActiveSelf(); }, 15));
 }
 
 INSTANTIATE_TEST_SUITE_P(
