@@ -115,7 +115,7 @@ std::string To2LetterISOCode(SystemLanguage language)
 
 std::string LocalTimeText(std::int64_t unixSeconds, const char* format)
 {
-    const std::time_t local = unixSeconds + Time::UtcOffset();
+    const std::time_t local = unixSeconds + Time::UtcOffsetAt(unixSeconds);
     std::tm calendar{};
     char text[64];
     return {text, gmtime_r(&local, &calendar) ? std::strftime(text, sizeof text, format, &calendar) : 0};

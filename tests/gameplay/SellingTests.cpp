@@ -5,6 +5,7 @@
 #include "gameplay/map/MapBoostersSpawner.h"
 #include "gameplay/mapobjects/desks/MapObjectCashboxVip.h"
 #include "gameplay/mapobjects/desks/MapObjectQueue.h"
+#include "gameplay/mapobjects/goods/MapObjectDelivery.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "gameplay/mapobjects/goods/MapObjectStock.h"
 
@@ -159,6 +160,22 @@ TEST(MoneyPile, PiecesWithoutStoredMoneyAreNeverCollected)
     EXPECT_EQ(game->Money1(), 20) << "only what the record holds is paid out";
     EXPECT_EQ(Record("Desk").Money, 0);
     EXPECT_EQ(pile.PieceCount(), unpaid);
+}
+
+TEST(Copter, UnloadsForAsLongWhateverItsSkin)
+{
+    // The workshop's second copter skin doubles the speed factor.
+    for (const int skin : {0, 1})
+    {
+        SavedGame game(
+            {.Bought = {"StorageHat", "Copter"}, .Prepare = [skin](Settings&) { Record("Copter").Skin = skin; }});
+        const auto& copter = Find<MapObjectDelivery>("Copter");
+        ASSERT_TRUE(game->WaitUntil([&] { return copter.IsWorking(); }, 10)) << skin;
+        const double began = game->Seconds();
+        ASSERT_TRUE(game->WaitUntil([&] { return !copter.IsWorking(); }, 5)) << skin;
+        EXPECT_NEAR(game->Seconds() - began, 1.2, 0.05) << skin;
+        EXPECT_GE(GoodsOn("StorageHat"), 11) << skin;
+    }
 }
 
 TEST(VipRoom, PaysAWholeMultipleAndStopsUntilItsTrashIsCarriedOut)

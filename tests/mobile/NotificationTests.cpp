@@ -55,7 +55,37 @@ TEST(Reminder, MovesOutOfTheNight)
         settings.NotifyEnd = each.End;
         settings.NotifyStartSeparate = each.Separate;
         MobileNotificationSchedule schedule{.Timestamp = each.Due};
-        schedule.ClampNightTime(settings, UTC_OFFSET);
+        schedule.ClampNightTime(settings, [](std::int64_t) { return UTC_OFFSET; });
+        EXPECT_EQ(schedule.Timestamp, each.Moved) << "case " << &each - cases;
+    }
+}
+
+TEST(Reminder, IsReadInTheOffsetOfItsOwnDayAcrossAChangeOfTheClocks)
+{
+    constexpr int HOUR = 3600;
+    // The clocks go an hour forward, or back, at 03:00 on the first day.
+    const auto changing = [](int shift) {
+        return [shift](std::int64_t moment) { return UTC_OFFSET + (moment >= At(1, 3) ? shift * HOUR : 0); };
+    };
+    const struct
+    {
+        int Shift;
+        std::int64_t Due;
+        std::int64_t Moved;
+    } cases[] = {
+        // 21:30 by the evening's clock, 22:30 by that night's.
+        {1, At(2, 21, 30), At(3, 8) - HOUR},
+        // 08:30 by the evening's clock, 07:30 by that morning's.
+        {-1, At(2, 8, 30), At(2, 9)},
+        // Moved from before the change to a morning after it.
+        {1, At(1, 1, 30), At(1, 8) - HOUR},
+        {-1, At(1, 1, 30), At(1, 9)},
+        {1, At(2, 12), At(2, 12)},
+    };
+    for (const auto& each : cases)
+    {
+        MobileNotificationSchedule schedule{.Timestamp = each.Due};
+        schedule.ClampNightTime(Settings(), changing(each.Shift));
         EXPECT_EQ(schedule.Timestamp, each.Moved) << "case " << &each - cases;
     }
 }

@@ -6,6 +6,8 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/render/Model.h"
 #include "engine/render/Sprite.h"
+#include "foundation/Settings.h"
+#include "gameplay/characters/BotComponentPremiumVisitor.h"
 #include "gameplay/map/UserProgress.h"
 #include "gameplay/mapobjects/MapObjectBuyPoint.h"
 #include "gameplay/mapobjects/MapObjectStayPoint.h"
@@ -132,6 +134,29 @@ TEST_P(Location, ShowsAndSellsEachOfItsEntitiesAndHasAWayToEveryPlace)
     // A buy point may lie where its furniture is going to stand.
     for (const auto& point : buyPoints)
         ExpectAWayTo(*point, 1.3f);
+}
+
+TEST_P(Location, ThrowsAlongThePremiumVisitorsWalkWhatItsOfferCreditsWithoutIt)
+{
+    const auto paths = Scene::FindAll<MapObjectPremiumVisitorPath>(Inactive::Include);
+    const int offers = Game::Settings().GetPremiumVisitorBoostShopItemsCount(GetParam());
+    if (offers == 0)
+    {
+        EXPECT_THAT(paths, testing::IsEmpty()) << "nobody would walk it";
+        return;
+    }
+
+    // One walk to each place of the path, each throwing `Rate` pieces of `Weight`.
+    ASSERT_THAT(paths, testing::SizeIs(1));
+    const int walks = paths.front()->Queue().Get<MapObjectComponentStayPoints>()->Count();
+    for (int index = 0; index < offers; ++index)
+    {
+        for (const auto& [kind, id] : Game::Settings().GetPremiumVisitorBoostShopItems(GetParam(), index))
+        {
+            const ShopItem& offer = *Game::Static().Shop.Get(id);
+            EXPECT_EQ(walks * offer.Rate * offer.Weight, offer.Count) << kind << " " << id;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, Location, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));

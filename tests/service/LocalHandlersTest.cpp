@@ -1,11 +1,13 @@
 #include "ServiceTest.h"
 
+#include "engine/base/Screen.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/storage/Preferences.h"
 #include "player/bank/UserBankItem.h"
 #include "player/static/StaticData.h"
 #include "service/ServerLogs.h"
+#include "service/network/Operations.h"
 #include "service/staticfiles/FileResourcesLoader.h"
 
 #include <set>
@@ -241,6 +243,17 @@ TEST_F(LocalHandlersTest, TheLogHasTheExactFieldsOfEachCommand)
                     R"({"action":"payment","pos":1,"sign":"s","data":null,"product_info":null,"transaction_id":null})",
                     R"({"action":"fllogs","act":"share_success","data":{}})",
                     R"({"action":"fllogs","act":"gdpr","data":{"val":"accept"}})"));
+}
+
+TEST(DeviceInfo, GivesTheDiagonalInInchesAndZeroWithoutDpi)
+{
+    TestEngine engine;
+    for (const auto& [dpi, diagonal] : {std::pair(100.f, "5.00"), {0.f, "0.00"}, {-1.f, "0.00"}})
+    {
+        Screen::Get() = {.Width = 300, .Height = 400, .Dpi = dpi};
+        EXPECT_EQ(GatherDeviceInfo(true).ValueOr("DiagonalSize"), diagonal) << dpi;
+    }
+    EXPECT_FALSE(GatherDeviceInfo(false).contains("DiagonalSize"));
 }
 
 TEST(ProfileRecords, GoBackAsTheyCameButForNullRecords)

@@ -180,16 +180,32 @@ TEST(WebAdapters, OpenEachNetworksOwnDialogs)
     }
 }
 
-TEST(WebAdapters, RejectADialogThatTheNetworkAnswersWithAnError)
+TEST(FBSocialAdapter, RejectsADialogThatTheNetworkAnswersWithAnError)
 {
-    const std::pair<const char*, SocialAction> cases[] = {{"fb", SocialRequest{.Message = "Hi"}}, {"mm", GEMS}};
-    for (const auto& [network, action] : cases)
+    SocialGame game(R"({"sn": "fb"})");
+    game.Page().Answering = Outcome::Silent;
+    const Promise<RawJson> answer = Game::Social().Request(SocialRequest{.Message = "Hi"});
+    game.Page().Send("apiCallback", RawJson::Parse(R"({"id": 0, "data": {"error": {"message": "No"}}})"));
+    EXPECT_TRUE(game.Settled(answer).IsRejected());
+}
+
+TEST(MMSocialAdapter, AwaitsThePagesAnswerToADialogThatItsCallFailedToOpen)
+{
+    const std::pair<SocialAction, const char*> cases[] = {{GEMS, "onPayment"},
+                                                          {SocialRequest{.Message = "Hi", .Uid = "1"}, "onRequest"}};
+    for (const auto& [action, callback] : cases)
     {
-        SocialGame game(fmt::format(R"({{"sn": "{}"}})", network));
+        SCOPED_TRACE(callback);
+        SocialGame game(R"({"sn": "mm"})");
         game.Page().Answering = Outcome::Silent;
         const Promise<RawJson> answer = Game::Social().Request(action);
         game.Page().Send("apiCallback", RawJson::Parse(R"({"id": 0, "data": {"error": {"message": "No"}}})"));
-        EXPECT_TRUE(game.Settled(answer).IsRejected()) << network;
+        game.Frames(3);
+        EXPECT_TRUE(answer.IsPending());
+        EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("The network refused")));
+
+        game.Page().Send(callback, RawJson::Parse(R"({"result": true})"));
+        EXPECT_EQ(game.Settled(answer).Value().Text(), R"({"result":true})");
     }
 }
 

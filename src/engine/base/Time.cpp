@@ -81,7 +81,12 @@ std::int64_t UnixMilliseconds()
 
 int UtcOffset()
 {
-    return Calendar() ? Calendar()->UtcOffset : SystemUtcOffsetAt(UnixSeconds());
+    return UtcOffsetAt(UnixSeconds());
+}
+
+int UtcOffsetAt(std::int64_t unixSeconds)
+{
+    return Calendar() ? Calendar()->UtcOffset : SystemUtcOffsetAt(unixSeconds);
 }
 
 int StandardUtcOffset()

@@ -37,8 +37,9 @@ void SetScale(float scale);
 std::int64_t UnixSeconds();
 std::int64_t UnixMilliseconds();
 
-/// Seconds that the device's time zone is ahead of UTC: now, and outside daylight saving.
+/// Seconds that the device's time zone is ahead of UTC: now, at that Unix time, and outside daylight saving.
 int UtcOffset();
+int UtcOffsetAt(std::int64_t unixSeconds);
 int StandardUtcOffset();
 
 /// Like `Now(Clock::Real)`, but it also moves while a frame is worked on, unless the clock is virtual.

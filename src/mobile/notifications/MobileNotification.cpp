@@ -47,20 +47,24 @@ void MobileNotificationSchedule::AddMinTime(const Settings& settings, std::int64
     Timestamp = std::max(Timestamp, now + settings.NotifyMinSeconds);
 }
 
-void MobileNotificationSchedule::ClampNightTime(const Settings& settings, int utcOffset)
+void MobileNotificationSchedule::ClampNightTime(const Settings& settings, const UtcOffsetAt& utcOffsetAt)
 {
     const std::int64_t start = settings.NotifyStart;
     const std::int64_t end = settings.NotifyEnd;
-    const std::int64_t secondOfDay = (Timestamp + utcOffset) % ONE_DAY_SECONDS;
+    const std::int64_t local = Timestamp + utcOffsetAt(Timestamp);
+    const std::int64_t secondOfDay = local % ONE_DAY_SECONDS;
     const std::int64_t hour = secondOfDay / ONE_HOUR_SECONDS;
     if (end < start ? hour >= start || hour < end : hour >= start && hour < end)
         return;
 
-    Timestamp += (start - hour + (start < hour ? 24 : 0)) * ONE_HOUR_SECONDS;
+    std::int64_t morning = local + (start - hour + (start < hour ? 24 : 0)) * ONE_HOUR_SECONDS;
 
     // Keeping most of the minutes spreads the players' returns over the first hour.
     const std::int64_t secondOfHour = secondOfDay % ONE_HOUR_SECONDS;
-    Timestamp -= settings.NotifyStartSeparate ? secondOfHour / 60 * 10 : secondOfHour;
+    morning -= settings.NotifyStartSeparate ? secondOfHour / 60 * 10 : secondOfHour;
+
+    // The clocks may have changed during the night, so the morning has an offset of its own.
+    Timestamp = morning - utcOffsetAt(morning - utcOffsetAt(Timestamp));
 }
 
 std::vector<MobileNotificationSchedule> MobileNotification::GetSchedules() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,8 +73,11 @@ struct MobileNotificationSchedule
 
     void AddMinTime(const Settings& settings, std::int64_t now);
 
-    /// Moves a time in the night to the next morning, in a zone `utcOffset` seconds ahead of UTC.
-    void ClampNightTime(const Settings& settings, int utcOffset);
+    /// Seconds that a time zone is ahead of UTC at a Unix time.
+    using UtcOffsetAt = std::function<int(std::int64_t)>;
+
+    /// Moves a time in the night to the next morning of that zone, read with the offset in force at each moment.
+    void ClampNightTime(const Settings& settings, const UtcOffsetAt& utcOffsetAt);
 };
 
 struct MobileNotification

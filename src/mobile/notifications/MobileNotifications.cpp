@@ -42,7 +42,7 @@ std::vector<MobileNotificationSchedule> PlanReminders()
     for (MobileNotificationSchedule& schedule : schedules)
     {
         schedule.AddMinTime(settings, GameTime::Now());
-        schedule.ClampNightTime(settings, Time::UtcOffset());
+        schedule.ClampNightTime(settings, Time::UtcOffsetAt);
     }
     return schedules;
 }

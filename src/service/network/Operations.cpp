@@ -38,8 +38,10 @@ DeviceInfo GatherDeviceInfo(bool withDiagonal)
                     {"GraphicsDeviceName", facts.GraphicsDeviceName},
                     {"GraphicsMemorySize", std::to_string(facts.GraphicsMemorySize)},
                     {"InstallerName", facts.InstallerName}};
+    // A platform that reports no dpi leaves the size unknown, written as 0.
     if (withDiagonal)
-        info["DiagonalSize"] = fmt::format("{:.2f}", std::hypot(screen.Width, screen.Height) / screen.Dpi);
+        info["DiagonalSize"] =
+            fmt::format("{:.2f}", screen.Dpi > 0 ? std::hypot(screen.Width, screen.Height) / screen.Dpi : 0.0);
     return info;
 }
 

@@ -46,7 +46,7 @@ Promise<RawJson> MMSocialAdapter::Api(const std::string& method, const Json& par
 Promise<RawJson> MMSocialAdapter::OpenThroughApi(Dialog& dialog, const std::string& method, const Json& parameters)
 {
     const Promise<RawJson> answer = dialog.Await();
-    Api(method, parameters).Catch([answer](const Error& error) { answer.Reject(error); });
+    Api(method, parameters).Done();
     return answer;
 }
 

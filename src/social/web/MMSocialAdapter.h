@@ -29,7 +29,7 @@ public:
     std::string FlashVarsReferrer() const override { return Var("referer_id").value_or(""); }
 
 private:
-    /// Rejects when the page refuses the call that should open the dialog.
+    /// Awaits the page's own answer to the dialog, even when the call that opens it fails, which is only logged.
     Promise<RawJson> OpenThroughApi(Dialog& dialog, const std::string& method, const Json& parameters);
     Promise<SocialProfiles> GetProfiles(const std::string& method, const Json& parameters);
 };

@@ -1,6 +1,5 @@
 #include "gameplay/mapobjects/goods/MapObjectDelivery.h"
 
-#include "engine/animation/Animator.h"
 #include "foundation/Utils.h"
 #include "foundation/animation/AbstractAnimationController.h"
 #include "gameplay/map/MapBase.h"
@@ -54,18 +53,20 @@ bool MapObjectDelivery::IsSomeEmptyStorage() const
 void MapObjectDelivery::OnUpdate()
 {
     if (!(flight && flight->IsPending()) && IsSomeEmptyStorage() && (flight || onDelayChecker.Check()))
-    {
-        Get<Animator>()->Speed = SkinFactor();
         flight = AnimationController()->Play("on");
-    }
     if (isWorking && workDelayChecker.Check())
         Drop();
 }
 
 void MapObjectDelivery::OnAnimationEvent(const std::string& name)
 {
-    if (name == "WorkStart" || name == "WorkEnd")
-        isWorking = name == "WorkStart";
+    if (name != "WorkStart" && name != "WorkEnd")
+        return;
+    isWorking = name == "WorkStart";
+
+    // The skin's factor shortens only the start delay; the flight keeps its authored pace.
+    if (isWorking)
+        onDelayChecker = TimeDelayChecker(START_DELAY / SkinFactor());
 }
 
 void MapObjectDelivery::Drop()

@@ -25,6 +25,9 @@ public:
     bool IsSomeEmptyStorage() const;
 
 private:
+    /// Seconds before the first flight. Each work start divides it by the skin's factor for the next wait.
+    static constexpr float START_DELAY = 2;
+
     void OnUpdate() override;
     void OnAnimationEvent(const std::string& name) override;
 
@@ -34,7 +37,7 @@ private:
     Ref<MapObjectSlot> slot; ///< Where goods leave the copter.
     Ref<CopterSkin> copterModel;
 
-    TimeDelayChecker onDelayChecker{2};
+    TimeDelayChecker onDelayChecker{START_DELAY};
     TimeDelayChecker workDelayChecker{0.1f};
     std::vector<Ref<MapObjectStorage>> storages;
     std::optional<Promise<>> flight;
