@@ -78,8 +78,13 @@ UserMapObject* UserMap::GetStorageByProduct(const Item* product) const
 
 int UserMap::GetProductPrice(const Item* product, bool isVip) const
 {
+    // The chosen skin sets the price, as its card in the skin window promised.
     const UserMapObject* storage = GetStorageByProduct(product);
-    return storage && storage->Level() ? storage->Level()->GetProducedMoney(isVip) : 0;
+    if (!storage || !storage->Level())
+        return 0;
+    const ItemSkin* skin = storage->Skin();
+    return skin ? (isVip ? skin->ProductMoneyVip : skin->ProductMoney).Count
+                : storage->Level()->GetProducedMoney(isVip);
 }
 
 float UserMap::GetProgress() const

@@ -1,5 +1,7 @@
 #include "drive/AutoPlayer.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/SpriteRenderer.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/characters/BotComponentCustomer.h"
 #include "gameplay/map/MapLoader.h"
@@ -90,6 +92,51 @@ TEST(Zone, KeepsItsWindowOpenWhileThePlayerStaysAndSurvivesARefusedOne)
     game->Walk(Vec3(0, 0, 2));
     EXPECT_THAT(game->Windows(), testing::IsEmpty());
 }
+
+class Pads : public testing::TestWithParam<int>
+{
+};
+
+/// Every pad drawn on the floor, a buy point's or a place to stand, with the trigger of what it belongs to.
+TEST_P(Pads, AnswerAPlayerStandingAnywhereOnThemAndNowhereElse)
+{
+    SavedGame game({.Location = GetParam()});
+    const Asset<Sprite> pad = Assets::Load<Sprite>("img/world/pad"), frame = Assets::Load<Sprite>("img/world/frame");
+    const auto onFloor = [](Vec3 point) { return Vec2(point.x, point.z); };
+    int checked = 0;
+    const std::function<void(const Object&)> visit = [&](const Object& object) {
+        for (const Object* child : object.Children())
+            visit(*child);
+        const Ref<SpriteRenderer> drawing = object.Get<SpriteRenderer>();
+        if (!drawing || (drawing->GetSprite() != pad && drawing->GetSprite() != frame) ||
+            object.Parent()->Get<SpriteRenderer>())
+            return;
+        const Object* owner = &object;
+        const auto triggerOf = [](const Object& each) -> Ref<Collider> {
+            for (const Ref<Collider>& collider : each.GetAll<Collider>())
+                if (collider->IsTrigger())
+                    return collider;
+            return nullptr;
+        };
+        while (owner && !triggerOf(*owner))
+            owner = owner->Parent();
+        ASSERT_NE(owner, nullptr) << object.Name() << " is a pad of nothing";
+
+        const Footprint& zone = triggerOf(*owner)->WorldFootprint();
+        const Vec2 half = drawing->Size() / 2.0f;
+        Vec2 normal;
+        for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)})
+            EXPECT_LE(zone.Distance(onFloor(object.ToWorld(Vec3(corner * half, 0))), normal), 0.01f)
+                << owner->Name() << ": a corner of its pad is off the place where it answers";
+        EXPECT_NEAR(4 * zone.HalfSize.x * zone.HalfSize.y, 4 * half.x * half.y, 0.02f)
+            << owner->Name() << ": it answers beyond its pad";
+        ++checked;
+    };
+    visit(OpenMap().GetObject());
+    EXPECT_GE(checked, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShop, Pads, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));
 
 TEST(Door, ShutsWhenTheLastOneInItIsDestroyed)
 {

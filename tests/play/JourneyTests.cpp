@@ -39,13 +39,27 @@ bool CanAffordSomething(const Driver& game)
     return false;
 }
 
+/// Whether every object and upgrade here is at its last level.
+bool IsAllBought()
+{
+    const MapBase& map = *Game::CurrentMap().Value();
+    for (const auto& object : map.UserMap().MapObjects())
+        if (object->NextLevel())
+            return false;
+    for (const auto& [type, ids] : MapData::UpgradesByTypes())
+        for (const std::string& id : ids)
+            if (map.UserMap().Upgrades().GetNextUpgradeByTypeAndId(type, id))
+                return false;
+    return true;
+}
+
 struct Pace
 {
     double Minutes = 0;
     double LongestWaitSeconds = 0;
 };
 
-Pace PlayShop(TestGame& game, int lastStep)
+Pace PlayShop(TestGame& game, std::function<bool()> isDone)
 {
     const double start = game.Seconds();
     double affordedAt = start;
@@ -56,9 +70,14 @@ Pace PlayShop(TestGame& game, int lastStep)
             affordedAt = game.Seconds();
         pace.LongestWaitSeconds = std::max(pace.LongestWaitSeconds, game.Seconds() - affordedAt);
     });
-    EXPECT_TRUE(AutoPlayer(game).PlayUntilStep(lastStep, 45 * MINUTE));
+    EXPECT_TRUE(AutoPlayer(game).PlayUntil(std::move(isDone), 45 * MINUTE));
     pace.Minutes = (game.Seconds() - start) / MINUTE;
     return pace;
+}
+
+Pace PlayShop(TestGame& game, int lastStep)
+{
+    return PlayShop(game, [&] { return game.TutorStep() == lastStep; });
 }
 
 TEST(Journey, ANewPlayerBuysWithinSecondsAndSellsWithinAMinute)
@@ -102,6 +121,12 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
         EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE) << "shop " << shop;
         report(shop, pace);
     }
+
+    // What the last shop still sells once it is complete must come within reach as steadily.
+    const Pace rest = PlayShop(game, IsAllBought);
+    EXPECT_LE(rest.LongestWaitSeconds, 2 * MINUTE) << "after the last shop's completion";
+    std::printf("Shop %d, on to its last purchase: %.1f minutes more, at most %.0f s with nothing to afford\n",
+                LAST_SHOP, rest.Minutes, rest.LongestWaitSeconds);
     EXPECT_EQ(game.Money2(), gems);
 }
 

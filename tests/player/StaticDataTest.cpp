@@ -265,6 +265,28 @@ TEST(BuiltInStaticData, FillsTheBankInEveryShopAndOnEveryNetwork)
     }
 }
 
+TEST(BuiltInStaticData, OffersSkinsOfWhichTheFreeOneGivesLeastAndEachPaidOneMore)
+{
+    PlayerGame game;
+    for (const Entity* entity : Game::Static().Entities.All())
+    {
+        for (const EntityLevel& level : entity->Levels)
+        {
+            if (level.Skins.size() < 2)
+                continue;
+            SCOPED_TRACE(entity->ModelId + " level " + std::to_string(level.Id));
+            // What a skin gives: a price for goods and fees, a factor for staff, rooms and the copter.
+            const auto bonus = [](const ItemSkin& skin) { return skin.ProductMoney.Count + skin.Value; };
+            ASSERT_EQ(level.Skins.size(), 3u);
+            const ItemSkin &free = level.Skins[0], &gems = level.Skins[1], &advert = level.Skins[2];
+            EXPECT_TRUE(!free.GemsUnlock && !free.AdvertisingId);
+            EXPECT_TRUE(gems.GemsUnlock && advert.AdvertisingId);
+            EXPECT_LT(bonus(free), bonus(advert));
+            EXPECT_LT(bonus(advert), bonus(gems));
+        }
+    }
+}
+
 TEST(BuiltInStaticData, LetsEveryLevelBeReachedAndEveryProductEarn)
 {
     PlayerGame game;

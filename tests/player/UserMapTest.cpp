@@ -121,7 +121,7 @@ TEST_F(UserMapTest, HoldsALevelBackUntilItsUnlockIsReached)
     EXPECT_FALSE(desk.CanUpgrade());
 }
 
-TEST_F(UserMapTest, PricesAProductByTheLevelOfItsStorage)
+TEST_F(UserMapTest, PricesAProductByTheLevelAndTheChosenSkinOfItsStorage)
 {
     const Item* shoe = Game::Static().Items["Shoe"];
     EXPECT_EQ(map.GetProductPrice(shoe, false), 0);
@@ -130,6 +130,8 @@ TEST_F(UserMapTest, PricesAProductByTheLevelOfItsStorage)
     boxes.Data().LevelId = 1;
     EXPECT_EQ(map.GetProductPrice(shoe, true), 14);
     boxes.Data().LevelId = 2;
+    EXPECT_EQ(map.GetProductPrice(shoe, false), 8);
+    boxes.Data().Skin = 1;
     EXPECT_EQ(map.GetProductPrice(shoe, false), 9);
     boxes.Data().LevelId = 3;
     EXPECT_EQ(map.GetProductPrice(shoe, false), 0);

@@ -31,6 +31,7 @@ void Camera::Describe(Fields<Camera>& fields)
     fields.Add("orthographic", &Camera::Orthographic);
     fields.Add("fieldOfView", &Camera::FieldOfView);
     fields.Add("orthographicSize", &Camera::OrthographicSize);
+    fields.Add("narrowestAspect", &Camera::NarrowestAspect);
     fields.Add("near", &Camera::Near);
     fields.Add("far", &Camera::Far);
     fields.Add("background", &Camera::Background);
@@ -45,9 +46,10 @@ Ref<Camera> Camera::Main()
 
 Mat4 Camera::WorldToClip() const
 {
-    const Vec2 half(OrthographicSize * Aspect(), OrthographicSize);
+    // An orthographic view's half height, or the slope of a perspective one's upper edge.
+    const Vec2 half(HalfHeightAt(1) * Aspect(), HalfHeightAt(1));
     const Mat4 projection = Orthographic ? glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, Near, Far)
-                                         : glm::perspectiveLH_NO(glm::radians(FieldOfView), Aspect(), Near, Far);
+                                         : glm::perspectiveLH_NO(2 * std::atan(half.y), Aspect(), Near, Far);
     return projection * glm::translate(glm::mat4_cast(glm::conjugate(GetObject().Rotation())), -Position());
 }
 
@@ -59,7 +61,8 @@ float Camera::Aspect() const
 
 float Camera::HalfHeightAt(float distance) const
 {
-    return Orthographic ? OrthographicSize : distance * std::tan(glm::radians(FieldOfView) / 2);
+    const float heightened = std::max(1.0f, NarrowestAspect / Aspect());
+    return heightened * (Orthographic ? OrthographicSize : distance * std::tan(glm::radians(FieldOfView) / 2));
 }
 
 Vec3 Camera::WorldToViewport(Vec3 point) const

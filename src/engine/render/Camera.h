@@ -41,11 +41,15 @@ public:
     bool IsMain = true;
     bool Orthographic = false;
 
-    /// From the bottom to the top of the screen, in degrees.
+    /// From the bottom to the top of the screen, in degrees, on a screen at least `NarrowestAspect` wide.
     float FieldOfView = 60;
 
-    /// Half the height of an orthographic view.
+    /// Half the height of an orthographic view, likewise.
     float OrthographicSize = 5;
+
+    /// Width over height. On a narrower screen the view keeps the width it has at this shape and sees more height
+    /// instead, so that a tall phone loses nothing at the sides; 0 to keep the height at every shape.
+    float NarrowestAspect = 0;
     float Near = 0.3f;
     float Far = 200;
     Color Background{0.56f, 0.8f, 0.95f};

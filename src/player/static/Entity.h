@@ -68,7 +68,7 @@ struct EntityLevel
     const ItemSkin* TryGetSkin(int index) const;
     const ItemSkin* GetDefaultSkin() const;
 
-    /// What one product sells for. The level's number picks the skin, not the player's choice.
+    /// What one product sells for where no skin has been chosen: the level's number picks the skin.
     int GetProducedMoney(bool isVip) const;
 
     static void Describe(Fields<EntityLevel>& fields);

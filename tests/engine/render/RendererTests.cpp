@@ -1,3 +1,4 @@
+#include "engine/base/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Display.h"
 #include "engine/render/Font.h"
@@ -35,6 +36,36 @@ TEST(Camera, ConvertsPointsTheWayItDrawsThem)
 
         const Ray ray = camera.ScreenToRay(onScreen);
         EXPECT_LT(glm::distance(ray.At(ray.HitPlane(Vec3(0), UP).value()), point), 1e-3f);
+    }
+}
+
+TEST(Camera, KeepsTheWidthOfItsNarrowestShapeOnTallerScreens)
+{
+    TestEngine engine;
+    Camera& camera = *engine
+                          .Spawn(R"({"position": [0, 9, -7], "rotation": [50, 0, 0],
+        "Camera": {"fieldOfView": 35, "narrowestAspect": 0.5625}})")
+                          .Get<Camera>();
+    const Vec3 ahead = camera.Position() + camera.GetObject().Rotation() * Vec3(0, 0, 20);
+    const auto seen = [&](int width, int height) {
+        Screen::Get().Width = width;
+        Screen::Get().Height = height;
+        const Vec3 left = camera.ViewportToWorld({0, 0.5f, 20}), right = camera.ViewportToWorld({1, 0.5f, 20});
+        const Vec3 bottom = camera.ViewportToWorld({0.5f, 0, 20}), top = camera.ViewportToWorld({0.5f, 1, 20});
+        // What is drawn at the edges must be where the conversions put it.
+        const Vec4 clip = camera.WorldToClip() * Vec4(right, 1);
+        EXPECT_NEAR(clip.x / clip.w, 1, 1e-4f) << width << "x" << height;
+        EXPECT_NEAR(glm::distance((left + right) / 2.0f, ahead), 0, 1e-3f);
+        return Vec2(glm::distance(left, right), glm::distance(bottom, top));
+    };
+    for (const bool orthographic : {false, true})
+    {
+        camera.Orthographic = orthographic;
+        const Vec2 phone = seen(540, 960);
+        EXPECT_NEAR(seen(540, 1170).x, phone.x, 1e-3f) << "a taller phone sees as wide";
+        EXPECT_GT(seen(540, 1170).y, phone.y * 1.2f);
+        EXPECT_NEAR(seen(768, 1024).y, phone.y, 1e-3f) << "a wider screen sees as high";
+        EXPECT_GT(seen(768, 1024).x, phone.x);
     }
 }
 

@@ -61,7 +61,7 @@ void MapObjectCashboxPostPurchaseAbstract::Serve(CharacterBase& character)
 
 int MapObjectCashboxPostPurchaseAbstract::Fee() const
 {
-    const ItemSkin* skin = IsBought() ? UserMapObject()->Level()->GetDefaultSkin() : nullptr;
+    const ItemSkin* skin = IsBought() ? UserMapObject()->Skin() : nullptr;
     return skin ? skin->ProductMoney.Count : 0;
 }
 
