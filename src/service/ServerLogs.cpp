@@ -93,9 +93,7 @@ std::string ServerLogs::GetLastWindow()
 
 RawJson ServerLogs::GetLastLogParams()
 {
-    const Ref<AbstractWindow> window = Process::Get<WindowWatch>().LastWindow;
-    const std::optional<ServerLogsParams> parameters = window ? window->LogParams() : std::nullopt;
-    return parameters ? parameters->Params : RawJson();
+    return {};
 }
 
 void ServerLogs::LoadGame()

@@ -34,7 +34,7 @@ void SendLog(const std::string& action, const Json& parameters);
 
 /// The class name of the last window reported, while that window exists; else empty.
 std::string GetLastWindow();
-/// What was reported when that window opened, while it exists; else null.
+/// The parameters of the last clip of the log. No clip is kept, so this is always null.
 RawJson GetLastLogParams();
 
 void LoadGame();

@@ -1,7 +1,10 @@
 #include "engine/base/Time.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/map/ShopConfig.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "platform/storage/Preferences.h"
+
+#include <fmt/core.h>
 
 namespace tillwave
 {
@@ -28,6 +31,103 @@ int Claim(SavedGame& game)
     game->TapWhenShown("Claim");
     game->Wait(4);
     return game->Money1() - before;
+}
+
+constexpr const char* BONUS_PILE = "FoyerShop2Bonus";
+
+/// The foyer of a player who has finished the first shop, so that the door to the second pays its bonus.
+Save FinishedFirstShop()
+{
+    return {.Location = FOYER_LOCATION, .Prepare = [](Settings&) {
+                BuyAll(TUTORIAL_LOCATION);
+                Game::User().Maps().Data().CompleteMap(TUTORIAL_LOCATION);
+            }};
+}
+
+MapObjectMoneyContainer& BonusPile()
+{
+    return Find<MapObjectMoneyContainer>(BONUS_PILE);
+}
+
+void WalkToTheFirstShopAndBack(SavedGame& game)
+{
+    game->Walk("Door1");
+    ASSERT_TRUE(game->WaitUntil(
+        [&] {
+            game->TryTap("Enter");
+            return game->Location() == TUTORIAL_LOCATION;
+        },
+        10));
+    game->Walk("Exit");
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Location() == FOYER_LOCATION; }, 10));
+}
+
+TEST(FoyerBonus, ReachesThePlayerOnceWhateverBreaksOffItsCollection)
+{
+    struct Moment
+    {
+        const char* Name;
+        std::function<void(SavedGame&)> Reach;
+    };
+    const auto save = [](SavedGame& game) { game->Wait(static_cast<float>(Game::Settings().SaveDuration) + 1); };
+    const auto collect = [](SavedGame& game) { game.StandAt(BONUS_PILE, 1); };
+    // Steps onto the pile until it has given some, and back.
+    const auto collectPart = [](SavedGame& game) {
+        const std::int64_t full = BonusPile().Amount();
+        const Vec3 start = OpenMap().Player()->Position();
+        const Vec3 place = Driver::PlaceToUse(BonusPile().GetObject());
+        for (int frame = 0; frame < 600 && BonusPile().Amount() == full; ++frame)
+            game->StepTowards(place);
+        game->Walk(start);
+        ASSERT_GT(BonusPile().Amount(), 0);
+        ASSERT_LT(BonusPile().Amount(), full);
+    };
+    const std::vector<Moment> moments{
+        {"just granted", [](SavedGame&) {}},
+        {"granted and saved", save},
+        {"partly collected", collectPart},
+        {"partly collected and saved",
+         [=](SavedGame& game) {
+             collectPart(game);
+             save(game);
+         }},
+        {"collected", collect},
+        {"collected and saved",
+         [=](SavedGame& game) {
+             collect(game);
+             save(game);
+         }},
+    };
+
+    for (const Moment& moment : moments)
+        for (const bool kill : {true, false})
+        {
+            SCOPED_TRACE(fmt::format("{}, then {}", moment.Name, kill ? "killed" : "left"));
+            SavedGame game(FinishedFirstShop());
+            const int bonus = Game::Settings().ShopSupplyMoney1(TUTORIAL_LOCATION);
+            ASSERT_GT(bonus, 0);
+            ASSERT_EQ(BonusPile().Amount(), bonus);
+
+            moment.Reach(game);
+            if (kill)
+                game.Restart({.Kill = true});
+            else
+                WalkToTheFirstShopAndBack(game);
+            collect(game);
+            EXPECT_EQ(game->Money1(), bonus);
+            EXPECT_EQ(BonusPile().Amount(), 0);
+        }
+}
+
+TEST(FoyerBonus, IsNotPaidAgainWhereTheDeviceHasCountedIt)
+{
+    Save save = FinishedFirstShop();
+    save.Prepare = [finish = save.Prepare](Settings& settings) {
+        finish(settings);
+        Preferences::Get().SetInt("BonusAdded/2", 1);
+    };
+    SavedGame game(save);
+    EXPECT_EQ(BonusPile().Amount(), 0);
 }
 
 TEST(OfflineReward, ARestartPaysThisShopAndStoresForTheOthersUpToTheCap)
@@ -119,7 +219,7 @@ TEST(LocalProgress, WhatCannotBeUsedLeadsToTheFirstShop)
         EXPECT_TRUE(config.AvailableStore(1));
     }
 
-    config.SetBonusAdded(3);
+    Preferences::Get().SetInt("BonusAdded/3", 1);
     config.ClearProgress();
     EXPECT_FALSE(config.IsBonusAdded(3));
     EXPECT_FALSE(Preferences::Get().HasKey("UserProgress"));

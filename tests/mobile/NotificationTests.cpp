@@ -139,5 +139,18 @@ TEST(PushToken, ReachesTheServerWheneverItChanges)
     EXPECT_THAT(tokens, ElementsAre(testing::SizeIs(32), "second-token"));
 }
 
+TEST(PushToken, TravelsWithTheTimeZoneEvenOnUtc)
+{
+    for (const auto& [offset, minutes] : {std::pair{0, 0}, {3 * 3600, -180}})
+    {
+        TestGame game({.UtcOffset = offset});
+        std::vector<Json> zones;
+        for (const Json& command : CommandsAtServer(game, "uname"))
+            if (!command.value("fcm_token", Json()).is_null())
+                zones.push_back(command.value("tz", Json()));
+        EXPECT_THAT(zones, ElementsAre(Json(minutes))) << offset;
+    }
+}
+
 }
 }

@@ -103,12 +103,45 @@ TEST(UserBank, BuildsItsPositionsAndTilesForTheCurrentNetwork)
     EXPECT_TRUE(tiles[1].IsValidWeight(1000) && !tiles[1].IsValidWeight(9));
     EXPECT_TRUE(tiles[0].IsValidByBoughtPositions() && !tiles[1].IsValidByBoughtPositions());
 
-    // This VIP pack lacks its last two items, so it gives only what it has.
+    // This VIP pack lacks its last two items, so its purchase fails after the steps that it could take.
     StoreAsText(std::make_shared<PackMetaPayment>(Pack::Vip, nullptr, bank.VipPackBankItem()));
     bank.ExecSuccessCallback("mm_4501", {});
     EXPECT_TRUE(Game::User().Settings().NoAdsBought() && !Game::User().Settings().VipPackBought());
     EXPECT_THAT(game.TakeErrors(), SizeIs(1));
-    EXPECT_TRUE(!tiles[0].IsValidByBoughtPositions() && tiles[1].IsValidByBoughtPositions());
+    EXPECT_TRUE(tiles[0].IsValidByBoughtPositions() && !tiles[1].IsValidByBoughtPositions());
+}
+
+TEST(UserBank, RecordsNoPurchaseOfAPackWhosePositionLacksAnItemThatItReads)
+{
+    PlayerGame game({{"grp_1/bank", R"({
+        "4201": {"sn_data": {"and_ru": {"items": [{"id": 2, "cnt": 4}]}}},
+        "4401": {"sn_data": {"and_ru": {"items": [{"id": 10, "cnt": 1}]}}},
+        "4501": {"sn_data": {"and_ru": {"items": [{"id": 2, "cnt": 9}, {"id": 10, "cnt": 0}, {"id": 10, "cnt": 1}]}}}})"},
+                     {"grp_1/bank_packs", "{}"}});
+    struct Case
+    {
+        Pack Sold;
+        int Position;
+        /// Set by the steps before the missing item.
+        bool SetsItsFlag;
+    };
+    UserBank& bank = Game::User().Bank();
+    UserSettings& settings = Game::User().Settings();
+    const int gems = Game::User().Items().GetCount(GEMS, true);
+    for (const Case& each :
+         {Case{Pack::NoAds, 4201, false}, Case{Pack::Cleaner, 4401, true}, Case{Pack::Vip, 4501, false}})
+    {
+        SCOPED_TRACE(each.Position);
+        const UserBank::Position position = bank.GetById(each.Position);
+        StoreAsText(std::make_shared<PackMetaPayment>(each.Sold, nullptr, position));
+        EXPECT_TRUE(bank.ExecSuccessCallback(position->ProductId(), position->BuyItems).IsResolved());
+
+        EXPECT_EQ(settings.IsBought(each.Sold), each.SetsItsFlag);
+        EXPECT_FALSE(bank.IsPositionBought(each.Position));
+        EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("item")));
+    }
+    EXPECT_EQ(bank.FixedPayCount(), 0);
+    EXPECT_EQ(Game::User().Items().GetCount(GEMS, true), gems + 4 + 9) << "the drops that the payments stored";
 }
 
 }

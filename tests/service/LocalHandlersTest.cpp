@@ -17,14 +17,18 @@ namespace tillwave
 namespace
 {
 
+using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Key;
+using testing::Not;
 using testing::SizeIs;
 
 constexpr int PACK = 9001;
 constexpr int ENDLESS_PACK = 9002;
+constexpr int PACK_OF_THE_UNKNOWN = 9003;
 
 class LocalHandlersTest : public testing::Test
 {
@@ -32,9 +36,12 @@ protected:
     LocalHandlersTest()
     {
         Extend("items", R"({"9001": {"id": 9001, "#id": "pack", "drop": 9001},
-                            "9002": {"id": 9002, "#id": "endless", "drop": 9002}})");
+                            "9002": {"id": 9002, "#id": "endless", "drop": 9002},
+                            "9003": {"id": 9003, "#id": "unknown", "drop": 9003}})");
         Extend("drops", R"({"9001": {"id": "9001", "it": {"1": "items:2"}, "cnt": {"1": 4}, "prc": {"1": 100}},
-                            "9002": {"id": "9002", "it": {"1": "items:9002"}, "cnt": {"1": 2}, "prc": {"1": 100}}})");
+                            "9002": {"id": "9002", "it": {"1": "items:9002"}, "cnt": {"1": 2}, "prc": {"1": 100}},
+                            "9003": {"id": "9003", "it": {"1": "items:777", "2": "items:2"}, "cnt": {"1": 40, "2": 1},
+                                     "prc": {"1": 100, "2": 100}}})");
         Extend("shop", R"({"9001": {"id": 9001, "item": 1, "cnt": 50, "it_in": [{"id": 2, "cnt": 2}]},
                            "9002": {"id": 9002, "item": 9001, "cnt": 1, "advert_id": 8}})");
         game.Start(StartUntil::Loaded);
@@ -112,6 +119,15 @@ TEST_F(LocalHandlersTest, APackIsRolledOnceForEachUnit)
 
     Execute(AddServerDropOperation{{.Items = {{ENDLESS_PACK, 1}}}});
     EXPECT_THAT(game.TakeErrors(), ElementsAre(HasSubstr("drops itself")));
+}
+
+TEST_F(LocalHandlersTest, ADropLeavesOutAnItemThatTheTableLacks)
+{
+    Execute(AdShowOperation{.Reward = {{PACK_OF_THE_UNKNOWN, 1}}});
+    EXPECT_EQ(Items().GetCount(MONEY1), 0);
+    EXPECT_EQ(Items().GetCount(MONEY2), 7);
+    EXPECT_THAT(Game::Static().Drops[PACK_OF_THE_UNKNOWN]->GetItems(), ElementsAre(ItemCount(MONEY2, 1)));
+    EXPECT_THAT(game.TakeErrors(), AllOf(Not(IsEmpty()), Each(HasSubstr("777"))));
 }
 
 TEST_F(LocalHandlersTest, APaymentDropsItsGoodsAndCountsInThePayerStatistics)

@@ -184,11 +184,6 @@ bool ShopConfig::IsBonusAdded(int id) const
     return Preferences::Get().GetInt(BONUS_PREFIX + std::to_string(id)) == 1;
 }
 
-void ShopConfig::SetBonusAdded(int id)
-{
-    Preferences::Get().SetInt(BONUS_PREFIX + std::to_string(id), 1);
-}
-
 void ShopConfig::ClearProgress()
 {
     progress.reset();

@@ -48,9 +48,9 @@ public:
     int GetLocationIncome(int id);
     void SetLocationVisit(int id);
 
-    /// Whether the foyer has paid its bonus for the door to location `id`.
+    /// Whether the foyer has paid its bonus for the door to location `id` in a game that marked it on the device. The
+    /// desk at that door now keeps its bonus in the profile.
     bool IsBonusAdded(int id) const;
-    void SetBonusAdded(int id);
 
     /// Forgets the progress and the bonuses, for an account that is deleted.
     void ClearProgress();

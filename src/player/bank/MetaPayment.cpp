@@ -19,6 +19,7 @@
 #include "ui/windows/WindowsController.h"
 
 #include <array>
+#include <stdexcept>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -53,12 +54,12 @@ const PackFacts& FactsOf(Pack pack)
     return PACKS.at(static_cast<std::size_t>(pack));
 }
 
+/// Throws when the position is too short: the purchase then fails, and the bank does not count it.
 int CountAt(const ItemCounts& items, std::size_t index)
 {
-    if (index < items.size())
-        return items[index].Count;
-    GameLogger::Error(fmt::format("A pack's bank position has no item {}", index));
-    return 0;
+    if (index >= items.size())
+        throw std::out_of_range(fmt::format("A pack's bank position has no item {}", index));
+    return items[index].Count;
 }
 
 /// Lets money that is on the counter already fly to it.
@@ -143,12 +144,19 @@ Promise<> PackMetaPayment::OnConfirm(const ItemCounts& drop)
     // as stored; only its money is shown flying.
     Game::User().Items().AddItems(drop);
     Game::Sound().PlayPurchase();
-    if (pack == Pack::NoAds)
-        GrantNoAds(items);
-    else if (pack == Pack::Vip)
-        GrantVip(items);
-    else
-        GrantStaff(items);
+    try
+    {
+        if (pack == Pack::NoAds)
+            GrantNoAds(items);
+        else if (pack == Pack::Vip)
+            GrantVip(items);
+        else
+            GrantStaff(items);
+    }
+    catch (const std::out_of_range& missing)
+    {
+        return Promise<>::Rejected(MakeError(missing.what()));
+    }
 
     (Game::AdvertisingController().*FactsOf(pack).DisableAdverts)();
     if (complete)

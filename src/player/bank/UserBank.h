@@ -75,7 +75,7 @@ public:
     const std::vector<int>& BoughtBankPos() const { return boughtBankPos; }
     bool IsPositionBought(int position) const;
 
-    /// Names where the next purchase comes from, for the server's log, with what the last window reported.
+    /// Names where the next purchase comes from, for the server's log, with the parameters of the log's last clip.
     void SetRef(const std::string& refName);
     void SetRefNull();
 

@@ -83,9 +83,12 @@ Entries Flatten(const Drop& drop, Choose choose, std::vector<const Drop*> path =
 
 ItemCounts CountsOf(const Entries& entries)
 {
+    // The placeholder of an item that the table lacks carries the soft money's id, so it would be paid as soft money.
+    // Its lookup has logged it.
+    const Item* unknown = Game::Static().Items.UnknownItem();
     ItemCounts counts;
     for (const DropItem& entry : entries)
-        if (const Item* item = entry.Item())
+        if (const Item* item = entry.Item(); item && item != unknown)
             counts.emplace_back(item, entry.Count);
     return counts;
 }

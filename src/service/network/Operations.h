@@ -123,7 +123,7 @@ struct UserNameOperation
     std::optional<int> AvatarId;
     std::optional<int> AvatarFrameId;
     std::string Lang;
-    int TimeZoneOffset = 0;
+    std::optional<int> TimeZoneOffset;
 
     /// Minutes that the device's standard time is behind UTC.
     static int LocalTimeZoneOffset();

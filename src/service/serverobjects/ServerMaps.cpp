@@ -50,6 +50,7 @@ void ServerMapObject::Describe(Fields<ServerMapObject>& fields)
     fields.Add("bm", &ServerMapObject::BuyMoney);
     fields.Add("skin", &ServerMapObject::Skin);
     fields.Add("slots", &ServerMapObject::Slots, Write::Always);
+    fields.Add("bonus", &ServerMapObject::Bonus);
 }
 
 void ServerMapData::StartBoostUse(const Item& item)

@@ -27,6 +27,8 @@ struct ServerMapObject
     int Skin = 0;
     /// Slot to item id, 0 for an empty slot.
     std::map<int, int> Slots;
+    /// What lies on the bonus pile of a foyer desk; none until the bonus has been granted.
+    std::optional<int> Bonus;
 
     /// Null, and logged, for an id that the static data lack.
     const tillwave::Entity* Entity() const;

@@ -12,6 +12,7 @@
 #include "player/UserData.h"
 #include "player/UserMap.h"
 #include "player/UserSettings.h"
+#include "service/serverobjects/ServerMaps.h"
 
 namespace tillwave
 {
@@ -45,8 +46,6 @@ void MapObjectFoyerShop::Init(tillwave::UserMapObject* data, MapBase& owner)
 
     data->LevelChanged.Add(this, [this] { OnLevelChanged(); });
     MoneyContainer()->AmountChanged.Add(this, [this](auto&) { Game::ShopConfig().SetLocationVisit(TransitionId()); });
-    if (bonusContainer)
-        bonusContainer->AmountChanged.Add(this, [this](auto&) { OnBonusCollected(); });
 
     // The opened stores are kept on the device, which may have lost them or be new to this profile.
     if (IsBought())
@@ -64,17 +63,18 @@ bool MapObjectFoyerShop::IsPreviousShopDone() const
 
 void MapObjectFoyerShop::GrantBonus()
 {
-    ShopConfig& config = Game::ShopConfig();
-    if (!bonusContainer || TransitionId() <= TUTORIAL_LOCATION || config.IsBonusAdded(TransitionId()) ||
+    if (!bonusContainer)
+        return;
+
+    // Until it is collected, the bonus lies in the shop's record, which is saved together with the money that it turns
+    // into: however the game ends, the bonus is in one of the two. A mark on the device would be saved apart.
+    bonusContainer->KeepBonusOf(*UserMapObject());
+    std::optional<int>& bonus = UserMapObject()->Data().Bonus;
+    if (bonus || TransitionId() <= TUTORIAL_LOCATION || Game::ShopConfig().IsBonusAdded(TransitionId()) ||
         !IsPreviousShopDone())
         return;
-    config.SetBonusAdded(TransitionId());
+    bonus = 0;
     bonusContainer->AddMoney(Game::Settings().ShopSupplyMoney1(TransitionId() - 1));
-}
-
-void MapObjectFoyerShop::OnBonusCollected()
-{
-    Game::ShopConfig().SetBonusAdded(TransitionId());
 }
 
 void MapObjectFoyerShop::UpdateBuyPoint()

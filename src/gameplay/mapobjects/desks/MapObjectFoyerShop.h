@@ -22,7 +22,6 @@ public:
 private:
     bool IsPreviousShopDone() const;
     void GrantBonus();
-    void OnBonusCollected();
     void UpdateBuyPoint();
     void OnLevelChanged();
 

@@ -68,6 +68,13 @@ void MapObjectMoneyContainer::Init(tillwave::UserMapObject* data, MapBase& owner
         AddMoney(data->Data().Money, false);
 }
 
+void MapObjectMoneyContainer::KeepBonusOf(tillwave::UserMapObject& desk)
+{
+    bonusOf = &desk;
+    if (const int* total = StoredTotal())
+        AddMoney(*total, false);
+}
+
 void MapObjectMoneyContainer::AddMoney(int value, bool updateMoneyInMapObject)
 {
     AddPieces(value, maxCount, [this]() -> MapObjectSlot& { return slots->AddSlot(); });
@@ -109,10 +116,20 @@ int MapObjectMoneyContainer::MoneyInOnePiece() const
     return worth;
 }
 
+int* MapObjectMoneyContainer::StoredTotal() const
+{
+    if (bonusOf)
+    {
+        std::optional<int>& bonus = bonusOf->Data().Bonus;
+        return bonus ? &*bonus : nullptr;
+    }
+    return UserMapObject() ? &UserMapObject()->Data().Money : nullptr;
+}
+
 void MapObjectMoneyContainer::Store(int change)
 {
-    if (UserMapObject())
-        UserMapObject()->Data().Money += change;
+    if (int* total = StoredTotal())
+        *total += change;
 }
 
 std::int64_t MapObjectMoneyContainer::Amount() const
@@ -125,7 +142,10 @@ std::int64_t MapObjectMoneyContainer::Amount() const
 
 void MapObjectMoneyContainer::OnPlayerCollideStay(Player& player)
 {
-    const auto isStoredEmpty = [this] { return UserMapObject() && UserMapObject()->Data().Money <= 0; };
+    const auto isStoredEmpty = [this] {
+        const int* total = StoredTotal();
+        return total && *total <= 0;
+    };
     const int pieces = PieceCount();
     if (pieces == 0 || isStoredEmpty())
         return;

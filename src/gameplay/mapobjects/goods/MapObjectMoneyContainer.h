@@ -6,7 +6,7 @@ namespace tillwave
 {
 
 /// A pile of money that the player collects by standing in its box trigger. It keeps its total in the record of the
-/// desk or machine that it belongs to.
+/// desk or machine that it belongs to, which is saved together with the money that the player has collected.
 class MapObjectMoneyContainer : public MapObjectBase
 {
 public:
@@ -17,6 +17,9 @@ public:
     // The data is the desk's: a pile shows whether or not that is bought, and takes no part in its upgrades.
     void UpdateByUserMapObject() override {}
     bool CanUpgrade() const override { return false; }
+
+    /// Keeps the total as the bonus in `desk`'s record, whose money is its own pile's, and shows what is left of it.
+    void KeepBonusOf(tillwave::UserMapObject& desk);
 
     void AddMoney(int value, bool updateMoneyInMapObject = true);
 
@@ -35,11 +38,15 @@ private:
 
     void AddPieces(int value, int limit, const std::function<MapObjectSlot&()>& addSlot);
     int MoneyInOnePiece() const;
+    /// Null for a pile that keeps nothing.
+    int* StoredTotal() const;
     void Store(int change);
 
     // Authored
     Ref<MapObjectComponentSlotsAuto> slots;
     int maxCount = 200; ///< Beyond this many pieces the last one grows.
+
+    tillwave::UserMapObject* bonusOf = nullptr;
 };
 
 /// Scatters money around the character it sits on.
