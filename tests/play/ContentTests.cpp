@@ -14,6 +14,7 @@
 #include "player/static/StaticData.h"
 #include "support/game/TestGame.h"
 
+#include <numeric>
 #include <regex>
 #include <set>
 
@@ -134,7 +135,15 @@ TEST_P(Location, ShowsAndSellsEachOfItsEntitiesAndHasAWayToEveryPlace)
         ExpectAWayTo(*point, 1.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, Location, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));
+std::vector<int> ShopsAndFoyer()
+{
+    std::vector<int> locations(static_cast<std::size_t>(ShopCount()));
+    std::iota(locations.begin(), locations.end(), 1);
+    locations.push_back(FOYER_LOCATION);
+    return locations;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, Location, testing::ValuesIn(ShopsAndFoyer()));
 
 }
 }

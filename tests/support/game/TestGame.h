@@ -96,4 +96,8 @@ struct RestartOptions
 
 void Restart(std::optional<TestGame>& game, RestartOptions restart = {});
 
+/// The shops that can be played, numbered from 1, as the list of shops in the content has them: its last entry but the
+/// foyer is only announced. Read from the file, so that a test can ask it before any game has started.
+int ShopCount();
+
 }
