@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(LongSeeds, LongJourney, testing::Values(2, 3, 4, 5));
 
 TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
 {
-    constexpr int LAST_SHOP = 5;
+    const int lastShop = ShopCount();
     TestGame game;
     const int gems = game.Money2();
     const auto report = [](int shop, const Pace& pace) {
@@ -93,11 +93,11 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
                     pace.LongestWaitSeconds);
     };
     report(1, PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP));
-    for (int shop = 2; shop <= LAST_SHOP; ++shop)
+    for (int shop = 2; shop <= lastShop; ++shop)
     {
         ASSERT_TRUE(AutoPlayer(game).PlayUntil([&] { return game.Location() == shop; }, 5 * MINUTE)) << "shop " << shop;
         const Pace pace =
-            PlayShop(game, shop < LAST_SHOP ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
+            PlayShop(game, shop < lastShop ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
         EXPECT_THAT(pace.Minutes, AllOf(Ge(15), Le(40))) << "shop " << shop;
         EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE) << "shop " << shop;
         report(shop, pace);
