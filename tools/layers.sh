@@ -32,7 +32,8 @@ failed=0
 while IFS=: read -r file line text; do
     own=${file#src/}
     own=${own%%/*}
-    included=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
+    [[ $text =~ \"([^/\"]+)/ ]] || continue
+    included=${BASH_REMATCH[1]}
     [[ $included != "$own" && -v rank[$included] ]] || continue
     if ((rank[$included] >= rank[$own])); then
         echo "$file:$line: $own includes $included, which is not below it: $text" >&2
