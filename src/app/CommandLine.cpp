@@ -30,7 +30,10 @@ glm::ivec2 ParseSize(const std::string& text)
 
 RawJson ReadLaunchVars(const std::string& file)
 {
-    const RawJson vars = SocialJson::Parse(Files::Read(file).value_or(""));
+    const std::optional<std::string> text = Files::Read(file);
+    if (!text)
+        throw CLI::ValidationError("--launch-vars", "cannot read " + file);
+    const RawJson vars = SocialJson::Parse(*text);
     if (!vars->is_object())
         throw CLI::ValidationError("--launch-vars", file + " does not hold a JSON object");
     return vars;

@@ -3,7 +3,7 @@
 #include "foundation/Collections.h"
 #include "foundation/GameLogger.h"
 #include "mobile/adverts/AdSizeType.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <span>
 

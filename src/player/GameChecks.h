@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 namespace tillwave
 {

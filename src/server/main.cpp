@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 using namespace tillwave;
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
                                   .StaticFolder = Build::ContentFolder() / "Static"};
     std::string listen = "127.0.0.1:8443";
 
-    CLI::App app("The game server of Tillwave");
+    const std::string name = std::filesystem::path(argv[0]).filename();
+    CLI::App app("The game server of Tillwave", name);
     app.add_option("--listen", listen, "PORT or ADDRESS:PORT; port 0 takes a free one")->capture_default_str();
     app.add_option("--data-dir", options.DataFolder, "Where the database and the certificate are kept")
         ->capture_default_str();
@@ -92,7 +94,7 @@ int main(int argc, char** argv)
     }
     catch (const std::exception& error)
     {
-        fmt::print(stderr, "tillwave-server: {}\n", error.what());
+        fmt::print(stderr, "{}: {}\n", name, error.what());
         return EXIT_FAILURE;
     }
 }

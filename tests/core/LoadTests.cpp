@@ -87,7 +87,8 @@ TEST(Load, StopsOnThePreloaderWhenTheServerRefusesThePlayer)
     game.Wait(15);
     EXPECT_FALSE(game.IsLoaded());
     EXPECT_TRUE(IsPreloaderShown());
-    EXPECT_THAT(game.TakeErrors(), testing::Contains("SSK Error"));
+    EXPECT_THAT(game.TakeErrors(), testing::Contains(testing::AllOf(testing::HasSubstr("SSK Error"),
+                                                                    testing::HasSubstr("loading screen"))));
 }
 
 TEST(Load, AnOutdatedVersionAsksForAnUpdate)

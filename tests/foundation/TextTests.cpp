@@ -3,7 +3,7 @@
 #include "foundation/TextFormatting.h"
 #include "foundation/Utils.h"
 #include "platform/device/Device.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 #include "support/TestEngine.h"
 #include "support/game/TestGame.h"
 

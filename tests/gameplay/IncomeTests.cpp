@@ -4,6 +4,8 @@
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "platform/storage/Preferences.h"
 
+#include <string>
+
 #include <fmt/core.h>
 
 namespace tillwave
@@ -199,16 +201,17 @@ TEST(LocalProgress, WhatCannotBeUsedLeadsToTheFirstShop)
 {
     TestGame game({.Until = StartUntil::Loaded});
     ShopConfig& config = Game::ShopConfig();
-    EXPECT_EQ(config.MaxLocation(), 6);
+    const int announced = ShopCount() + 1;
+    EXPECT_EQ(config.MaxLocation(), announced);
 
     struct Case
     {
-        const char* Text;
+        std::string Text;
         int Current;
         bool HasSecondShop;
     };
     for (const Case& each : {Case{R"({"stores": [1, 2], "current": 2, "income": []})", 2, true},
-                             Case{R"({"stores": [1, 2], "current": 6})", 1, true},
+                             Case{fmt::format(R"({{"stores": [1, 2], "current": {}}})", announced), 1, true},
                              Case{R"({"stores": [1, 2], "current": 2, "income": [{"last": "never"}]})", 1, false},
                              Case{"{\"stores\": [1, 2", 1, false}})
     {

@@ -136,7 +136,7 @@ TEST_P(Pads, AnswerAPlayerStandingAnywhereOnThemAndNowhereElse)
     EXPECT_GE(checked, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryShop, Pads, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));
+INSTANTIATE_TEST_SUITE_P(EveryShop, Pads, testing::ValuesIn(ShopsAndFoyer()));
 
 TEST(Door, ShutsWhenTheLastOneInItIsDestroyed)
 {

@@ -171,9 +171,9 @@ TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
 
 TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)
 {
-    SavedGame game({.Location = 5, .Prepare = [](Settings&) {
-                        BuyAll(5);
-                        for (const auto& object : Game::User().Maps().GetById(5)->MapObjects())
+    SavedGame game({.Location = ShopCount(), .Prepare = [](Settings&) {
+                        BuyAll(ShopCount());
+                        for (const auto& object : Game::User().Maps().GetById(ShopCount())->MapObjects())
                             if (Strings::Contains(object->Id(), "ClimateSystem"))
                                 object->Data().LevelId = 0;
                     }});

@@ -235,13 +235,14 @@ TEST_F(Foyer, IsLeftAndReachedByTheButtonsOfItsScreens)
 
 TEST_F(Foyer, ADoorShowsWhatIsBehindIt)
 {
-    for (const auto& [shop, state] : {std::pair{1, "OpenState"}, {2, "CloseState"}, {6, "ComingSoonState"}})
+    const int announced = ShopCount() + 1;
+    for (const auto& [shop, state] : {std::pair{1, "OpenState"}, {2, "CloseState"}, {announced, "ComingSoonState"}})
     {
         StepOn(shop);
         for (const std::string_view other : {"OpenState", "CloseState", "ComingSoonState"})
             EXPECT_EQ(IsShown(OnHud(std::string(other))), other == state) << shop << other;
         EXPECT_EQ(game.FindButton("Enter") != nullptr, shop == 1);
-        Tap(shop == 6 ? "Ok" : "Close");
+        Tap(shop == announced ? "Ok" : "Close");
         EXPECT_FALSE(IsShown(OnHud("Details")));
     }
 

@@ -159,7 +159,7 @@ TEST_P(Location, ThrowsAlongThePremiumVisitorsWalkWhatItsOfferCreditsWithoutIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, Location, testing::Values(1, 2, 3, 4, 5, FOYER_LOCATION));
+INSTANTIATE_TEST_SUITE_P(Content, Location, testing::ValuesIn(ShopsAndFoyer()));
 
 }
 }

@@ -89,6 +89,7 @@ TEST(Programs, RefuseBadInputWithOneLine)
     const std::pair<std::string, const char*> cases[] = {
         {"tillwave --colour red", "--colour"},
         {"tillwave --size 5x5", "WIDTHxHEIGHT"},
+        {"tillwave --launch-vars " + (unused.Path() / "vars.json").string(), "cannot read"},
         {"tillwave" + elsewhere, "display"},
         {"tillwave-drive --data-dir /proc/tillwave", "/proc/tillwave"},
         {"tillwave-drive --data-dir " + running.DataFolder().string(), "nother copy"},
@@ -105,6 +106,16 @@ TEST(Programs, RefuseBadInputWithOneLine)
 
     // The second copy has not so much as touched the first one's files.
     EXPECT_EQ(Snapshot(running.DataFolder()), before);
+}
+
+TEST(Programs, NameThemselvesInTheirHelp)
+{
+    for (const std::string name : {"tillwave", "tillwave-drive", "tillwave-server"})
+    {
+        const Outcome outcome = RunProgram(name + " --help");
+        EXPECT_EQ(outcome.Status, 0) << name;
+        EXPECT_THAT(outcome.Output, HasSubstr("Usage: " + name + " [OPTIONS]")) << outcome.Output;
+    }
 }
 
 }

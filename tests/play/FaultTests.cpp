@@ -4,6 +4,7 @@
 #include "core/Game.h"
 #include "core/GameReloader.h"
 #include "drive/AutoPlayer.h"
+#include "engine/assets/Content.h"
 #include "engine/base/Files.h"
 #include "engine/base/Process.h"
 #include "engine/base/Random.h"
@@ -244,6 +245,36 @@ TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
             for (const char* copy : {"user_data.json", "user_data_back.json"})
                 EXPECT_TRUE(IsJsonObject(game->DataFolder() / copy)) << copy;
         }
+}
+
+TEST(DamagedFiles, OfTheContentAreLoggedWithTheFileAndWhatThePlayerSees)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Sees;
+    };
+    for (const Case& each : {Case{"Scenes/Map_2.json", "sees an empty world"},
+                             Case{"Static/grp_1/items.json", "left on the loading screen"}})
+    {
+        SCOPED_TRACE(each.File);
+        TestGame game({.Until = StartUntil::Hosted});
+        const TempFolder content;
+        Files::Replace(content.Path() / each.File, R"({"children": [{"name": )");
+        Content::Mount(content.Path());
+        game.Start(StartUntil::Started);
+        for (int round = 0; round < 2; ++round)
+        {
+            game.AcceptTerms();
+            game.Wait(20);
+        }
+        Content::Unmount(content.Path());
+
+        const std::vector<std::string> errors = game.TakeErrors();
+        EXPECT_THAT(errors, testing::Contains(HasSubstr(each.File)));
+        EXPECT_THAT(errors, testing::Contains(HasSubstr(each.Sees)));
+        EXPECT_EQ(game.Location(), 0);
+    }
 }
 
 TEST(Finger, PressesAnythingAndTheShopCanStillBeFinished)

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(LongSeeds, LongJourney, testing::Values(2, 3, 4, 5));
 
 TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
 {
-    constexpr int LAST_SHOP = 5;
+    const int lastShop = ShopCount();
     TestGame game;
     const int gems = game.Money2();
     const auto report = [](int shop, const Pace& pace) {
@@ -112,11 +112,11 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
                     pace.LongestWaitSeconds);
     };
     report(1, PlayShop(game, TutorController::TUTOR_COMPLETE_SHOP));
-    for (int shop = 2; shop <= LAST_SHOP; ++shop)
+    for (int shop = 2; shop <= lastShop; ++shop)
     {
         ASSERT_TRUE(AutoPlayer(game).PlayUntil([&] { return game.Location() == shop; }, 5 * MINUTE)) << "shop " << shop;
         const Pace pace =
-            PlayShop(game, shop < LAST_SHOP ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
+            PlayShop(game, shop < lastShop ? TutorController::TUTOR_FOLLOW_NEW_SHOP : TutorController::TUTOR_COMPLETE);
         EXPECT_THAT(pace.Minutes, AllOf(Ge(15), Le(40))) << "shop " << shop;
         EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE) << "shop " << shop;
         report(shop, pace);
@@ -126,7 +126,7 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
     const Pace rest = PlayShop(game, IsAllBought);
     EXPECT_LE(rest.LongestWaitSeconds, 2 * MINUTE) << "after the last shop's completion";
     std::printf("Shop %d, on to its last purchase: %.1f minutes more, at most %.0f s with nothing to afford\n",
-                LAST_SHOP, rest.Minutes, rest.LongestWaitSeconds);
+                lastShop, rest.Minutes, rest.LongestWaitSeconds);
     EXPECT_EQ(game.Money2(), gems);
 }
 

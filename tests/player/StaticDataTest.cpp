@@ -251,7 +251,7 @@ TEST(BuiltInStaticData, FillsTheBankInEveryShopAndOnEveryNetwork)
         for (const char* network : {"and_ru", "vk", "ok", "fb", "fb_2", "mm", "wnds", "local"})
             EXPECT_EQ(position->SnDatas.ValueOr(network).DropId, position->SnData.DropId) << position->Id << network;
 
-    for (int shop = 1; shop <= 5; ++shop)
+    for (int shop = 1; shop <= ShopCount(); ++shop)
     {
         for (const Pack pack : ALL_PACKS)
             EXPECT_THAT(Game::User().Bank().GetPack(pack, shop)->BuyItems, SizeIs(pack == Pack::Vip ? 4 : 2));

@@ -24,6 +24,8 @@
 #include "service/provider/MobileServiceProvider.h"
 #include "social/SocialNetwork.h"
 
+#include <fmt/core.h>
+
 namespace tillwave
 {
 namespace
@@ -219,7 +221,8 @@ Promise<> DataLoader::Load(const Ref<PreloaderScreen>& preloaderScreen)
     std::vector<Step> steps = Steps();
     steps.insert(steps.begin(), [this] { return CreateBase(); });
     return InSequence(this, std::move(steps)).Catch(this, [](const Error& error) {
-        GameLogger::Error(error);
+        GameLogger::Error(fmt::format("[DataLoader] The load stops, and the player is left on the loading screen: {}",
+                                      error ? ErrorText(error) : "rejected without an error"));
         return Promise<>::Rejected(error);
     });
 }

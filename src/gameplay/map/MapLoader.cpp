@@ -48,9 +48,12 @@ Promise<> MapLoader::Load(UserMap& userMap, Progress onProgress)
         .Then([] { return Utils::NextFrame(); })
         .Then(loading, [this, data] { CreateMap(*data); })
         .Then(loading, [this, data] { MapAfterFullLoadEvent.Emit(*data); })
-        .Catch([](const Error& error) {
+        .Catch([id = userMap.Id(), scene = userMap.MapScenePath()](const Error& error) {
             if (error)
-                GameLogger::Error(error);
+                GameLogger::Error(
+                    fmt::format("[MapLoader] Location {} is not opened from Scenes/{}, and the player sees "
+                                "an empty world: {}",
+                                id, scene, ErrorText(error)));
         });
 }
 

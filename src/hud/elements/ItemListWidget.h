@@ -4,7 +4,7 @@
 #include "engine/canvas/Label.h"
 #include "engine/scene/Template.h"
 #include "foundation/Util.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 #include "ui/items/ItemCountView.h"
 
 namespace tillwave

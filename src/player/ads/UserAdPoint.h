@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/async/Promise.h"
 #include "engine/async/Signal.h"
 #include "player/Pack.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/async/Reactive.h"
-#include "player/static/ItemCount.h"
 #include "player/static/StaticCollection.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/static/ItemCount.h"
 #include "player/static/StaticCollection.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <optional>
 #include <string>

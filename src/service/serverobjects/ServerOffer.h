@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/base/Fields.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "engine/async/Reactive.h"
 #include "engine/base/Fields.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include <cstdint>
 #include <memory>

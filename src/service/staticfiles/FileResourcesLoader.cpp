@@ -160,7 +160,8 @@ bool FileVersionsByGroup::TryDownloaded(const std::string& name, const std::func
     {
         fileVersions.erase(name);
         SaveJson(FileResourcesLoader::CRC_FILE, fileVersions);
-        GameLogger::Error(fmt::format("{} Bad file {}\n{}", TAG, GetJsonPath(name).string(), error.what()));
+        GameLogger::Error(fmt::format("{} Bad file {}, read from the built-in copy instead\n{}", TAG,
+                                      GetJsonPath(name).string(), error.what()));
         return false;
     }
 }
@@ -179,7 +180,8 @@ bool FileVersionsByGroup::LoadJsonFromResources(const std::string& name,
     }
     catch (const std::exception& error)
     {
-        GameLogger::Error(fmt::format("{} Bad file {}\n{}", TAG, source.GetResourcesPath(name), error.what()));
+        GameLogger::Error(fmt::format("{} Bad file {}.json, whose table stays empty\n{}", TAG,
+                                      source.GetResourcesPath(name), error.what()));
         return false;
     }
 }

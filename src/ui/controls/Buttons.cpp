@@ -7,7 +7,7 @@
 #include "foundation/TextFormatting.h"
 #include "foundation/Util.h"
 #include "foundation/Utils.h"
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 #include "ui/items/IconPlacer.h"
 
 namespace tillwave

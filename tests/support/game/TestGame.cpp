@@ -1,8 +1,14 @@
 #include "support/game/TestGame.h"
 
+#include "engine/base/Build.h"
+#include "engine/base/Files.h"
+#include "engine/base/Json.h"
 #include "engine/base/Strings.h"
 #include "engine/base/Time.h"
+#include "gameplay/map/UserProgress.h"
 #include "ui/windows/AbstractWindow.h"
+
+#include <numeric>
 
 #include <gmock/gmock.h>
 
@@ -101,6 +107,24 @@ void Restart(std::optional<TestGame>& game, RestartOptions restart)
         restart.Meanwhile(next.DataFolder);
     game.emplace(next).OwnFolder = ownFolder;
     game->Start(restart.Until);
+}
+
+int ShopCount()
+{
+    const Json shops = ParseJson(Files::Read(Build::ContentFolder() / "Config/Shops.json").value_or(""));
+    int announced = 0;
+    for (const Json& shop : shops.at("ShopConfig").at("locations"))
+        if (shop.at("id") < FOYER_LOCATION)
+            announced = std::max(announced, shop.at("id").get<int>());
+    return announced - 1;
+}
+
+std::vector<int> ShopsAndFoyer()
+{
+    std::vector<int> locations(static_cast<std::size_t>(ShopCount()));
+    std::iota(locations.begin(), locations.end(), 1);
+    locations.push_back(FOYER_LOCATION);
+    return locations;
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tillwave
 {
@@ -95,5 +96,11 @@ struct RestartOptions
 };
 
 void Restart(std::optional<TestGame>& game, RestartOptions restart = {});
+
+/// The shops that can be played, numbered from 1, as the list of shops in the content has them: its last entry but the
+/// foyer is only announced. Read from the file, so that a test can ask it before any game has started.
+int ShopCount();
+/// The ids of those shops and of the foyer, for a test that runs in each location.
+std::vector<int> ShopsAndFoyer();
 
 }

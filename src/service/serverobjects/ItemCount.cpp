@@ -1,4 +1,4 @@
-#include "player/static/ItemCount.h"
+#include "service/serverobjects/ItemCount.h"
 
 #include "core/Game.h"
 #include "player/GameChecks.h"
