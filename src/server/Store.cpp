@@ -66,6 +66,7 @@ Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_clos
 
 Credentials Store::Register()
 {
+    const std::lock_guard lock(mutex);
     const Credentials device{RandomKey(), RandomKey()};
     Run("INSERT INTO accounts (muid, mauth_hash, channel) VALUES (?, ?, ?)",
         {device.Id, Sha256Hex(device.Key), "ch:" + RandomKey()});
@@ -74,6 +75,7 @@ Credentials Store::Register()
 
 std::optional<Credentials> Store::SignIn(const Credentials& device)
 {
+    const std::lock_guard lock(mutex);
     const std::string key = RandomKey();
     const std::string uid = Value("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
                                   {Sha256Hex(key), device.Id, Sha256Hex(device.Key)});
@@ -82,43 +84,51 @@ std::optional<Credentials> Store::SignIn(const Credentials& device)
 
 bool Store::IsAuthentic(const Credentials& account)
 {
+    const std::lock_guard lock(mutex);
     return !Run("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)}).empty();
 }
 
 void Store::Delete(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     Run("DELETE FROM reports WHERE uid = ?", {uid});
     Run("DELETE FROM accounts WHERE uid = ?", {uid});
 }
 
 std::vector<std::string> Store::Uids()
 {
+    const std::lock_guard lock(mutex);
     return Column("SELECT uid FROM accounts ORDER BY uid");
 }
 
 int Store::SessionKey(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return std::atoi(Value("SELECT ssk FROM accounts WHERE uid = ?", {uid}).c_str());
 }
 
 int Store::StartSession(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     // The key only tells one running copy from another, so counting serves.
     return std::atoi(Value("UPDATE accounts SET ssk = ssk + 1 WHERE uid = ? RETURNING ssk", {uid}).c_str());
 }
 
 std::string Store::Channel(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Value("SELECT channel FROM accounts WHERE uid = ?", {uid});
 }
 
 bool Store::HasChannel(const std::string& channel)
 {
+    const std::lock_guard lock(mutex);
     return !Run("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
 }
 
 void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
 {
+    const std::lock_guard lock(mutex);
     Run("BEGIN");
     try
     {
@@ -135,21 +145,25 @@ void Store::AddEntries(const std::string& uid, const std::vector<std::string>& e
 
 std::vector<std::string> Store::Entries(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Column("SELECT entry FROM entries WHERE uid = ? ORDER BY id", {uid});
 }
 
 void Store::SetProfile(const std::string& uid, const std::string& profile)
 {
+    const std::lock_guard lock(mutex);
     Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
 }
 
 std::string Store::Profile(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Value("SELECT profile FROM accounts WHERE uid = ?", {uid});
 }
 
 void Store::AddReport(const Report& report, std::int64_t time)
 {
+    const std::lock_guard lock(mutex);
     Run("INSERT INTO reports (tm, is_crash, uid, text) VALUES (?, ?, ?, ?)",
         {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text});
     Run("DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?", {std::to_string(KEPT_REPORTS)});
@@ -157,6 +171,7 @@ void Store::AddReport(const Report& report, std::int64_t time)
 
 std::vector<Report> Store::Reports()
 {
+    const std::lock_guard lock(mutex);
     std::vector<Report> reports;
     for (const Row& row : Run("SELECT is_crash, uid, text FROM reports ORDER BY id"))
         reports.push_back({row[0] == "1", row[1], row[2]});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ struct Report
     std::string Text;
 };
 
-/// Keys are random, are handed out once and are kept only as hashes. Database failures throw.
+/// Keys are random, are handed out once and are kept only as hashes. Database failures throw. Safe on any thread: the
+/// calls take turns.
 class Store
 {
 public:
@@ -68,6 +70,7 @@ private:
     std::string Value(const char* sql, const Row& values);
 
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database;
+    std::mutex mutex;
 };
 
 }

@@ -4,13 +4,22 @@
 #include "engine/base/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Sockets.h"
+#include "server/HttpListener.h"
 #include "support/TestEngine.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <future>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace tillwave::server
 {
@@ -138,6 +147,61 @@ TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
     EXPECT_THAT(server->Reports(), IsEmpty());
     EXPECT_FALSE(ParseJson(Post("api.php", Signed(good)).Body).contains("error"));
     EXPECT_THAT(server->Entries(account.Id), SizeIs(1));
+}
+
+TEST_F(GameServerTest, ReadsAFourMegabyteBodyOfSmallObjects)
+{
+    std::string objects = "[{}";
+    while (objects.size() < (4 << 20) - 100)
+        objects += ",{}";
+    const HttpResponse response = Post("reg_guest.php", Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}"));
+    EXPECT_TRUE(ParseJson(response.Body).contains("muid")) << response.Body.substr(0, 200);
+}
+
+TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrToAnswer)
+{
+    std::promise<void> started;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const HttpListener listener({.Answer = [&started, released](const HttpRequest& request) {
+        if (request.Path == "/slow")
+        {
+            started.set_value();
+            released.wait();
+        }
+        return HttpReply{.Body = request.Path + " " + request.Body};
+    }});
+
+    // Half a body, and the rest only at the end.
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::socket trickle(io);
+    trickle.connect({asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
+    asio::write(trickle,
+                asio::buffer(std::string_view(
+                    "POST /trickled HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 4\r\n\r\nab")));
+
+    HttpClient& http = Process::Get<HttpClient>();
+    const Promise<HttpResponse> slow = http.Post(listener.Url() + "slow", "", "text/plain");
+    std::future<void> isStarted = started.get_future();
+    ASSERT_TRUE(Eventually([&] { return isStarted.wait_for(0s) == std::future_status::ready; }));
+    const Promise<HttpResponse> quick = http.Post(listener.Url() + "quick", "", "text/plain");
+    const bool isQuickAnswered = Eventually([&] { return !quick.IsPending(); });
+    const bool isSlowPending = slow.IsPending();
+    release.set_value();
+
+    ASSERT_TRUE(isQuickAnswered);
+    EXPECT_EQ(quick.Value().Body, "/quick ");
+    EXPECT_TRUE(isSlowPending);
+    EXPECT_EQ(Await(slow).Body, "/slow ");
+
+    asio::write(trickle, asio::buffer(std::string_view("cd")));
+    const timeval limit{.tv_sec = 30, .tv_usec = 0};
+    setsockopt(trickle.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    boost::system::error_code error;
+    asio::read(trickle, asio::dynamic_buffer(answer), error);
+    EXPECT_THAT(answer, testing::EndsWith("/trickled abcd"));
 }
 
 TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
