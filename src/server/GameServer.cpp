@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include "engine/base/Files.h"
 #include "server/Certificate.h"
 #include "server/GameApi.h"
 #include "server/HttpListener.h"
@@ -17,6 +18,16 @@ namespace
 {
 
 constexpr std::size_t MAX_BODY_BYTES = 4 << 20;
+
+/// It holds profiles, action logs and reports.
+const std::filesystem::path& PrivateFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    Files::MakePrivateFolder(folder, error);
+    if (error)
+        throw std::filesystem::filesystem_error("Cannot make the server's data folder", folder, error);
+    return folder;
+}
 
 std::int64_t SystemClock()
 {
@@ -49,7 +60,7 @@ class GameServer::State
 {
 public:
     explicit State(ServerOptions given)
-        : Options(std::move(given)), Identity(Certificate::Obtain(Options.DataFolder, Options.Address)),
+        : Options(std::move(given)), Identity(Certificate::Obtain(PrivateFolder(Options.DataFolder), Options.Address)),
           Database(Options.DataFolder / "server.db"),
           api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock)
     {

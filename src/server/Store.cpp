@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tillwave::server
 {
 namespace
@@ -47,6 +51,21 @@ std::string RandomKey()
     return SecureRandomHex(16);
 }
 
+/// SQLite makes a database as readable as the umask allows, and its journals as readable as the database, while they
+/// hold profiles, action logs and reports. One that cannot be made here is left to SQLite to report.
+void MakeOwnerOnly(const std::filesystem::path& file)
+{
+    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor >= 0)
+    {
+        fchmod(descriptor, 0600);
+        close(descriptor);
+    }
+    // Those that a run which was killed left behind.
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        chmod((file.string() + journal).c_str(), 0600);
+}
+
 [[noreturn]] void Fail(sqlite3* database)
 {
     throw std::runtime_error(fmt::format("Server database: {}", sqlite3_errmsg(database)));
@@ -56,6 +75,7 @@ std::string RandomKey()
 
 Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_close)
 {
+    MakeOwnerOnly(file);
     sqlite3* opened = nullptr;
     const int result = sqlite3_open(file.c_str(), &opened);
     database.reset(opened);

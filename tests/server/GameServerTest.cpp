@@ -111,6 +111,28 @@ TEST_F(GameServerTest, KeepsAnAccountOverARestartWithoutKeepingItsKeys)
             EXPECT_THAT(*Files::Read(file), Not(HasSubstr(key))) << file;
 }
 
+TEST_F(GameServerTest, LetsOnlyItsOwnerIntoItsDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = folder.Path() / "data";
+    // As a server that knew no better left them.
+    server.reset();
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data / "server.db",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    Open();
+    Ask("reg_guest.php", {{"sn", "and_ru"}});
+    ASSERT_TRUE(fs::exists(data / "server.db-wal"));
+
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    std::vector<std::string> readable;
+    for (const fs::directory_entry& file : fs::directory_iterator(data))
+        if ((file.status().permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            readable.push_back(file.path().filename());
+    EXPECT_THAT(readable, ElementsAre("certificate.pem"));
+}
+
 TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
 {
     const Credentials account = server->CreateAccount();
