@@ -56,7 +56,7 @@ std::string_view TakeUntil(std::string_view& text, char separator)
 }
 
 /// Takes the message's body.
-HttpRequest ToRequest(Message& message, bool isSecure)
+HttpRequest ToRequest(Message& message, bool isSecure, std::string peer)
 {
     std::string_view target(message.target().data(), message.target().size());
     const std::string_view path = TakeUntil(target, '?');
@@ -65,7 +65,8 @@ HttpRequest ToRequest(Message& message, bool isSecure)
             .Query = ParseQuery(target),
             .Body = std::move(message.body()),
             .Host = std::string(message[http::field::host]),
-            .IsSecure = isSecure};
+            .IsSecure = isSecure,
+            .Peer = std::move(peer)};
 }
 
 class Subscriber : public std::enable_shared_from_this<Subscriber>
@@ -188,7 +189,9 @@ private:
             return;
 
         Message message = parser->release();
-        HttpRequest request = ToRequest(message, IS_SECURE);
+        error_code unknown;
+        const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
+        HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
         asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
                              request = std::move(request)]() mutable { self->Answer(std::move(message), request); });
     }

@@ -25,6 +25,8 @@ struct HttpRequest
     /// The server's name and port as the client knows them.
     std::string Host;
     bool IsSecure = false;
+    /// The client's address.
+    std::string Peer;
 };
 
 struct HttpReply

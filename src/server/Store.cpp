@@ -18,6 +18,8 @@ namespace
 {
 
 constexpr int KEPT_REPORTS = 50;
+constexpr int KEPT_REPORTS_OF_A_SENDER = 10;
+constexpr std::int64_t KEPT_BYTES_OF_A_SENDER = 16 << 20;
 constexpr int BUSY_TIMEOUT_MS = 2000;
 
 constexpr const char* SCHEMA = R"(
@@ -43,7 +45,16 @@ constexpr const char* SCHEMA = R"(
         tm INTEGER NOT NULL,
         is_crash INTEGER NOT NULL,
         uid TEXT NOT NULL,
-        text TEXT NOT NULL);
+        text TEXT NOT NULL,
+        sender TEXT NOT NULL DEFAULT '',
+        bytes INTEGER NOT NULL DEFAULT 0);
+)";
+
+/// For a database from before reports were told apart by their sender.
+constexpr const char* REPORT_SENDERS = R"(
+    ALTER TABLE reports ADD COLUMN sender TEXT NOT NULL DEFAULT '';
+    ALTER TABLE reports ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;
+    UPDATE reports SET bytes = length(CAST(text AS BLOB));
 )";
 
 std::string RandomKey()
@@ -81,6 +92,9 @@ Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_clos
     database.reset(opened);
     if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK ||
         sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
+    if (Run("SELECT 1 FROM pragma_table_info('reports') WHERE name = 'sender'").empty() &&
+        sqlite3_exec(opened, REPORT_SENDERS, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(opened);
 }
 
@@ -184,17 +198,27 @@ std::string Store::Profile(const std::string& uid)
 void Store::AddReport(const Report& report, std::int64_t time)
 {
     const std::lock_guard lock(mutex);
-    Run("INSERT INTO reports (tm, is_crash, uid, text) VALUES (?, ?, ?, ?)",
-        {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text});
-    Run("DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?", {std::to_string(KEPT_REPORTS)});
+    Run("INSERT INTO reports (tm, is_crash, uid, text, sender, bytes) VALUES (?, ?, ?, ?, ?, ?)",
+        {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text, report.Sender,
+         std::to_string(report.Text.size())});
+    Run(R"(DELETE FROM reports WHERE id IN (
+               SELECT id FROM (SELECT id, row_number() OVER newest AS place, sum(bytes) OVER newest AS kept
+                               FROM reports WHERE sender = ? WINDOW newest AS (ORDER BY id DESC))
+               WHERE place > CAST(? AS INTEGER) OR kept > CAST(? AS INTEGER)))",
+        {report.Sender, std::to_string(KEPT_REPORTS_OF_A_SENDER), std::to_string(KEPT_BYTES_OF_A_SENDER)});
+    // When all the places are taken, whoever holds the most gives one up.
+    while (std::atoi(Value("SELECT count(*) FROM reports", {}).c_str()) > KEPT_REPORTS)
+        Run(R"(DELETE FROM reports WHERE id = (
+                   SELECT min(id) FROM reports WHERE sender = (
+                       SELECT sender FROM reports GROUP BY sender ORDER BY count(*) DESC, min(id) LIMIT 1)))");
 }
 
 std::vector<Report> Store::Reports()
 {
     const std::lock_guard lock(mutex);
     std::vector<Report> reports;
-    for (const Row& row : Run("SELECT is_crash, uid, text FROM reports ORDER BY id"))
-        reports.push_back({row[0] == "1", row[1], row[2]});
+    for (const Row& row : Run("SELECT is_crash, uid, text, sender FROM reports ORDER BY id"))
+        reports.push_back({row[0] == "1", row[1], row[2], row[3]});
     return reports;
 }
 

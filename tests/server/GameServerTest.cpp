@@ -1,4 +1,5 @@
 #include "server/GameServer.h"
+#include "server/GameApi.h"
 
 #include "engine/base/Encoding.h"
 #include "engine/base/Files.h"
@@ -19,6 +20,7 @@
 #include <future>
 #include <thread>
 
+#include <sqlite3.h>
 #include <sys/socket.h>
 
 namespace tillwave::server
@@ -224,6 +226,67 @@ TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrTo
     boost::system::error_code error;
     asio::read(trickle, asio::dynamic_buffer(answer), error);
     EXPECT_THAT(answer, testing::EndsWith("/trickled abcd"));
+}
+
+TEST(GameApi, KeepsTheReportsOfOthersWhateverOneSenderSends)
+{
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db");
+    GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+    const auto report = [&](const std::string& peer, const std::string& uid, const std::string& text) {
+        const HttpRequest request{
+            .Method = "POST", .Path = "/crash_log.php", .Query = {{"uid", uid}}, .Body = Gzip(text), .Peer = peer};
+        EXPECT_EQ(api.Answer(request).Body, R"({"tm":1700000000})");
+    };
+    const auto kept = [&] {
+        std::vector<std::string> texts;
+        for (const Report& one : store.Reports())
+            texts.push_back(one.Text.size() < 100 ? one.Text : fmt::format("{} bytes", one.Text.size()));
+        return texts;
+    };
+    report("192.0.2.1", "7", "mine");
+    report("2001:db8:0:1::1", "8", "theirs");
+
+    // The attacker names the first player's uid, and changes its address within one network.
+    const std::string large(6 << 20, 'x');
+    for (int sent = 0; sent < 3; ++sent)
+        report("2001:db8::" + std::to_string(sent), "7", large);
+    EXPECT_THAT(kept(), ElementsAre("mine", "theirs", "6291456 bytes", "6291456 bytes"));
+    for (int sent = 0; sent < 60; ++sent)
+        report(fmt::format("2001:db8::{:x}", sent), "7", std::to_string(sent));
+    std::vector<std::string> expected{"mine", "theirs", "50", "51", "52", "53", "54", "55", "56", "57", "58", "59"};
+    EXPECT_EQ(kept(), expected);
+
+    // Once every place is taken, the one who holds the most gives up its oldest.
+    expected.erase(expected.begin() + 2, expected.begin() + 8);
+    for (int sender = 2; sender < 46; ++sender)
+    {
+        expected.push_back(fmt::format("from {}", sender));
+        report(fmt::format("192.0.2.{}", sender), "", expected.back());
+    }
+    EXPECT_EQ(kept(), expected);
+}
+
+TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    sqlite3* older = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &older), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(older,
+                     "CREATE TABLE reports (id INTEGER PRIMARY KEY, tm INTEGER NOT NULL, is_crash INTEGER NOT NULL,"
+                     " uid TEXT NOT NULL, text TEXT NOT NULL); INSERT INTO reports VALUES (1, 5, 1, '7', 'old');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(older);
+
+    Store store(file);
+    store.AddReport({.Uid = "8", .Text = "new", .Sender = "192.0.2.1"}, NOW);
+    std::vector<std::string> texts;
+    for (const Report& report : store.Reports())
+        texts.push_back(report.Uid + " " + report.Text);
+    EXPECT_THAT(texts, ElementsAre("7 old", "8 new"));
 }
 
 TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
