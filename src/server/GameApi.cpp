@@ -176,7 +176,9 @@ Json GameApi::BodyOf(const HttpRequest& request)
 try
 {
     Json body = ParseJson(std::string_view(request.Body).substr(std::min(SIGNATURE_LENGTH, request.Body.size())));
-    return body.is_object() ? body : Json();
+    if (!body.is_object())
+        return {};
+    return body;
 }
 catch (const JsonError&)
 {

@@ -113,6 +113,8 @@ private:
         Json::object_t object;
         object.reserve(members.size());
         std::unordered_map<std::string_view, std::size_t> places;
+        if (members.size() > FEW)
+            places.reserve(members.size());
         for (auto& [name, value] : members)
         {
             std::optional<std::size_t> place;
