@@ -50,11 +50,13 @@ constexpr const char* SCHEMA = R"(
         bytes INTEGER NOT NULL DEFAULT 0);
 )";
 
-/// For a database from before reports were told apart by their sender.
+/// For a database from before reports were told apart by their sender; all of it or nothing.
 constexpr const char* REPORT_SENDERS = R"(
+    BEGIN;
     ALTER TABLE reports ADD COLUMN sender TEXT NOT NULL DEFAULT '';
     ALTER TABLE reports ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;
     UPDATE reports SET bytes = length(CAST(text AS BLOB));
+    COMMIT;
 )";
 
 std::string RandomKey()
