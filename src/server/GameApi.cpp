@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -72,6 +74,18 @@ Json AdPoints(const Json& command)
         points[std::to_string(id)] = {{"type", type}, {"tm", 0}, {"partners", Json::array({partner})}};
     }
     return points;
+}
+
+/// Who sent a request, as far as its connection shows. The uid in a report's address is whatever the sender likes, but
+/// its address is not; a block of IPv6 addresses of the size that one network is given counts as one.
+std::string SenderOf(const HttpRequest& request)
+{
+    in6_addr address{};
+    if (inet_pton(AF_INET6, request.Peer.c_str(), &address) != 1 || IN6_IS_ADDR_V4MAPPED(&address))
+        return request.Peer;
+    std::fill(std::begin(address.s6_addr) + 8, std::end(address.s6_addr), 0);
+    char network[INET6_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET6, &address, network, sizeof network) ? std::string(network) + "/64" : request.Peer;
 }
 
 /// A file that is missing or damaged is an empty record.
@@ -162,7 +176,9 @@ Json GameApi::BodyOf(const HttpRequest& request)
 try
 {
     Json body = ParseJson(std::string_view(request.Body).substr(std::min(SIGNATURE_LENGTH, request.Body.size())));
-    return body.is_object() ? body : Json();
+    if (!body.is_object())
+        return {};
+    return body;
 }
 catch (const JsonError&)
 {
@@ -221,7 +237,10 @@ Json GameApi::KeepReport(const HttpRequest& request)
         throw Refusal("Not gzip, or too large");
 
     const auto uid = request.Query.find("uid");
-    store.AddReport({request.Path == "/crash_log.php", uid != request.Query.end() ? uid->second : "", std::move(*text)},
+    store.AddReport({.IsCrash = request.Path == "/crash_log.php",
+                     .Uid = uid != request.Query.end() ? uid->second : "",
+                     .Text = std::move(*text),
+                     .Sender = SenderOf(request)},
                     clock());
     return Json::object();
 }

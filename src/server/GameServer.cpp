@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include "engine/base/Files.h"
 #include "server/Certificate.h"
 #include "server/GameApi.h"
 #include "server/HttpListener.h"
@@ -17,6 +18,16 @@ namespace
 {
 
 constexpr std::size_t MAX_BODY_BYTES = 4 << 20;
+
+/// It holds profiles, action logs and reports.
+const std::filesystem::path& PrivateFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    Files::MakePrivateFolder(folder, error);
+    if (error)
+        throw std::filesystem::filesystem_error("Cannot make the server's data folder", folder, error);
+    return folder;
+}
 
 std::int64_t SystemClock()
 {
@@ -49,7 +60,7 @@ class GameServer::State
 {
 public:
     explicit State(ServerOptions given)
-        : Options(std::move(given)), Identity(Certificate::Obtain(Options.DataFolder, Options.Address)),
+        : Options(std::move(given)), Identity(Certificate::Obtain(PrivateFolder(Options.DataFolder), Options.Address)),
           Database(Options.DataFolder / "server.db"),
           api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock)
     {
@@ -59,14 +70,13 @@ public:
 
     void Listen()
     {
-        Listener.emplace(HttpListener::Options{
-            .Address = Options.Address,
-            .Port = Options.Port,
-            .Tls = Identity,
-            .MaxBodyBytes = MAX_BODY_BYTES,
-            .Answer = [this](const HttpRequest& request) { return Locked([&] { return Answer(request); }); },
-            .Subscribe =
-                [this](const HttpRequest& request) { return Locked([&] { return api.Subscribe(request); }); }});
+        Listener.emplace(
+            HttpListener::Options{.Address = Options.Address,
+                                  .Port = Options.Port,
+                                  .Tls = Identity,
+                                  .MaxBodyBytes = MAX_BODY_BYTES,
+                                  .Answer = [this](const HttpRequest& request) { return Answer(request); },
+                                  .Subscribe = [this](const HttpRequest& request) { return api.Subscribe(request); }});
         Options.Port = Listener->Port();
         Url = Listener->Url();
     }
@@ -83,46 +93,56 @@ public:
         Locked([&] { Rules.push_back(std::move(rule)); });
     }
 
-    std::string ChannelOf(const std::string& uid)
-    {
-        return Locked([&] { return Database.Channel(uid); });
-    }
-
     // The owner's thread alone uses these.
     ServerOptions Options;
     const Certificate Identity;
     std::optional<HttpListener> Listener;
     std::string Url;
 
-    // These need the lock.
+    // Safe on any thread.
     Store Database;
+
+    // These need the lock.
     std::vector<Rule> Rules;
     std::optional<std::vector<std::pair<std::string, Json>>> Recorded;
     bool HasHung = false;
 
 private:
+    /// On the listener's workers. Only the rules take the lock: reading a body and answering it need none.
     HttpReply Answer(const HttpRequest& request)
     {
-        if (Rules.empty() && !Recorded)
+        if (Locked([&] { return Rules.empty() && !Recorded; }))
             return api.Answer(request);
 
         const Json body = GameApi::BodyOf(request);
         const std::string name = NameOf(request, body);
-        if (Recorded)
-            Recorded->emplace_back(name, body);
-
-        if (const std::optional<Fault> fault = Take<Fault>(name))
+        std::optional<Fault> fault;
+        std::optional<std::string> text;
+        Locked([&] {
+            if (Recorded)
+                Recorded->emplace_back(name, body);
+            fault = Take<Fault>(name);
+            if (!fault)
+                text = Take<std::string>(name);
+        });
+        if (fault)
             return AnswerBadly(request, *fault);
-        if (std::optional<std::string> text = Take<std::string>(name))
+        if (text)
             return {.Body = std::move(*text)};
 
         HttpReply reply = api.Answer(request);
         if (!reply.Body.starts_with('{'))
             return reply;
+        const std::vector<Json> patches = Locked([&] {
+            std::vector<Json> fields;
+            for (Rule& rule : Rules)
+                if (const Injection* injection = Use<Injection>(rule, name))
+                    fields.push_back(injection->Fields);
+            return fields;
+        });
         Json answer = ParseJson(reply.Body);
-        for (Rule& rule : Rules)
-            if (const Injection* injection = Use<Injection>(rule, name))
-                answer.merge_patch(injection->Fields);
+        for (const Json& fields : patches)
+            answer.merge_patch(fields);
         reply.Body = JsonText(answer);
         return reply;
     }
@@ -135,7 +155,7 @@ private:
         case Fault::Garbage: return {.Body = "<html>\xFF\xFE{\"sign in\": [first"};
         case Fault::Unavailable: return {.Status = 503};
         case Fault::DropAnswer: return {.Body = api.Answer(request).Body, .How = HttpReply::Delivery::Cut};
-        case Fault::Hang: HasHung = true;
+        case Fault::Hang: Locked([&] { HasHung = true; });
         }
         return {.How = HttpReply::Delivery::Never};
     }
@@ -195,31 +215,31 @@ void GameServer::Start()
 
 Credentials GameServer::CreateAccount()
 {
-    return state->Locked([&] { return state->Database.SignIn(state->Database.Register()).value(); });
+    return state->Database.SignIn(state->Database.Register()).value();
 }
 
 std::vector<std::string> GameServer::Uids()
 {
-    return state->Locked([&] { return state->Database.Uids(); });
+    return state->Database.Uids();
 }
 
 std::vector<Json> GameServer::Entries(const std::string& uid)
 {
     std::vector<Json> entries;
-    for (const std::string& text : state->Locked([&] { return state->Database.Entries(uid); }))
+    for (const std::string& text : state->Database.Entries(uid))
         entries.push_back(ParseJson(text));
     return entries;
 }
 
 Json GameServer::Profile(const std::string& uid)
 {
-    const std::string text = state->Locked([&] { return state->Database.Profile(uid); });
+    const std::string text = state->Database.Profile(uid);
     return text.empty() ? Json() : ParseJson(text);
 }
 
 std::vector<Report> GameServer::Reports()
 {
-    return state->Locked([&] { return state->Database.Reports(); });
+    return state->Database.Reports();
 }
 
 void GameServer::RecordRequests()
@@ -240,12 +260,12 @@ std::vector<Json> GameServer::Requests(const std::string& name)
 
 int GameServer::Push(const std::string& uid, const std::string& text)
 {
-    return state->Listener ? state->Listener->Publish(state->ChannelOf(uid), text) : 0;
+    return state->Listener ? state->Listener->Publish(state->Database.Channel(uid), text) : 0;
 }
 
 int GameServer::Subscribers(const std::string& uid)
 {
-    return state->Listener ? state->Listener->Subscribers(state->ChannelOf(uid)) : 0;
+    return state->Listener ? state->Listener->Subscribers(state->Database.Channel(uid)) : 0;
 }
 
 void GameServer::CloseSockets(std::optional<int> code)

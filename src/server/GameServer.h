@@ -1,4 +1,4 @@
-// The local game server: HTTPS and secure web sockets on one port, served from a thread of its own. Besides serving,
+// The local game server: HTTPS and secure web sockets on one port, served from threads of its own. Besides serving,
 // it lets its owner look at what it received, push to players, and make it answer badly.
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -38,6 +39,8 @@ constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
 constexpr std::size_t MAX_SUBSCRIBER_MESSAGE_BYTES = 4096;
 constexpr std::size_t MAX_UNSENT_PUSHES = 256;
+/// The threads that answer requests, so that one request that takes long holds up no other.
+constexpr std::size_t ANSWERING_THREADS = 4;
 
 std::string Unescape(std::string_view text)
 {
@@ -52,16 +55,18 @@ std::string_view TakeUntil(std::string_view& text, char separator)
     return head;
 }
 
-HttpRequest ToRequest(const Message& message, bool isSecure)
+/// Takes the message's body.
+HttpRequest ToRequest(Message& message, bool isSecure, std::string peer)
 {
     std::string_view target(message.target().data(), message.target().size());
     const std::string_view path = TakeUntil(target, '?');
     return {.Method = std::string(message.method_string()),
             .Path = std::string(path),
             .Query = ParseQuery(target),
-            .Body = message.body(),
+            .Body = std::move(message.body()),
             .Host = std::string(message[http::field::host]),
-            .IsSecure = isSecure};
+            .IsSecure = isSecure,
+            .Peer = std::move(peer)};
 }
 
 class Subscriber : public std::enable_shared_from_this<Subscriber>
@@ -137,6 +142,7 @@ private:
 struct Site
 {
     HttpListener::Options Options;
+    /// Touched on the listener's thread only.
     std::vector<std::weak_ptr<Subscriber>> Subscribers;
 };
 
@@ -144,8 +150,8 @@ template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
 {
 public:
-    Session(Site& site, Stream stream, beast::flat_buffer buffer)
-        : site(site), stream(std::move(stream)), buffer(std::move(buffer))
+    Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer)
+        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer))
     {
     }
 
@@ -182,18 +188,34 @@ private:
         if (error)
             return;
 
-        const Message message = parser->release();
-        if (beast::websocket::is_upgrade(message))
-            Upgrade(message);
-        else
-            Write(Answer(message), message.keep_alive());
+        Message message = parser->release();
+        error_code unknown;
+        const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
+        HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
+        asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
+                             request = std::move(request)]() mutable { self->Answer(std::move(message), request); });
     }
 
-    HttpReply Answer(const Message& message)
+    /// On a worker; what the connection does next goes back to the listener's thread.
+    void Answer(Message message, const HttpRequest& request)
+    {
+        const auto next = [this](auto step) { asio::post(stream.get_executor(), std::move(step)); };
+        if (beast::websocket::is_upgrade(message))
+        {
+            std::vector<std::string> channels = Channels(request);
+            return next([self = this->shared_from_this(), message = std::move(message),
+                         channels = std::move(channels)]() mutable { self->Upgrade(message, std::move(channels)); });
+        }
+        next([self = this->shared_from_this(), reply = Reply(request), keepAlive = message.keep_alive()]() mutable {
+            self->Write(std::move(reply), keepAlive);
+        });
+    }
+
+    HttpReply Reply(const HttpRequest& request)
     {
         try
         {
-            return site.Options.Answer(ToRequest(message, IS_SECURE));
+            return site.Options.Answer(request);
         }
         catch (const std::exception& error)
         {
@@ -202,13 +224,26 @@ private:
         }
     }
 
-    void Upgrade(const Message& message)
+    /// None refuses the socket.
+    std::vector<std::string> Channels(const HttpRequest& request)
+    {
+        if (!IS_SECURE || !site.Options.Subscribe)
+            return {};
+        try
+        {
+            return site.Options.Subscribe(request);
+        }
+        catch (const std::exception& error)
+        {
+            fmt::print(stderr, "[HttpListener] {}\n", error.what());
+            return {};
+        }
+    }
+
+    void Upgrade(const Message& message, std::vector<std::string> channels)
     {
         if constexpr (IS_SECURE)
         {
-            std::vector<std::string> channels;
-            if (site.Options.Subscribe)
-                channels = site.Options.Subscribe(ToRequest(message, IS_SECURE));
             if (!channels.empty())
             {
                 const auto subscriber = std::make_shared<Subscriber>(std::move(stream), std::move(channels));
@@ -257,6 +292,7 @@ private:
     }
 
     Site& site;
+    asio::thread_pool& workers;
     Stream stream;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
@@ -298,6 +334,10 @@ public:
 
     ~Loop()
     {
+        // The workers first: what they finish goes to the listener's thread, and what they leave undone holds
+        // connections that must go before the thread's context.
+        workers.stop();
+        workers.join();
         io.stop();
         thread.join();
     }
@@ -367,12 +407,13 @@ private:
     template <class Stream>
     void Serve(Stream stream, beast::flat_buffer buffer)
     {
-        std::make_shared<Session<Stream>>(site, std::move(stream), std::move(buffer))->Start();
+        std::make_shared<Session<Stream>>(site, workers, std::move(stream), std::move(buffer))->Start();
     }
 
     Site site;
     std::optional<asio::ssl::context> tls;
     asio::io_context io{1};
+    asio::thread_pool workers{ANSWERING_THREADS};
     tcp::acceptor acceptor;
     const tcp::endpoint endpoint;
     asio::steady_timer pause{io};

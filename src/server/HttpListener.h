@@ -1,4 +1,5 @@
-// A small HTTP server on a thread of its own, with web sockets that subscribe to named channels.
+// A small HTTP server on a thread of its own, which answers on a few workers, with web sockets that subscribe to named
+// channels.
 #pragma once
 
 #include "server/Certificate.h"
@@ -24,6 +25,8 @@ struct HttpRequest
     /// The server's name and port as the client knows them.
     std::string Host;
     bool IsSecure = false;
+    /// The client's address.
+    std::string Peer;
 };
 
 struct HttpReply
@@ -58,9 +61,10 @@ public:
         std::optional<Certificate> Tls;
         std::size_t MaxBodyBytes = 1 << 20;
 
-        /// Called on the listener's thread, one request at a time. An exception is answered with status 500.
+        /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
+        /// and writing for the others. An exception is answered with status 500.
         std::function<HttpReply(const HttpRequest&)> Answer;
-        /// The channels that a secure web socket asks for; none refuses it. Called on the listener's thread.
+        /// The channels that a secure web socket asks for; none refuses it. Called like `Answer`.
         std::function<std::vector<std::string>(const HttpRequest&)> Subscribe;
     };
 
@@ -72,7 +76,7 @@ public:
     /// Ends in a slash.
     std::string Url() const;
 
-    // These three wait for the listener's thread, so its callbacks must not call them.
+    // These three wait for the listener's thread.
 
     /// Sends the text to every web socket on the channel, and says how many there are.
     int Publish(const std::string& channel, const std::string& text);

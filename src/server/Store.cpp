@@ -8,12 +8,18 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tillwave::server
 {
 namespace
 {
 
 constexpr int KEPT_REPORTS = 50;
+constexpr int KEPT_REPORTS_OF_A_SENDER = 10;
+constexpr std::int64_t KEPT_BYTES_OF_A_SENDER = 16 << 20;
 constexpr int BUSY_TIMEOUT_MS = 2000;
 
 constexpr const char* SCHEMA = R"(
@@ -39,12 +45,38 @@ constexpr const char* SCHEMA = R"(
         tm INTEGER NOT NULL,
         is_crash INTEGER NOT NULL,
         uid TEXT NOT NULL,
-        text TEXT NOT NULL);
+        text TEXT NOT NULL,
+        sender TEXT NOT NULL DEFAULT '',
+        bytes INTEGER NOT NULL DEFAULT 0);
+)";
+
+/// For a database from before reports were told apart by their sender; all of it or nothing.
+constexpr const char* REPORT_SENDERS = R"(
+    BEGIN;
+    ALTER TABLE reports ADD COLUMN sender TEXT NOT NULL DEFAULT '';
+    ALTER TABLE reports ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;
+    UPDATE reports SET bytes = length(CAST(text AS BLOB));
+    COMMIT;
 )";
 
 std::string RandomKey()
 {
     return SecureRandomHex(16);
+}
+
+/// SQLite makes a database as readable as the umask allows, and its journals as readable as the database, while they
+/// hold profiles, action logs and reports. One that cannot be made here is left to SQLite to report.
+void MakeOwnerOnly(const std::filesystem::path& file)
+{
+    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor >= 0)
+    {
+        fchmod(descriptor, 0600);
+        close(descriptor);
+    }
+    // Those that a run which was killed left behind.
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        chmod((file.string() + journal).c_str(), 0600);
 }
 
 [[noreturn]] void Fail(sqlite3* database)
@@ -56,16 +88,21 @@ std::string RandomKey()
 
 Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_close)
 {
+    MakeOwnerOnly(file);
     sqlite3* opened = nullptr;
     const int result = sqlite3_open(file.c_str(), &opened);
     database.reset(opened);
     if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK ||
         sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(opened);
+    if (Run("SELECT 1 FROM pragma_table_info('reports') WHERE name = 'sender'").empty() &&
+        sqlite3_exec(opened, REPORT_SENDERS, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
 }
 
 Credentials Store::Register()
 {
+    const std::lock_guard lock(mutex);
     const Credentials device{RandomKey(), RandomKey()};
     Run("INSERT INTO accounts (muid, mauth_hash, channel) VALUES (?, ?, ?)",
         {device.Id, Sha256Hex(device.Key), "ch:" + RandomKey()});
@@ -74,6 +111,7 @@ Credentials Store::Register()
 
 std::optional<Credentials> Store::SignIn(const Credentials& device)
 {
+    const std::lock_guard lock(mutex);
     const std::string key = RandomKey();
     const std::string uid = Value("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
                                   {Sha256Hex(key), device.Id, Sha256Hex(device.Key)});
@@ -82,43 +120,51 @@ std::optional<Credentials> Store::SignIn(const Credentials& device)
 
 bool Store::IsAuthentic(const Credentials& account)
 {
+    const std::lock_guard lock(mutex);
     return !Run("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)}).empty();
 }
 
 void Store::Delete(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     Run("DELETE FROM reports WHERE uid = ?", {uid});
     Run("DELETE FROM accounts WHERE uid = ?", {uid});
 }
 
 std::vector<std::string> Store::Uids()
 {
+    const std::lock_guard lock(mutex);
     return Column("SELECT uid FROM accounts ORDER BY uid");
 }
 
 int Store::SessionKey(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return std::atoi(Value("SELECT ssk FROM accounts WHERE uid = ?", {uid}).c_str());
 }
 
 int Store::StartSession(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     // The key only tells one running copy from another, so counting serves.
     return std::atoi(Value("UPDATE accounts SET ssk = ssk + 1 WHERE uid = ? RETURNING ssk", {uid}).c_str());
 }
 
 std::string Store::Channel(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Value("SELECT channel FROM accounts WHERE uid = ?", {uid});
 }
 
 bool Store::HasChannel(const std::string& channel)
 {
+    const std::lock_guard lock(mutex);
     return !Run("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
 }
 
 void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
 {
+    const std::lock_guard lock(mutex);
     Run("BEGIN");
     try
     {
@@ -135,31 +181,46 @@ void Store::AddEntries(const std::string& uid, const std::vector<std::string>& e
 
 std::vector<std::string> Store::Entries(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Column("SELECT entry FROM entries WHERE uid = ? ORDER BY id", {uid});
 }
 
 void Store::SetProfile(const std::string& uid, const std::string& profile)
 {
+    const std::lock_guard lock(mutex);
     Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
 }
 
 std::string Store::Profile(const std::string& uid)
 {
+    const std::lock_guard lock(mutex);
     return Value("SELECT profile FROM accounts WHERE uid = ?", {uid});
 }
 
 void Store::AddReport(const Report& report, std::int64_t time)
 {
-    Run("INSERT INTO reports (tm, is_crash, uid, text) VALUES (?, ?, ?, ?)",
-        {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text});
-    Run("DELETE FROM reports WHERE id <= (SELECT max(id) FROM reports) - ?", {std::to_string(KEPT_REPORTS)});
+    const std::lock_guard lock(mutex);
+    Run("INSERT INTO reports (tm, is_crash, uid, text, sender, bytes) VALUES (?, ?, ?, ?, ?, ?)",
+        {std::to_string(time), report.IsCrash ? "1" : "0", report.Uid, report.Text, report.Sender,
+         std::to_string(report.Text.size())});
+    Run(R"(DELETE FROM reports WHERE id IN (
+               SELECT id FROM (SELECT id, row_number() OVER newest AS place, sum(bytes) OVER newest AS kept
+                               FROM reports WHERE sender = ? WINDOW newest AS (ORDER BY id DESC))
+               WHERE place > CAST(? AS INTEGER) OR kept > CAST(? AS INTEGER)))",
+        {report.Sender, std::to_string(KEPT_REPORTS_OF_A_SENDER), std::to_string(KEPT_BYTES_OF_A_SENDER)});
+    // When all the places are taken, whoever holds the most gives one up.
+    while (std::atoi(Value("SELECT count(*) FROM reports", {}).c_str()) > KEPT_REPORTS)
+        Run(R"(DELETE FROM reports WHERE id = (
+                   SELECT min(id) FROM reports WHERE sender = (
+                       SELECT sender FROM reports GROUP BY sender ORDER BY count(*) DESC, min(id) LIMIT 1)))");
 }
 
 std::vector<Report> Store::Reports()
 {
+    const std::lock_guard lock(mutex);
     std::vector<Report> reports;
-    for (const Row& row : Run("SELECT is_crash, uid, text FROM reports ORDER BY id"))
-        reports.push_back({row[0] == "1", row[1], row[2]});
+    for (const Row& row : Run("SELECT is_crash, uid, text, sender FROM reports ORDER BY id"))
+        reports.push_back({row[0] == "1", row[1], row[2], row[3]});
     return reports;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,15 @@ struct Credentials
 struct Report
 {
     bool IsCrash = false;
+    /// As the sender claims it.
     std::string Uid;
     std::string Text;
+    /// Where it came from, as the connection shows it. What one sender can keep is bounded.
+    std::string Sender;
 };
 
-/// Keys are random, are handed out once and are kept only as hashes. Database failures throw.
+/// Keys are random, are handed out once and are kept only as hashes. Database failures throw. Safe on any thread: the
+/// calls take turns.
 class Store
 {
 public:
@@ -56,7 +61,8 @@ public:
     void SetProfile(const std::string& uid, const std::string& profile);
     std::string Profile(const std::string& uid);
 
-    /// Anyone may send a report, so only the latest ones are kept.
+    /// Anyone may send a report, so only the latest ones are kept, and a sender that sends many loses its own oldest
+    /// first: one sender never pushes out the reports of others.
     void AddReport(const Report& report, std::int64_t time);
     std::vector<Report> Reports();
 
@@ -68,6 +74,7 @@ private:
     std::string Value(const char* sql, const Row& values);
 
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database;
+    std::mutex mutex;
 };
 
 }

@@ -3,7 +3,9 @@
 #include "engine/base/Files.h"
 #include "support/TestEngine.h"
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace tillwave
 {
@@ -59,6 +61,52 @@ TEST(Fields, RefuseWhatDoesNotFitAndSayWhere)
     for (const auto& [text, problem] : cases)
         EXPECT_THAT([&text = text] { FromJsonText<Receipt>(text); },
                     testing::ThrowsMessage<JsonError>(testing::HasSubstr(problem)));
+}
+
+TEST(ParseJson, ReadsFourMegabytesOfSmallObjectsAndMembers)
+{
+    constexpr std::size_t BYTES = 4 << 20;
+    std::string list = "[{}";
+    while (list.size() < BYTES)
+        list += ",{}";
+    EXPECT_EQ(ParseJson(list + "]").size(), (list.size() + 1) / 3);
+
+    // A key that comes again keeps its first place and takes the last value, in a long object as in a short one.
+    std::string object = R"({"again": 0)";
+    int members = 1;
+    for (; object.size() < BYTES; ++members)
+        object += fmt::format(R"(,"{}": {})", members, members);
+    const Json read = ParseJson(object + R"(, "again": 1})");
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(members));
+    EXPECT_EQ(read.begin().key(), "again");
+    EXPECT_EQ(read.begin().value(), 1);
+    EXPECT_EQ(read.back(), members - 1);
+    EXPECT_EQ(ParseJson(R"({"a": 1, "b": 2, "a": 3})").dump(), R"({"a":3,"b":2})");
+}
+
+TEST(ParseJson, RefusesNestingBeyondAHundredLevels)
+{
+    const auto nested = [](int levels, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string text;
+        for (int level = 0; level < levels; ++level)
+            text += open;
+        text += inner;
+        for (int level = 0; level < levels; ++level)
+            text += close;
+        return text;
+    };
+    const std::pair<std::string, bool> cases[] = {
+        {nested(100, "[", "1", "]"), true},          {nested(101, "[", "", "]"), true},
+        {nested(101, "[", "1", "]"), false},         {nested(100, R"({"a": )", "{}", "}"), true},
+        {nested(101, R"({"a": )", "1", "}"), false}, {nested(50, "[", nested(51, R"({"a": )", "1", "}"), "]"), false},
+    };
+    for (const auto& [text, isAllowed] : cases)
+        if (isAllowed)
+            EXPECT_NO_THROW(ParseJson(text)) << text;
+        else
+            EXPECT_THAT([&text = text] { ParseJson(text); },
+                        testing::ThrowsMessage<JsonError>(testing::StrEq("nested too deeply")))
+                << text;
 }
 
 TEST(Files, AFailedReplacementLeavesTheOldFileAndPathsCannotLeaveTheirFolder)

@@ -36,6 +36,25 @@ TEST_F(Storage, ADataFolderBelongsToOneCopyAtATime)
     EXPECT_THROW(DataFolder(file / "data"), std::runtime_error);
 }
 
+TEST_F(Storage, ADataFolderAndWhatIsWrittenInItAreTheOwnersAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path older = folder.Path() / "older";
+    fs::create_directories(older);
+    fs::permissions(older, fs::perms::all);
+    // A write that was killed left its temporary file readable by all.
+    Files::Replace(older / "user_data.json.tmp", "{}", Files::Access::Everyone);
+    fs::permissions(older / "user_data.json.tmp", fs::perms::all);
+
+    for (const fs::path& path : {folder.Path() / "new/data", older})
+    {
+        const DataFolder data(path);
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all) << path;
+    }
+    Files::Replace(older / "user_data.json", "{}");
+    EXPECT_EQ(fs::status(older / "user_data.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(Storage, PreferencesKeepWhatWasSavedAndWriteOnlyChanges)
 {
     Preferences written(file);

@@ -310,7 +310,7 @@ TEST(Finger, PressesAnythingAndTheShopCanStillBeFinished)
     game.TakeErrors();
 }
 
-TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
+TEST(Secrets, StayInTheOwnersFilesAndOutOfTheLogsTheReportsAndThePlainPreferences)
 {
     std::optional<TestGame> game(std::in_place);
 
@@ -348,6 +348,14 @@ TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
         EXPECT_THAT(texts, Each(Not(HasSubstr(secret))));
         EXPECT_THAT(preferences, Not(HasSubstr(secret)));
     }
+
+    // Nor may anyone else read the files that hold them.
+    std::vector<std::string> readable;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(game->DataFolder()))
+        if (file.is_regular_file() &&
+            (file.status().permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            readable.push_back(fs::relative(file.path(), game->DataFolder()));
+    EXPECT_THAT(readable, testing::ElementsAre("server/certificate.pem"));
 }
 
 }

@@ -1,16 +1,27 @@
 #include "server/GameServer.h"
+#include "server/GameApi.h"
 
 #include "engine/base/Encoding.h"
 #include "engine/base/Files.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Sockets.h"
+#include "server/HttpListener.h"
 #include "support/TestEngine.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <future>
 #include <thread>
+
+#include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace tillwave::server
 {
@@ -102,6 +113,28 @@ TEST_F(GameServerTest, KeepsAnAccountOverARestartWithoutKeepingItsKeys)
             EXPECT_THAT(*Files::Read(file), Not(HasSubstr(key))) << file;
 }
 
+TEST_F(GameServerTest, LetsOnlyItsOwnerIntoItsDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = folder.Path() / "data";
+    // As a server that knew no better left them.
+    server.reset();
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(data / "server.db",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    Open();
+    Ask("reg_guest.php", {{"sn", "and_ru"}});
+    ASSERT_TRUE(fs::exists(data / "server.db-wal"));
+
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    std::vector<std::string> readable;
+    for (const fs::directory_entry& file : fs::directory_iterator(data))
+        if ((file.status().permissions() & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none)
+            readable.push_back(file.path().filename());
+    EXPECT_THAT(readable, ElementsAre("certificate.pem"));
+}
+
 TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
 {
     const Credentials account = server->CreateAccount();
@@ -138,6 +171,122 @@ TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
     EXPECT_THAT(server->Reports(), IsEmpty());
     EXPECT_FALSE(ParseJson(Post("api.php", Signed(good)).Body).contains("error"));
     EXPECT_THAT(server->Entries(account.Id), SizeIs(1));
+}
+
+TEST_F(GameServerTest, ReadsAFourMegabyteBodyOfSmallObjects)
+{
+    std::string objects = "[{}";
+    while (objects.size() < (4 << 20) - 100)
+        objects += ",{}";
+    const HttpResponse response = Post("reg_guest.php", Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}"));
+    EXPECT_TRUE(ParseJson(response.Body).contains("muid")) << response.Body.substr(0, 200);
+}
+
+TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrToAnswer)
+{
+    std::promise<void> started;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const HttpListener listener({.Answer = [&started, released](const HttpRequest& request) {
+        if (request.Path == "/slow")
+        {
+            started.set_value();
+            released.wait();
+        }
+        return HttpReply{.Body = request.Path + " " + request.Body};
+    }});
+
+    // Half a body, and the rest only at the end.
+    namespace asio = boost::asio;
+    asio::io_context io;
+    asio::ip::tcp::socket trickle(io);
+    trickle.connect({asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
+    asio::write(trickle,
+                asio::buffer(std::string_view(
+                    "POST /trickled HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 4\r\n\r\nab")));
+
+    HttpClient& http = Process::Get<HttpClient>();
+    const Promise<HttpResponse> slow = http.Post(listener.Url() + "slow", "", "text/plain");
+    std::future<void> isStarted = started.get_future();
+    ASSERT_TRUE(Eventually([&] { return isStarted.wait_for(0s) == std::future_status::ready; }));
+    const Promise<HttpResponse> quick = http.Post(listener.Url() + "quick", "", "text/plain");
+    const bool isQuickAnswered = Eventually([&] { return !quick.IsPending(); });
+    const bool isSlowPending = slow.IsPending();
+    release.set_value();
+
+    ASSERT_TRUE(isQuickAnswered);
+    EXPECT_EQ(quick.Value().Body, "/quick ");
+    EXPECT_TRUE(isSlowPending);
+    EXPECT_EQ(Await(slow).Body, "/slow ");
+
+    asio::write(trickle, asio::buffer(std::string_view("cd")));
+    const timeval limit{.tv_sec = 30, .tv_usec = 0};
+    setsockopt(trickle.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string answer;
+    boost::system::error_code error;
+    asio::read(trickle, asio::dynamic_buffer(answer), error);
+    EXPECT_THAT(answer, testing::EndsWith("/trickled abcd"));
+}
+
+TEST(GameApi, KeepsTheReportsOfOthersWhateverOneSenderSends)
+{
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db");
+    GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+    const auto report = [&](const std::string& peer, const std::string& uid, const std::string& text) {
+        const HttpRequest request{
+            .Method = "POST", .Path = "/crash_log.php", .Query = {{"uid", uid}}, .Body = Gzip(text), .Peer = peer};
+        EXPECT_EQ(api.Answer(request).Body, R"({"tm":1700000000})");
+    };
+    const auto kept = [&] {
+        std::vector<std::string> texts;
+        for (const Report& one : store.Reports())
+            texts.push_back(one.Text.size() < 100 ? one.Text : fmt::format("{} bytes", one.Text.size()));
+        return texts;
+    };
+    report("192.0.2.1", "7", "mine");
+    report("2001:db8:0:1::1", "8", "theirs");
+
+    // The attacker names the first player's uid, and changes its address within one network.
+    const std::string large(6 << 20, 'x');
+    for (int sent = 0; sent < 3; ++sent)
+        report("2001:db8::" + std::to_string(sent), "7", large);
+    EXPECT_THAT(kept(), ElementsAre("mine", "theirs", "6291456 bytes", "6291456 bytes"));
+    for (int sent = 0; sent < 60; ++sent)
+        report(fmt::format("2001:db8::{:x}", sent), "7", std::to_string(sent));
+    std::vector<std::string> expected{"mine", "theirs", "50", "51", "52", "53", "54", "55", "56", "57", "58", "59"};
+    EXPECT_EQ(kept(), expected);
+
+    // Once every place is taken, the one who holds the most gives up its oldest.
+    expected.erase(expected.begin() + 2, expected.begin() + 8);
+    for (int sender = 2; sender < 46; ++sender)
+    {
+        expected.push_back(fmt::format("from {}", sender));
+        report(fmt::format("192.0.2.{}", sender), "", expected.back());
+    }
+    EXPECT_EQ(kept(), expected);
+}
+
+TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    sqlite3* older = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &older), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(older,
+                     "CREATE TABLE reports (id INTEGER PRIMARY KEY, tm INTEGER NOT NULL, is_crash INTEGER NOT NULL,"
+                     " uid TEXT NOT NULL, text TEXT NOT NULL); INSERT INTO reports VALUES (1, 5, 1, '7', 'old');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(older);
+
+    Store store(file);
+    store.AddReport({.Uid = "8", .Text = "new", .Sender = "192.0.2.1"}, NOW);
+    std::vector<std::string> texts;
+    for (const Report& report : store.Reports())
+        texts.push_back(report.Uid + " " + report.Text);
+    EXPECT_THAT(texts, ElementsAre("7 old", "8 new"));
 }
 
 TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)

@@ -356,7 +356,7 @@ Renderer& Driver::Renderer()
 
 void Driver::Shot(const std::filesystem::path& file)
 {
-    Files::Replace(file, Renderer().Capture(Edges::Smooth).ToPng());
+    Files::Replace(file, Renderer().Capture(Edges::Smooth).ToPng(), Files::Access::Everyone);
 }
 
 double Driver::Seconds() const

@@ -34,9 +34,10 @@ private:
 
 bool WriteAll(const std::filesystem::path& path, std::string_view bytes, Access access)
 {
-    const mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
-    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-    if (file.Number() < 0)
+    const bool isPrivate = access == Access::OwnerOnly;
+    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, isPrivate ? 0600 : 0666));
+    // A temporary file that a killed run left behind keeps its old mode unless told.
+    if (file.Number() < 0 || (isPrivate && ::fchmod(file.Number(), 0600) != 0))
         return false;
     while (!bytes.empty())
     {
@@ -81,6 +82,15 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, Access a
     const int failure = errno;
     ::unlink(temporary.c_str());
     throw std::system_error(failure, std::generic_category(), "Cannot write " + path.string());
+}
+
+void MakePrivateFolder(const std::filesystem::path& folder, std::error_code& error)
+{
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return;
+    std::error_code unchangeable;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, unchangeable);
 }
 
 bool StaysInside(std::string_view relative)

@@ -4,13 +4,143 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 namespace tillwave
 {
 namespace
 {
 
 /// Copying and writing a value recurse, so unbounded nesting would overflow the stack.
-constexpr int MAX_DEPTH = 100;
+constexpr std::size_t MAX_DEPTH = 100;
+
+/// Builds the value from the parser's events in time proportional to the text. The library's own builders grow with
+/// the square of a container's length: the one that takes a callback searches each finished list for values to drop,
+/// and an ordered object looks up every new key among all the keys before it.
+class TreeBuilder
+{
+public:
+    Json Take() { return std::move(root); }
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool value) { return Add(value); }
+    bool number_integer(Json::number_integer_t value) { return Add(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Add(value); }
+    bool number_float(Json::number_float_t value, const std::string&) { return Add(value); }
+    bool string(std::string& value) { return Add(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Add(std::move(value)); }
+
+    bool start_object(std::size_t)
+    {
+        Open(Json::object());
+        return true;
+    }
+
+    bool key(std::string& name)
+    {
+        CheckDepth();
+        open.back().Members.emplace_back(std::move(name), nullptr);
+        return true;
+    }
+
+    bool end_object()
+    {
+        Level level = std::move(open.back());
+        open.pop_back();
+        level.Value.get_ref<Json::object_t&>() = Merged(std::move(level.Members));
+        return Add(std::move(level.Value));
+    }
+
+    bool start_array(std::size_t)
+    {
+        Open(Json::array());
+        return true;
+    }
+
+    bool end_array()
+    {
+        Json list = std::move(open.back().Value);
+        open.pop_back();
+        return Add(std::move(list));
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error;
+    }
+
+private:
+    /// A list or an object that is still being read. An object's members wait in a plain vector, which moves them as
+    /// it grows, where the object's own would copy them deeply.
+    struct Level
+    {
+        Json Value;
+        std::vector<std::pair<std::string, Json>> Members;
+    };
+
+    /// Depth is refused while it is read: a value nested deeply enough to overflow the stack is never made.
+    void CheckDepth() const
+    {
+        if (open.size() > MAX_DEPTH)
+            throw JsonError("nested too deeply");
+    }
+
+    void Open(Json container)
+    {
+        CheckDepth();
+        open.push_back({std::move(container), {}});
+    }
+
+    bool Add(Json value)
+    {
+        CheckDepth();
+        if (open.empty())
+            root = std::move(value);
+        else if (open.back().Value.is_array())
+            open.back().Value.get_ref<Json::array_t&>().push_back(std::move(value));
+        else
+            open.back().Members.back().second = std::move(value);
+        return true;
+    }
+
+    /// A key that comes again keeps its first place and takes its last value.
+    static Json::object_t Merged(std::vector<std::pair<std::string, Json>> members)
+    {
+        constexpr std::size_t FEW = 16;
+        Json::object_t object;
+        object.reserve(members.size());
+        std::unordered_map<std::string_view, std::size_t> places;
+        if (members.size() > FEW)
+            places.reserve(members.size());
+        for (auto& [name, value] : members)
+        {
+            std::optional<std::size_t> place;
+            if (members.size() <= FEW)
+            {
+                if (const auto found = object.find(name); found != object.end())
+                    place = static_cast<std::size_t>(found - object.begin());
+            }
+            else if (const auto found = places.find(name); found != places.end())
+                place = found->second;
+
+            if (place)
+                (object.begin() + static_cast<std::ptrdiff_t>(*place))->second = std::move(value);
+            else
+            {
+                object.emplace_back(std::move(name), std::move(value));
+                if (members.size() > FEW)
+                    places.emplace(object.back().first, object.size() - 1);
+            }
+        }
+        return object;
+    }
+
+    Json root;
+    std::vector<Level> open;
+};
 
 [[noreturn]] void ThrowExpected(const char* wanted, const Json& found)
 {
@@ -31,15 +161,11 @@ JsonError JsonError::Below(std::string_view key) const
 
 Json ParseJson(std::string_view text)
 {
-    // The parser itself copies members as an object grows, so depth is refused while it reads, not afterwards.
-    const auto limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > MAX_DEPTH)
-            throw JsonError("nested too deeply");
-        return true;
-    };
     try
     {
-        return Json::parse(text, limitDepth, true, true);
+        TreeBuilder builder;
+        Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, true);
+        return builder.Take();
     }
     catch (const Json::exception& error)
     {

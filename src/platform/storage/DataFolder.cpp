@@ -23,7 +23,7 @@ DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesyst
     };
 
     std::error_code error;
-    std::filesystem::create_directories(path, error);
+    Files::MakePrivateFolder(path, error);
     if (error)
         throw unusable(error.message());
     if (access(path.c_str(), W_OK) != 0)
