@@ -100,6 +100,19 @@ TEST(Load, AnOutdatedVersionAsksForAnUpdate)
     EXPECT_THAT(game.Windows(), ElementsAre("ForcedUpdateWindow"));
 }
 
+TEST(Load, ANewerVersionHeardDuringTheLoadStopsItOnTheRequestToUpdate)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().Inject("info_server", {{"fv", "99.0.0"}});
+    game.Start(StartUntil::Started);
+    game.Wait(15);
+    EXPECT_FALSE(game.IsLoaded());
+    EXPECT_TRUE(IsPreloaderShown());
+    EXPECT_TRUE(game.FindButton("Update"));
+    EXPECT_THAT(Scene::FindAll<MapBase>(), testing::IsEmpty());
+    EXPECT_THAT(game.TakeErrors(), testing::Contains("SSK Error"));
+}
+
 TEST(Load, ASecondCopyEndsTheGame)
 {
     TestGame game;
