@@ -238,7 +238,7 @@ Promise<> LocalServiceProvider::Send(const std::shared_ptr<Operation>& operation
 
     operation->Response().IsLocal = true;
     ReportChangedItems(operation->Response());
-    if (operation->Kind.NeedLog)
+    if (MobileServiceProvider::IsRecorded(*operation))
         operation->Common->Sequence = static_cast<std::uint32_t>(GetSequence());
     operation->OnResponse();
     return operation->Outcome;
