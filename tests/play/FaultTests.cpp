@@ -14,6 +14,7 @@
 #include "platform/standins/DesktopStore.h"
 #include "player/UserData.h"
 #include "server/GameServer.h"
+#include "service/sockets/UserSockets.h"
 #include "support/game/TestGame.h"
 
 #include <chrono>
@@ -293,6 +294,17 @@ TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
     // It has no record of what it was for, so it is credited as its bank position gives.
     EXPECT_THAT(game->TakeErrors(), testing::ElementsAre(HasSubstr("metaPaymentIsEmpty")));
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 3; }, 300));
+
+    // Its name is all that a subscription to the player's pushes asks for. A broken socket logs where it reconnects.
+    const std::vector<ServerSocketChannel> channels = Game::User().Channels().All;
+    ASSERT_THAT(channels, Not(testing::IsEmpty()));
+    const auto subscribers = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return game->Server().Subscribers(Game::User().Uid());
+    };
+    game->Server().CloseSockets();
+    ASSERT_TRUE(game->WaitUntil([&] { return subscribers() == 0; }));
+    ASSERT_TRUE(game->WaitUntil([&] { return subscribers() > 0; }));
     Game::GameLogger().Save();
     Game::GameLogger().SendLogs(true, LogType::COMMON, false);
     game->Wait(5);
@@ -302,6 +314,8 @@ TEST(Secrets, StayOutOfTheLogsTheReportsAndThePlainPreferences)
     const Json credentials = ParseJson(Files::Read(game->DataFolder() / "credentials.json").value());
     for (const char* key : {"auth_key", "mauth_key"})
         secrets.push_back(credentials.at(key));
+    for (const ServerSocketChannel& channel : channels)
+        secrets.push_back(channel.Name);
 
     std::vector<std::string> texts;
     for (const fs::directory_entry& log : fs::directory_iterator(game->DataFolder() / "Logs"))
