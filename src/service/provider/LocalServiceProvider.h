@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
+#include "engine/async/Signal.h"
 #include "service/network/Operation.h"
 
 #include <memory>
@@ -67,6 +68,7 @@ private:
     bool LoadFromPreferences();
     void ReportLoadFailure(const std::string& what);
     void ReportChangedItems(BaseResponse& response);
+    void OnProfileWritten(const std::optional<std::string>& failure);
 
     BaseApiResponse data;
     std::unique_ptr<LocalHandlers> handlers;
@@ -77,6 +79,8 @@ private:
     bool canSaveData = true;
     bool wasFirstSafeInSession = false;
     bool needCommit = false;
+    bool isSaveFailing = false;
+    Subscription saveRetry;
 };
 
 }

@@ -325,21 +325,32 @@ bool FileResourcesLoader::WriteTextToFile(const fs::path& file, const std::strin
 }
 
 void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::size_t size,
-                                               std::function<std::string()> text)
+                                               std::function<std::string()> text, WriteOutcome outcome)
 {
+    const auto tell = [outcome](const std::optional<std::string>& failure) {
+        if (outcome)
+            outcome(failure);
+        else if (failure)
+            GameLogger::Error(*failure);
+    };
     if (!Utils::CheckAvailableSpace(static_cast<std::int64_t>(size), true))
+    {
+        if (outcome)
+            outcome(fmt::format("[WriteTextToFile] No room to save file '{}'", file.string()));
         return;
+    }
 
-    Background::Run([file, text = std::move(text), mainThread = MainThread::Get()] {
-        if (const std::optional<std::string> failure = Store(file, text()))
-            mainThread.Post([line = *failure] { GameLogger::Error(line); });
+    Background::Run([file, text = std::move(text), tell, wanted = bool(outcome), mainThread = MainThread::Get()] {
+        if (std::optional<std::string> failure = Store(file, text()); failure || wanted)
+            mainThread.Post([tell, failure = std::move(failure)] { tell(failure); });
     });
 }
 
-void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::string text)
+void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::string text, WriteOutcome outcome)
 {
     const std::size_t size = text.size();
-    WriteTextToFileLater(file, size, [text = std::move(text)] { return text; });
+    WriteTextToFileLater(
+        file, size, [text = std::move(text)] { return text; }, std::move(outcome));
 }
 
 std::vector<int> FileResourcesLoader::GetSavedGroupsNums()

@@ -127,10 +127,15 @@ bool HasResources(std::int64_t group);
 /// write fails; the old file then stands.
 bool WriteTextToFile(const std::filesystem::path& file, const std::string& text);
 
+/// Told on the main thread how a write went: nothing, or the line to log.
+using WriteOutcome = std::function<void(const std::optional<std::string>& failure)>;
+
 /// The same on the background thread, for the files that are written during play. `text` is called there, and gives
-/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them.
-void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text);
-void WriteTextToFileLater(const std::filesystem::path& file, std::string text);
+/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them. Without
+/// `outcome`, a failure is logged as an error.
+void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text,
+                          WriteOutcome outcome = {});
+void WriteTextToFileLater(const std::filesystem::path& file, std::string text, WriteOutcome outcome = {});
 
 /// The groups that have a folder on the device.
 std::vector<int> GetSavedGroupsNums();
