@@ -12,6 +12,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <stdexcept>
@@ -50,6 +51,12 @@ std::string_view TakeUntil(std::string_view& text, char separator)
     const std::string_view head = text.substr(0, text.find(separator));
     text.remove_prefix(std::min(text.size(), head.size() + 1));
     return head;
+}
+
+/// For whoever watches the server. A line that cannot be written, as on a full disk, is dropped: the server goes on.
+void Complain(const std::exception& error) noexcept
+{
+    std::fprintf(stderr, "[HttpListener] %s\n", error.what());
 }
 
 HttpRequest ToRequest(const Message& message, bool isSecure)
@@ -197,8 +204,23 @@ private:
         }
         catch (const std::exception& error)
         {
-            fmt::print(stderr, "[HttpListener] {}\n", error.what());
+            Complain(error);
             return {.Status = 500, .Body = R"({"error":"Internal error"})"};
+        }
+    }
+
+    /// None when the request names no channel that may be heard, or when that cannot be told.
+    std::vector<std::string> ChannelsOf(const Message& message)
+    {
+        try
+        {
+            return site.Options.Subscribe ? site.Options.Subscribe(ToRequest(message, IS_SECURE))
+                                          : std::vector<std::string>();
+        }
+        catch (const std::exception& error)
+        {
+            Complain(error);
+            return {};
         }
     }
 
@@ -206,9 +228,7 @@ private:
     {
         if constexpr (IS_SECURE)
         {
-            std::vector<std::string> channels;
-            if (site.Options.Subscribe)
-                channels = site.Options.Subscribe(ToRequest(message, IS_SECURE));
+            std::vector<std::string> channels = ChannelsOf(message);
             if (!channels.empty())
             {
                 const auto subscriber = std::make_shared<Subscriber>(std::move(stream), std::move(channels));
