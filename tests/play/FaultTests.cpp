@@ -29,6 +29,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,8 @@ class DriveProcess
 public:
     DriveProcess(const fs::path& dataFolder, int seed, Start start = {})
     {
+        // A game that has died must fail the test, and not end it when the test writes to it.
+        std::signal(SIGPIPE, SIG_IGN);
         int toChild[2];
         int fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0)
@@ -298,6 +301,55 @@ TEST(FullDisk, TheGameAndTheDriverPlayOnWithTheirLogOnItAndKeepWhatWasSaved)
     game.Ask("auto 60");
     EXPECT_EQ(game.Quit(), 0);
     EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+}
+
+/// The folder again, elsewhere and read-only, for as long as this lives. Mounting it needs root.
+class ReadOnlyView
+{
+public:
+    explicit ReadOnlyView(const fs::path& folder)
+    {
+        isMounted = mount(folder.c_str(), view.Path().c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (isMounted && mount(nullptr, view.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            isMounted = umount2(view.Path().c_str(), MNT_DETACH) != 0;
+    }
+
+    ~ReadOnlyView()
+    {
+        if (isMounted)
+            umount2(view.Path().c_str(), MNT_DETACH);
+    }
+
+    ReadOnlyView(const ReadOnlyView&) = delete;
+    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+
+    /// Empty when it could not be mounted.
+    fs::path Path() const { return isMounted ? view.Path() : fs::path(); }
+
+private:
+    TempFolder view;
+    bool isMounted = false;
+};
+
+TEST(ReadOnlyDisk, TheDriverPlaysWhatItHoldsAndChangesNothing)
+{
+    const TempFolder folder;
+    {
+        DriveProcess game(folder.Path(), 1);
+        ASSERT_TRUE(IsLoaded(game.Ask("wait 8")));
+        game.Ask("auto 60");
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    const std::map<std::string, int> saved = ProgressOnDisk(folder.Path());
+
+    const ReadOnlyView view(folder.Path());
+    if (view.Path().empty())
+        GTEST_SKIP() << "a read-only folder needs a mount, which takes root";
+    DriveProcess game(view.Path(), 2);
+    EXPECT_TRUE(IsLoaded(game.Ask("wait 8")));
+    EXPECT_TRUE(IsLoaded(game.Ask("auto 30")));
+    EXPECT_EQ(game.Quit(), 0);
+    EXPECT_EQ(ProgressOnDisk(folder.Path()), saved);
 }
 
 /// Every file that the game keeps in its folder, apart from its logs and the built-in server's.
