@@ -2,6 +2,7 @@
 
 #include "engine/async/Threads.h"
 #include "engine/base/Build.h"
+#include "engine/base/Strings.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
@@ -176,9 +177,12 @@ TEST(StoredProfile, AFullOrUnwritableDiskKeepsTheLastGoodCopyAndTheGameSavesAgai
     {
         const FullDisk full;
         Mark(3);
-        game.Wait(6);
+        game.Wait(12);
         EXPECT_EQ(MarkIn(file), 2);
     }
+    // However often it was tried meanwhile, the file is told of once.
+    const auto tellsOf = [](const std::string& line) { return Strings::Contains(line, "user_data.json'"); };
+    EXPECT_EQ(std::ranges::count_if(game.TakeErrors(), tellsOf), 1);
     game.Wait(6);
     EXPECT_EQ(MarkIn(file), 3);
 

@@ -39,10 +39,10 @@ struct SharedState
     bool StampsLastActionTime = true;
 };
 
-void WriteLater(const std::string& name, std::string text, FileResourcesLoader::WriteOutcome outcome = {})
+void WriteLater(const std::string& name, std::string text, Action onFailure = {})
 {
     FileResourcesLoader::WriteTextToFileLater(FileResourcesLoader::NoGroup().GetJsonPath(name), std::move(text),
-                                              std::move(outcome));
+                                              std::move(onFailure));
 }
 
 void EraseCredentials()
@@ -208,31 +208,17 @@ void LocalServiceProvider::OnLateUpdate()
         data.User->LastActionTime = GameTime::Now();
 
     const std::string text = ToJsonText(data);
-    WriteLater(USER_DATA_FILE, text,
-               Owner(this).Bind([this](const std::optional<std::string>& failure) { OnProfileWritten(failure); }));
+    // The file on disk stands as it was, and the profile is written whole again until the disk has room for it.
+    WriteLater(USER_DATA_FILE, text, Owner(this).Bind([this] {
+        if (!saveRetry.IsActive())
+            saveRetry = Schedule::After(
+                this, SAVE_RETRY_SECONDS, [this] { Commit(); }, Clock::Real);
+    }));
     if (std::optional<std::string> previous = std::exchange(dataBackup, text))
         WriteLater(BACKUP_FILE, std::move(*previous));
     if (!std::exchange(wasFirstSafeInSession, true))
         WriteLater(LAST_SESSION_FILE, text);
     Preferences::Get().SetString(USER_DATA_PREF, text);
-}
-
-void LocalServiceProvider::OnProfileWritten(const std::optional<std::string>& failure)
-{
-    if (!failure)
-    {
-        saveRetry.Dispose();
-        if (std::exchange(isSaveFailing, false))
-            GameLogger::Info(fmt::format("{} The profile is saved again", TAG));
-        return;
-    }
-
-    // The file on disk stands as it was, and the profile is written whole again until the disk has room for it.
-    if (!std::exchange(isSaveFailing, true))
-        GameLogger::Error(*failure);
-    if (!saveRetry.IsActive())
-        saveRetry = Schedule::After(
-            this, SAVE_RETRY_SECONDS, [this] { Commit(); }, Clock::Real);
 }
 
 bool LocalServiceProvider::HasHandler(const Operation& operation) const

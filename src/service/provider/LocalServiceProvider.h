@@ -68,7 +68,6 @@ private:
     bool LoadFromPreferences();
     void ReportLoadFailure(const std::string& what);
     void ReportChangedItems(BaseResponse& response);
-    void OnProfileWritten(const std::optional<std::string>& failure);
 
     BaseApiResponse data;
     std::unique_ptr<LocalHandlers> handlers;
@@ -79,7 +78,6 @@ private:
     bool canSaveData = true;
     bool wasFirstSafeInSession = false;
     bool needCommit = false;
-    bool isSaveFailing = false;
     Subscription saveRetry;
 };
 

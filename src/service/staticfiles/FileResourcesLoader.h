@@ -2,6 +2,7 @@
 // version with the copies built into the game. Group 0 is the data folder itself, where the profile lives.
 #pragma once
 
+#include "engine/async/Signal.h"
 #include "engine/base/Fields.h"
 #include "service/staticfiles/StaticDataFileName.h"
 
@@ -127,15 +128,12 @@ bool HasResources(std::int64_t group);
 /// write fails; the old file then stands.
 bool WriteTextToFile(const std::filesystem::path& file, const std::string& text);
 
-/// Told on the main thread how a write went: nothing, or the line to log.
-using WriteOutcome = std::function<void(const std::optional<std::string>& failure)>;
-
 /// The same on the background thread, for the files that are written during play. `text` is called there, and gives
-/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them. Without
-/// `outcome`, a failure is logged as an error.
+/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them. Of a row
+/// of failed writes of one file, the first is logged; `onFailure` hears of each on the main thread, and of no room.
 void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text,
-                          WriteOutcome outcome = {});
-void WriteTextToFileLater(const std::filesystem::path& file, std::string text, WriteOutcome outcome = {});
+                          Action onFailure = {});
+void WriteTextToFileLater(const std::filesystem::path& file, std::string text, Action onFailure = {});
 
 /// The groups that have a folder on the device.
 std::vector<int> GetSavedGroupsNums();
