@@ -66,20 +66,25 @@ Json PageAccount(server::GameServer& gameServer)
 class GameHost::ClosedPort
 {
 public:
-    ClosedPort() : socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    ClosedPort() : descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
         socklen_t size = sizeof address;
-        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::system_error(errno, std::generic_category(), "Cannot hold a loopback port");
+        if (descriptor < 0 || ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        {
+            const int failure = errno;
+            if (descriptor >= 0)
+                ::close(descriptor);
+            throw std::system_error(failure, std::generic_category(), "Cannot hold a loopback port");
+        }
         port = ntohs(address.sin_port);
     }
 
     ~ClosedPort()
     {
-        if (socket >= 0)
-            ::close(socket);
+        if (descriptor >= 0)
+            ::close(descriptor);
     }
 
     ClosedPort(const ClosedPort&) = delete;
@@ -88,7 +93,7 @@ public:
     std::string Url() const { return fmt::format("http://127.0.0.1:{}/", port); }
 
 private:
-    int socket;
+    int descriptor;
     int port = 0;
 };
 
