@@ -18,7 +18,16 @@
 #include "server/GameServer.h"
 #include "social/SocialJson.h"
 
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <system_error>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tillwave
 {
@@ -51,6 +60,42 @@ Json PageAccount(server::GameServer& gameServer)
 }
 
 }
+
+/// Bound but never listening, so that a connection to it is refused at once, and held so that no other program takes
+/// the port meanwhile.
+class GameHost::ClosedPort
+{
+public:
+    ClosedPort() : descriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+        socklen_t size = sizeof address;
+        if (descriptor < 0 || ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        {
+            const int failure = errno;
+            if (descriptor >= 0)
+                ::close(descriptor);
+            throw std::system_error(failure, std::generic_category(), "Cannot hold a loopback port");
+        }
+        port = ntohs(address.sin_port);
+    }
+
+    ~ClosedPort()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    std::string Url() const { return fmt::format("http://127.0.0.1:{}/", port); }
+
+private:
+    int descriptor;
+    int port = 0;
+};
 
 GameHost::GameHost(const HostOptions& options)
 {
@@ -97,9 +142,20 @@ void GameHost::Connect(const HostOptions& options)
             engine->FocusChanged.Add([this](bool) { unixSeconds = Time::UnixSeconds(); });
             serving.Clock = [this] { return unixSeconds.load(); };
         }
-        builtInServer = std::make_unique<server::GameServer>(std::move(serving));
-        address = builtInServer->Url();
-        caFile = builtInServer->CertificateFile();
+        try
+        {
+            builtInServer = std::make_unique<server::GameServer>(std::move(serving));
+            address = builtInServer->Url();
+            caFile = builtInServer->CertificateFile();
+        }
+        catch (const std::exception& error)
+        {
+            // On a full or read-only disk, say. The game keeps its progress itself, and plays on as it does whenever
+            // its server cannot be reached.
+            Log::Warning(fmt::format("The built-in server cannot start, so the game plays offline: {}", error.what()));
+            closedPort = std::make_unique<ClosedPort>();
+            address = closedPort->Url();
+        }
     }
 
     BuildSettings::Instance().OverrideServer(address);

@@ -53,7 +53,7 @@ public:
 
     tillwave::Engine& Engine() { return *engine; }
 
-    /// Null when another server is used.
+    /// Null when another server is used, or when it could not start: the game then plays offline.
     server::GameServer* BuiltInServer() { return builtInServer.get(); }
 
     /// Null unless a page has launched the game.
@@ -64,6 +64,9 @@ private:
     void Connect(const HostOptions& options);
     void OpenPage(RawJson launchVars);
 
+    /// A loopback port that nothing listens on, to stand for a built-in server that could not start.
+    class ClosedPort;
+
     /// What the server's thread sees of the engine's calendar.
     std::atomic<std::int64_t> unixSeconds = 0;
 
@@ -72,6 +75,7 @@ private:
     // The engine goes first, so that it can still reach the server and the folder as it shuts down.
     std::shared_ptr<DataFolder> dataFolder;
     std::unique_ptr<server::GameServer> builtInServer;
+    std::unique_ptr<ClosedPort> closedPort;
     std::optional<tillwave::Engine> engine;
 };
 

@@ -129,6 +129,8 @@ Promise<> GameReloader::WaitActivate()
 
 void GameReloader::OnPause()
 {
+    // The clock may still hold the second of its last tick, which would make the pause seem longer by as much.
+    GameTime::MarkNotActual();
     pauseTime = GameTime::Now();
     Game::GameLogger().Save();
     if (Game::HasSettings())

@@ -18,8 +18,8 @@ constexpr std::string_view CHANGE_UID = "forcechangeuid";
 constexpr std::size_t SHORTEST_SECRET = 8;
 
 // Names are compared in lower case and without underscores.
-constexpr std::string_view SECRET_NAMES[] = {"ssk",         "fstssk", "sig",    "sign",  "payload",
-                                             "productinfo", "afid",   "isrwrd", "isint", "isbn"};
+constexpr std::string_view SECRET_NAMES[] = {"ssk",  "fstssk", "sig",   "sign", "payload", "productinfo",
+                                             "afid", "isrwrd", "isint", "isbn", "channels"};
 constexpr std::string_view SECRET_ENDINGS[] = {"authkey",   "sessionkey", "secretkey",     "appkey",
                                                "devkey",    "token",      "secret",        "receipt",
                                                "signature", "advertid",   "advertisingid", "password"};

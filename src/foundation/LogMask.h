@@ -6,8 +6,8 @@
 namespace tillwave::LogMask
 {
 
-/// Blanks the values of secret members (keys, tokens, receipts, device ids) in JSON at any depth, in JSON quoted
-/// inside JSON and in URL queries, the key of a "/forcechangeuid" message, and every secret that was added.
+/// Blanks the values of secret members (keys, tokens, receipts, device ids, push channels) in JSON at any depth, in
+/// JSON quoted inside JSON and in URL queries, the key of a "/forcechangeuid" message, and every secret that was added.
 std::string Apply(std::string text);
 
 /// From now on this value is blanked wherever it appears. One too short to be told from ordinary text is ignored.

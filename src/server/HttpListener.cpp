@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <stdexcept>
@@ -53,6 +54,12 @@ std::string_view TakeUntil(std::string_view& text, char separator)
     const std::string_view head = text.substr(0, text.find(separator));
     text.remove_prefix(std::min(text.size(), head.size() + 1));
     return head;
+}
+
+/// For whoever watches the server. A line that cannot be written, as on a full disk, is dropped: the server goes on.
+void Complain(const std::exception& error) noexcept
+{
+    std::fprintf(stderr, "[HttpListener] %s\n", error.what());
 }
 
 /// Takes the message's body.
@@ -219,7 +226,7 @@ private:
         }
         catch (const std::exception& error)
         {
-            fmt::print(stderr, "[HttpListener] {}\n", error.what());
+            Complain(error);
             return {.Status = 500, .Body = R"({"error":"Internal error"})"};
         }
     }
@@ -235,7 +242,7 @@ private:
         }
         catch (const std::exception& error)
         {
-            fmt::print(stderr, "[HttpListener] {}\n", error.what());
+            Complain(error);
             return {};
         }
     }

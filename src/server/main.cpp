@@ -54,8 +54,11 @@ void Serve(const server::ServerOptions& options)
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
     const server::GameServer gameServer(options);
-    fmt::print("Listening. Start the game with: --server {} --ca-file {}\n", gameServer.Url(),
-               gameServer.CertificateFile().string());
+    // Not fmt::print, which throws when the line cannot be written: the server serves all the same.
+    std::fputs(fmt::format("Listening. Start the game with: --server {} --ca-file {}\n", gameServer.Url(),
+                           gameServer.CertificateFile().string())
+                   .c_str(),
+               stdout);
     std::fflush(stdout);
 
     int stop = 0;
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
     }
     catch (const std::exception& error)
     {
-        fmt::print(stderr, "{}: {}\n", name, error.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
         return EXIT_FAILURE;
     }
 }

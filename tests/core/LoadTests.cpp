@@ -6,6 +6,7 @@
 #include "drive/AutoPlayer.h"
 #include "engine/base/Input.h"
 #include "engine/base/Screen.h"
+#include "engine/base/Time.h"
 #include "engine/scene/Scene.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
@@ -98,6 +99,19 @@ TEST(Load, AnOutdatedVersionAsksForAnUpdate)
     EXPECT_TRUE(game.WaitUntil([&] { return game.Shows("ForcedUpdateWindow"); }));
     Game::OnSskError();
     EXPECT_THAT(game.Windows(), ElementsAre("ForcedUpdateWindow"));
+}
+
+TEST(Load, ANewerVersionHeardDuringTheLoadStopsItOnTheRequestToUpdate)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().Inject("info_server", {{"fv", "99.0.0"}});
+    game.Start(StartUntil::Started);
+    game.Wait(15);
+    EXPECT_FALSE(game.IsLoaded());
+    EXPECT_TRUE(IsPreloaderShown());
+    EXPECT_TRUE(game.FindButton("Update"));
+    EXPECT_THAT(Scene::FindAll<MapBase>(), testing::IsEmpty());
+    EXPECT_THAT(game.TakeErrors(), testing::Contains("SSK Error"));
 }
 
 TEST(Load, ASecondCopyEndsTheGame)
@@ -242,10 +256,19 @@ TEST(Resume, ReloadsAfterThePauseThatTheSettingsName)
 {
     TestGame game;
     const_cast<Settings&>(Game::Settings()).INACTIVE_RELOAD_MENU = 60;
-    game.Away(58);
-    game.Frames(5);
-    EXPECT_TRUE(game.IsLoaded());
-    game.Away(62);
+
+    // The clock ticks once a second, from the end of the last pause on. A short one moves the tick away from the
+    // moments below, which then also meet a clock whose last tick is most of a second old. The last tenth is left
+    // out: the check on return comes a few frames later, in the next second.
+    for (int tenth = 0; tenth < 9; ++tenth)
+    {
+        game.Away(0.55);
+        ASSERT_TRUE(game.WaitUntil([&] { return Time::UnixMilliseconds() % 1000 / 100 == tenth; }));
+        game.Away(60);
+        game.Frames(5);
+        ASSERT_TRUE(game.IsLoaded()) << "away from the tenth " << tenth;
+    }
+    game.Away(61);
     game.Frames(5);
     EXPECT_FALSE(game.IsLoaded());
 

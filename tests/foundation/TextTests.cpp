@@ -104,6 +104,7 @@ TEST(LogMask, BlanksSecretsAndNothingElse)
          R"({"uid":"7","auth_key":"***","a":{"mauth_key": "***","ssk":***}})"},
         {R"({"m":"{\"access_token\":\"t\\\"1\",\"n\":1}"})", R"({"m":"{\"access_token\":\"***\",\"n\":1}"})"},
         {R"({"Receipt":{"a":"}","b":[1]},"n":1})", R"({"Receipt":{***},"n":1})"},
+        {R"({"channels":{"user":{"name":"ch:5e","pool":"user"}},"n":1})", R"({"channels":{***},"n":1})"},
         {R"({"data":"receipt text","transaction_id":"5"})", R"({"data":"***","transaction_id":"5"})"},
         {"GET /fb.do?session_key=abc&uid=7&sig=def failed", "GET /fb.do?session_key=***&uid=7&sig=*** failed"},
         {R"({"message":"/forcechangeuid 7 abcdef"})", R"({"message":"/forcechangeuid 7 ***"})"},

@@ -15,6 +15,8 @@
 #include "platform/standins/DesktopStore.h"
 #include "player/UserData.h"
 #include "server/GameServer.h"
+#include "service/sockets/UserSockets.h"
+#include "support/TestEngine.h"
 #include "support/game/TestGame.h"
 
 #include <chrono>
@@ -28,6 +30,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,18 +52,54 @@ int FromEnvironment(const char* name, int otherwise)
     return text ? Strings::Parse<int>(text).value_or(otherwise) : otherwise;
 }
 
+/// Where the programs under test are.
+fs::path ProgramFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+/// How a program under test is started.
+struct Start
+{
+    /// Its standard error, the log.
+    const char* Log = "/dev/null";
+    /// No file can grow from the start.
+    bool OnFullDisk = false;
+};
+
+/// In the child after a fork: runs the program with these arguments, as `start` says. The limit on files and the
+/// ignored signal hold on in the program.
+[[noreturn]] void Exec(const Start& start, std::vector<std::string> arguments)
+{
+    std::freopen(start.Log, "w", stderr);
+    // The test may also fill the disk later, which must only fail the writes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<FullDisk> full;
+    if (start.OnFullDisk)
+        full.emplace();
+
+    std::vector<char*> words;
+    for (std::string& argument : arguments)
+        words.push_back(argument.data());
+    words.push_back(nullptr);
+    execv(words.front(), words.data());
+    _exit(127);
+}
+
 /// `tillwave-drive` in a process of its own, which the test may kill at any moment.
 class DriveProcess
 {
 public:
-    DriveProcess(const fs::path& dataFolder, int seed)
+    DriveProcess(const fs::path& dataFolder, int seed, Start start = {})
     {
+        // A game that has died must fail the test, and not end it when the test writes to it.
+        std::signal(SIGPIPE, SIG_IGN);
         int toChild[2];
         int fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0)
             throw std::system_error(errno, std::generic_category());
 
-        const std::string program = fs::read_symlink("/proc/self/exe").parent_path() / "tillwave-drive";
+        const std::string program = ProgramFolder() / "tillwave-drive";
         const std::string folder = dataFolder.string();
         const std::string seedText = std::to_string(seed);
         pid = fork();
@@ -67,11 +107,9 @@ public:
         {
             dup2(toChild[0], STDIN_FILENO);
             dup2(fromChild[1], STDOUT_FILENO);
-            std::freopen("/dev/null", "w", stderr);
             for (const int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
                 close(end);
-            execl(program.c_str(), program.c_str(), "--data-dir", folder.c_str(), "--seed", seedText.c_str(), nullptr);
-            _exit(127);
+            Exec(start, {program, "--data-dir", folder, "--seed", seedText});
         }
         close(toChild[0]);
         close(fromChild[1]);
@@ -83,7 +121,8 @@ public:
     {
         if (pid > 0)
             Kill();
-        std::fclose(input);
+        if (input)
+            std::fclose(input);
         std::fclose(output);
     }
 
@@ -108,6 +147,23 @@ public:
         ::kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         pid = -1;
+    }
+
+    /// Ends the input, which quits the game, and gives the exit status; a negative one for a signal.
+    int Quit()
+    {
+        std::fclose(std::exchange(input, nullptr));
+        int status = 0;
+        waitpid(std::exchange(pid, -1), &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    /// From now on no file of the game can grow.
+    void FillDisk() const
+    {
+        const rlimit none{0, RLIM_INFINITY};
+        if (prlimit(pid, RLIMIT_FSIZE, &none, nullptr) != 0)
+            throw std::system_error(errno, std::generic_category(), "Cannot limit the size of files");
     }
 
 private:
@@ -174,6 +230,127 @@ TEST(Kills, EveryRestartLoadsAndKeepsWhatWasSaved)
     EXPECT_EQ(played.value("errors", -1), 0);
     EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
     EXPECT_GT(ProgressOnDisk(folder.Path()).size(), 1u) << "nothing was ever bought";
+}
+
+/// Runs the windowed game for that long without a display, and then closes it as a desktop would. Gives its exit
+/// status, a negative one for a signal, or nothing when it ended before it was closed.
+std::optional<int> PlayWindowed(const fs::path& dataFolder, std::chrono::seconds seconds, Start start)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        Exec(start, {ProgramFolder() / "tillwave", "--data-dir", dataFolder.string()});
+    }
+
+    int status = 0;
+    for (const auto end = std::chrono::steady_clock::now() + seconds; std::chrono::steady_clock::now() < end;)
+    {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+/// Whether the driver answered, with the game loaded.
+bool IsLoaded(const Json& answer)
+{
+    return answer.is_object() && answer.value("loaded", false);
+}
+
+TEST(FullDisk, TheGameAndTheDriverPlayOnWithTheirLogOnItAndKeepWhatWasSaved)
+{
+    const TempFolder folder;
+    const Start logOnFullDisk{.Log = "/dev/full"};
+    std::map<std::string, int> saved;
+    {
+        DriveProcess game(folder.Path(), 1, logOnFullDisk);
+        ASSERT_TRUE(IsLoaded(game.Ask("wait 8")));
+        game.Ask("auto 120");
+        game.Ask("wait 2");
+        saved = ProgressOnDisk(folder.Path());
+        ASSERT_GT(saved.size(), 1u) << "nothing was ever bought";
+
+        // Under the game and its built-in server, which fail to write the profile, the action log and the database.
+        game.FillDisk();
+        const Json played = game.Ask("auto 60");
+        EXPECT_TRUE(IsLoaded(played)) << played.dump();
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+
+    // Started on it, where the built-in server cannot open its database, they play offline.
+    const Start onFullDisk{.Log = "/dev/full", .OnFullDisk = true};
+    {
+        DriveProcess game(folder.Path(), 2, onFullDisk);
+        const Json started = game.Ask("wait 8");
+        EXPECT_TRUE(IsLoaded(started)) << started.dump();
+        EXPECT_TRUE(IsLoaded(game.Ask("auto 30")));
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    EXPECT_EQ(PlayWindowed(folder.Path(), std::chrono::seconds(8), onFullDisk), 0);
+    EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+
+    // With room again, play goes on from there, and is saved.
+    DriveProcess game(folder.Path(), 3, logOnFullDisk);
+    EXPECT_TRUE(IsLoaded(game.Ask("wait 8")));
+    game.Ask("auto 60");
+    EXPECT_EQ(game.Quit(), 0);
+    EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
+}
+
+/// The folder again, elsewhere and read-only, for as long as this lives. Mounting it needs root.
+class ReadOnlyView
+{
+public:
+    explicit ReadOnlyView(const fs::path& folder)
+    {
+        isMounted = mount(folder.c_str(), view.Path().c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (isMounted && mount(nullptr, view.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            isMounted = umount2(view.Path().c_str(), MNT_DETACH) != 0;
+    }
+
+    ~ReadOnlyView()
+    {
+        if (isMounted)
+            umount2(view.Path().c_str(), MNT_DETACH);
+    }
+
+    ReadOnlyView(const ReadOnlyView&) = delete;
+    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
+
+    /// Empty when it could not be mounted.
+    fs::path Path() const { return isMounted ? view.Path() : fs::path(); }
+
+private:
+    TempFolder view;
+    bool isMounted = false;
+};
+
+TEST(ReadOnlyDisk, TheDriverPlaysWhatItHoldsAndChangesNothing)
+{
+    const TempFolder folder;
+    {
+        DriveProcess game(folder.Path(), 1);
+        ASSERT_TRUE(IsLoaded(game.Ask("wait 8")));
+        game.Ask("auto 60");
+        EXPECT_EQ(game.Quit(), 0);
+    }
+    const std::map<std::string, int> saved = ProgressOnDisk(folder.Path());
+
+    const ReadOnlyView view(folder.Path());
+    if (view.Path().empty())
+        GTEST_SKIP() << "a read-only folder needs a mount, which takes root";
+    DriveProcess game(view.Path(), 2);
+    EXPECT_TRUE(IsLoaded(game.Ask("wait 8")));
+    EXPECT_TRUE(IsLoaded(game.Ask("auto 30")));
+    EXPECT_EQ(game.Quit(), 0);
+    EXPECT_EQ(ProgressOnDisk(folder.Path()), saved);
 }
 
 /// Every file that the game keeps in its folder, apart from its logs and the built-in server's.
@@ -324,6 +501,17 @@ TEST(Secrets, StayInTheOwnersFilesAndOutOfTheLogsTheReportsAndThePlainPreference
     // It has no record of what it was for, so it is credited as its bank position gives.
     EXPECT_THAT(game->TakeErrors(), testing::ElementsAre(HasSubstr("metaPaymentIsEmpty")));
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 3; }, 300));
+
+    // Its name is all that a subscription to the player's pushes asks for. A broken socket logs where it reconnects.
+    const std::vector<ServerSocketChannel> channels = Game::User().Channels().All;
+    ASSERT_THAT(channels, Not(testing::IsEmpty()));
+    const auto subscribers = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return game->Server().Subscribers(Game::User().Uid());
+    };
+    game->Server().CloseSockets();
+    ASSERT_TRUE(game->WaitUntil([&] { return subscribers() == 0; }));
+    ASSERT_TRUE(game->WaitUntil([&] { return subscribers() > 0; }));
     Game::GameLogger().Save();
     Game::GameLogger().SendLogs(true, LogType::COMMON, false);
     game->Wait(5);
@@ -333,6 +521,8 @@ TEST(Secrets, StayInTheOwnersFilesAndOutOfTheLogsTheReportsAndThePlainPreference
     const Json credentials = ParseJson(Files::Read(game->DataFolder() / "credentials.json").value());
     for (const char* key : {"auth_key", "mauth_key"})
         secrets.push_back(credentials.at(key));
+    for (const ServerSocketChannel& channel : channels)
+        secrets.push_back(channel.Name);
 
     std::vector<std::string> texts;
     for (const fs::directory_entry& log : fs::directory_iterator(game->DataFolder() / "Logs"))

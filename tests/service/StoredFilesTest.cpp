@@ -2,6 +2,7 @@
 
 #include "engine/async/Threads.h"
 #include "engine/base/Build.h"
+#include "engine/base/Strings.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
@@ -155,26 +156,43 @@ TEST(StoredProfile, APauseSavesWhatNoCommandHasCommitted)
     EXPECT_THAT(MarksOnServer(*game), ElementsAre(1));
 }
 
-TEST(StoredProfile, AFullOrUnwritableDiskKeepsTheLastGoodCopy)
+TEST(StoredProfile, AFullOrUnwritableDiskKeepsTheLastGoodCopyAndTheGameSavesAgainOnceThereIsRoom)
 {
     TestGame game;
     const fs::path file = game.DataFolder() / "user_data.json";
     Mark(1);
     game.Frames();
 
+    // The device tells of no room, and then the writes themselves fail. Once there is room, the profile reaches the
+    // disk without another command.
     Device::Get().PretendedFreeMegabytes = 0;
     Mark(2);
     game.Wait(1);
     EXPECT_EQ(MarkIn(file), 1);
     EXPECT_THAT(game.Windows(), ElementsAre(HasSubstr("InfoWindow")));
+    Device::Get().PretendedFreeMegabytes.reset();
+    game.Wait(6);
+    EXPECT_EQ(MarkIn(file), 2);
+
+    {
+        const FullDisk full;
+        Mark(3);
+        game.Wait(12);
+        EXPECT_EQ(MarkIn(file), 2);
+    }
+    // However often it was tried meanwhile, the file is told of once.
+    const auto tellsOf = [](const std::string& line) { return Strings::Contains(line, "user_data.json'"); };
+    EXPECT_EQ(std::ranges::count_if(game.TakeErrors(), tellsOf), 1);
+    game.Wait(6);
+    EXPECT_EQ(MarkIn(file), 3);
 
     // A folder in its place makes the write of the backup fail, even for root.
     Device::Get().PretendedFreeMegabytes.reset();
     fs::remove(game.DataFolder() / "user_data_back.json");
     fs::create_directories(game.DataFolder() / "user_data_back.json/taken");
-    Mark(3);
+    Mark(4);
     game.Frames(4);
-    EXPECT_EQ(MarkIn(file), 3);
+    EXPECT_EQ(MarkIn(file), 4);
     EXPECT_THAT(game.TakeErrors(), testing::Contains(HasSubstr("[WriteTextToFile]")));
 }
 

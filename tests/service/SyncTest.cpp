@@ -62,6 +62,24 @@ TEST(Sync, AFirstLaunchRegistersAndUploadsAndASecondResumesThePlayer)
     EXPECT_TRUE(IsConnected());
 }
 
+TEST(Sync, EveryNumberGivenOutBelongsToAStoredEntryAcrossQuits)
+{
+    // A quit closes the socket, which is an event of its own.
+    std::optional<TestGame> game(std::in_place);
+    const auto subscribed = [&] { return game->Server().Subscribers(Game::User().Uid()) > 0; };
+    for (int run = 0; run < 2; ++run)
+    {
+        ASSERT_TRUE(WaitInRealTime(*game, subscribed));
+        Restart(game);
+    }
+    ASSERT_TRUE(WaitUntilUploaded(*game));
+
+    const std::vector<Json> entries = game->Server().Entries(Game::User().Uid());
+    ASSERT_THAT(entries, Not(IsEmpty()));
+    for (int seq = 0; const Json& entry : entries)
+        ASSERT_EQ(entry["req"]["seq"], ++seq) << entry["req"]["action"];
+}
+
 TEST(Sync, WhatWasDoneWhileTheServerWasDownIsStoredOnceWhenItReturns)
 {
     std::optional<TestGame> game(std::in_place, TestGameOptions{.Until = StartUntil::Hosted});

@@ -6,6 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
 namespace tillwave
 {
 namespace
@@ -31,6 +35,22 @@ TempFolder::~TempFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+FullDisk::FullDisk()
+{
+    // Past the limit the kernel would end the process with a signal, where a full disk only fails the write.
+    signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit none{0, before.rlim_max};
+    if (setrlimit(RLIMIT_FSIZE, &none) != 0)
+        throw std::system_error(errno, std::generic_category(), "Cannot limit the size of files");
+}
+
+FullDisk::~FullDisk()
+{
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signalBefore);
 }
 
 TestEngine::TestEngine(EngineOptions options) : Engine(OnVirtualClock(std::move(options)))

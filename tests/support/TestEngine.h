@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace tillwave
 {
 
@@ -24,6 +26,21 @@ public:
 
 private:
     std::filesystem::path path;
+};
+
+/// Until it goes, no file of this process, nor of a program that it starts meanwhile, can grow: each write fails as
+/// on a full disk. Reading and making empty files still work.
+class FullDisk
+{
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit before{};
+    void (*signalBefore)(int) = nullptr;
 };
 
 /// An engine without the game, on a virtual clock of 60 frames a second. The test fails if it logs an error that

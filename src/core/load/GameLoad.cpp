@@ -9,6 +9,7 @@
 #include "core/load/PreloaderScreen.h"
 #include "engine/base/Screen.h"
 #include "engine/scene/Scene.h"
+#include "foundation/GameLogger.h"
 #include "foundation/Util.h"
 #include "foundation/Utils.h"
 #include "gameplay/map/MapLoader.h"
@@ -126,6 +127,11 @@ void Game::OnLoadComplete()
 
     Sound().OnActivate();
     User().OnLoad();
+
+    // The login's answer waits for the player to be loaded. One that asked for a newer version has just turned the
+    // preloader into a request to update, which must stay.
+    if (IsSskError())
+        return GameLogger::Error(MakeError("SSK Error"));
     state.IsLoaded.Set(true);
     if (!load.IsAlive())
         return;

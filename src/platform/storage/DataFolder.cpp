@@ -1,6 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
 #include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/base/Process.h"
 
 #include <cerrno>
@@ -26,14 +27,19 @@ DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesyst
     Files::MakePrivateFolder(path, error);
     if (error)
         throw unusable(error.message());
-    if (access(path.c_str(), W_OK) != 0)
-        throw unusable(std::strerror(errno));
 
-    // The kernel drops this lock however the process ends, so a killed game never leaves a stale one.
-    lockFile = open((path / "lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFile < 0)
+    // What a folder on a read-only disk holds can still be played; saving fails until the disk can be written.
+    const bool isWritable = access(path.c_str(), W_OK) == 0;
+    if (!isWritable)
+        Log::Warning(fmt::format("The data folder {} cannot be written: {}", path.string(), std::strerror(errno)));
+
+    // The kernel drops this lock however the process ends, so a killed game never leaves a stale one. Without one
+    // there, a folder that nobody can write needs none.
+    const std::filesystem::path lock = path / "lock";
+    lockFile = open(lock.c_str(), O_RDONLY | (isWritable ? O_CREAT : 0) | O_CLOEXEC, 0600);
+    if (lockFile < 0 && (isWritable || errno != ENOENT))
         throw unusable(std::strerror(errno));
-    if (flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (lockFile >= 0 && flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     {
         close(lockFile);
         throw std::runtime_error("another copy of the game is using the data folder " + path.string());
@@ -42,7 +48,8 @@ DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesyst
 
 DataFolder::~DataFolder()
 {
-    close(lockFile);
+    if (lockFile >= 0)
+        close(lockFile);
 }
 
 DataFolder& DataFolder::Get()

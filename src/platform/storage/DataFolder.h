@@ -11,7 +11,7 @@ class DataFolder
 {
 public:
     /// Makes the folder when it is missing. Throws `std::runtime_error`, with a line fit for the user, when it cannot
-    /// be written or another copy has it.
+    /// be made or another copy has it. One that cannot be written, on a read-only disk, is only warned of.
     explicit DataFolder(const std::filesystem::path& folder);
     ~DataFolder();
     DataFolder(const DataFolder&) = delete;

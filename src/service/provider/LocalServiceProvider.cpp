@@ -31,6 +31,7 @@ constexpr const char* TAG = "[LocalServiceProvider]";
 /// Names both a file and a preference.
 constexpr const char* SEQUENCE = "seq";
 constexpr const char* USER_DATA_PREF = "user_data_prefs";
+constexpr float SAVE_RETRY_SECONDS = 5;
 
 struct SharedState
 {
@@ -38,9 +39,10 @@ struct SharedState
     bool StampsLastActionTime = true;
 };
 
-void WriteLater(const std::string& name, std::string text)
+void WriteLater(const std::string& name, std::string text, Action onFailure = {})
 {
-    FileResourcesLoader::WriteTextToFileLater(FileResourcesLoader::NoGroup().GetJsonPath(name), std::move(text));
+    FileResourcesLoader::WriteTextToFileLater(FileResourcesLoader::NoGroup().GetJsonPath(name), std::move(text),
+                                              std::move(onFailure));
 }
 
 void EraseCredentials()
@@ -206,7 +208,12 @@ void LocalServiceProvider::OnLateUpdate()
         data.User->LastActionTime = GameTime::Now();
 
     const std::string text = ToJsonText(data);
-    WriteLater(USER_DATA_FILE, text);
+    // The file on disk stands as it was, and the profile is written whole again until the disk has room for it.
+    WriteLater(USER_DATA_FILE, text, Owner(this).Bind([this] {
+        if (!saveRetry.IsActive())
+            saveRetry = Schedule::After(
+                this, SAVE_RETRY_SECONDS, [this] { Commit(); }, Clock::Real);
+    }));
     if (std::optional<std::string> previous = std::exchange(dataBackup, text))
         WriteLater(BACKUP_FILE, std::move(*previous));
     if (!std::exchange(wasFirstSafeInSession, true))
@@ -238,7 +245,7 @@ Promise<> LocalServiceProvider::Send(const std::shared_ptr<Operation>& operation
 
     operation->Response().IsLocal = true;
     ReportChangedItems(operation->Response());
-    if (operation->Kind.NeedLog)
+    if (MobileServiceProvider::IsRecorded(*operation))
         operation->Common->Sequence = static_cast<std::uint32_t>(GetSequence());
     operation->OnResponse();
     return operation->Outcome;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/async/Lifetime.h"
+#include "engine/async/Signal.h"
 #include "service/network/Operation.h"
 
 #include <memory>
@@ -77,6 +78,7 @@ private:
     bool canSaveData = true;
     bool wasFirstSafeInSession = false;
     bool needCommit = false;
+    Subscription saveRetry;
 };
 
 }

@@ -359,9 +359,14 @@ void MobileServiceProvider::Retire()
     asyncQueryManager.EndLifetime();
 }
 
+bool MobileServiceProvider::IsRecorded(const Operation& operation)
+{
+    return operation.Kind.NeedLog && Game::Alive();
+}
+
 void MobileServiceProvider::LogAction(Operation& operation)
 {
-    if (!operation.Kind.NeedLog || !Game::Alive())
+    if (!IsRecorded(operation))
         return;
 
     operation.Common->Uid.clear();

@@ -55,6 +55,10 @@ public:
 
     void InvalidateAll();
 
+    /// Whether a command that ran on the device goes into the action log, which is what its number is for. A game that
+    /// is quitting records nothing more.
+    static bool IsRecorded(const Operation& operation);
+
 protected:
     /// The steps of one login attempt that tell the server who the player is.
     virtual Promise<> Identify();

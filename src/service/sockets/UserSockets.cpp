@@ -5,6 +5,7 @@
 #include "engine/base/Process.h"
 #include "foundation/GameLogger.h"
 #include "foundation/GameTime.h"
+#include "foundation/LogMask.h"
 #include "player/ServerDataUpdater.h"
 #include "player/UserData.h"
 #include "service/ServerLogs.h"
@@ -110,6 +111,10 @@ void UserSockets::SetPingInterval(int seconds)
 
 void UserSockets::Subscribe(const std::vector<ServerSocketChannel>& channels)
 {
+    // A channel's name is all that a subscription to it asks for.
+    for (const ServerSocketChannel& channel : channels)
+        LogMask::AddSecret(channel.Name);
+
     if (!TakesSubscriptions())
         return;
     if (delaySubscribing)

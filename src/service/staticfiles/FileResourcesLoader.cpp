@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace tillwave
 {
@@ -31,6 +32,12 @@ constexpr std::int64_t DEFAULT_GROUP = 1;
 struct GroupCache
 {
     std::map<std::int64_t, FileVersionsByGroup> Groups;
+};
+
+/// The files whose last write in the background failed.
+struct FailingWrites
+{
+    std::set<fs::path> Files;
 };
 
 /// Safe on any thread. Gives the line to log when the write fails.
@@ -327,21 +334,38 @@ bool FileResourcesLoader::WriteTextToFile(const fs::path& file, const std::strin
 }
 
 void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::size_t size,
-                                               std::function<std::string()> text)
+                                               std::function<std::string()> text, Action onFailure)
 {
     if (!Utils::CheckAvailableSpace(static_cast<std::int64_t>(size), true))
+    {
+        if (onFailure)
+            onFailure();
         return;
+    }
 
-    Background::Run([file, text = std::move(text), mainThread = MainThread::Get()] {
-        if (const std::optional<std::string> failure = Store(file, text()))
-            mainThread.Post([line = *failure] { GameLogger::Error(line); });
+    Background::Run([file, text = std::move(text), onFailure = std::move(onFailure), mainThread = MainThread::Get()] {
+        mainThread.Post([file, onFailure, failure = Store(file, text())] {
+            // On a full disk the same write fails over and over: only the first of a row is worth a line.
+            std::set<fs::path>& failing = Process::Get<FailingWrites>().Files;
+            if (!failure)
+            {
+                if (failing.erase(file) > 0)
+                    GameLogger::Info(fmt::format("[WriteTextToFile] Saved file '{}' again", file.string()));
+                return;
+            }
+            if (failing.insert(file).second)
+                GameLogger::Error(*failure);
+            if (onFailure)
+                onFailure();
+        });
     });
 }
 
-void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::string text)
+void FileResourcesLoader::WriteTextToFileLater(const fs::path& file, std::string text, Action onFailure)
 {
     const std::size_t size = text.size();
-    WriteTextToFileLater(file, size, [text = std::move(text)] { return text; });
+    WriteTextToFileLater(
+        file, size, [text = std::move(text)] { return text; }, std::move(onFailure));
 }
 
 std::vector<int> FileResourcesLoader::GetSavedGroupsNums()

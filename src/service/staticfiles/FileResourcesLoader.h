@@ -2,6 +2,7 @@
 // version with the copies built into the game. Group 0 is the data folder itself, where the profile lives.
 #pragma once
 
+#include "engine/async/Signal.h"
 #include "engine/base/Fields.h"
 #include "service/staticfiles/StaticDataFileName.h"
 
@@ -128,9 +129,11 @@ bool HasResources(std::int64_t group);
 bool WriteTextToFile(const std::filesystem::path& file, const std::string& text);
 
 /// The same on the background thread, for the files that are written during play. `text` is called there, and gives
-/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them.
-void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text);
-void WriteTextToFileLater(const std::filesystem::path& file, std::string text);
+/// about `size` bytes. Writes keep their order, and reading, writing or removing a file here waits for them. Of a row
+/// of failed writes of one file, the first is logged; `onFailure` hears of each on the main thread, and of no room.
+void WriteTextToFileLater(const std::filesystem::path& file, std::size_t size, std::function<std::string()> text,
+                          Action onFailure = {});
+void WriteTextToFileLater(const std::filesystem::path& file, std::string text, Action onFailure = {});
 
 /// The groups that have a folder on the device.
 std::vector<int> GetSavedGroupsNums();
