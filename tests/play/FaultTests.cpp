@@ -14,6 +14,8 @@
 #include "platform/standins/DesktopStore.h"
 #include "player/UserData.h"
 #include "server/GameServer.h"
+#include "service/staticfiles/FileResourcesLoader.h"
+#include "service/staticfiles/StaticDataFileName.h"
 #include "support/game/TestGame.h"
 
 #include <chrono>
@@ -201,6 +203,9 @@ bool IsJsonObject(const fs::path& file)
     }
 }
 
+/// Downloaded tables begin with it.
+constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
+
 /// `json` with every value `depth` levels down that is an object replaced by `by`.
 Json Replaced(Json json, int depth, const Json& by)
 {
@@ -223,7 +228,7 @@ std::vector<std::string> WellFormedDamages(const std::string& text)
     Json json;
     try
     {
-        json = ParseJson(text);
+        json = ParseJson(text.starts_with(UTF8_MARK) ? text.substr(UTF8_MARK.size()) : text);
     }
     catch (const JsonError&)
     {
@@ -248,6 +253,16 @@ TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
     std::optional<TestGame> game(std::in_place);
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 4; }, 300));
     game->Wait(3);
+    // Downloaded copies of the tables that the game cannot start without, newer than those it was built with. A damaged
+    // copy is forgotten, so they are downloaded again before each case.
+    const auto download = [] {
+        FileVersionsByGroup& tables = FileResourcesLoader::GetGroup(1);
+        for (const char* table : {StaticDataFileName::ITEMS, StaticDataFileName::SETTINGS, StaticDataFileName::ENTITIES,
+                                  StaticDataFileName::MAP_DATAS})
+            tables.SaveFileWithVersion(table, tables.LoadTextFromResources(table).value(),
+                                       tables.GetFromResources(table) + 1);
+    };
+    download();
     const std::vector<fs::path> files = StoredFiles(game->DataFolder());
     ASSERT_THAT(files, testing::Contains(fs::path("preferences.json")));
 
@@ -305,6 +320,7 @@ TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
         const std::optional<std::string>& first = damaged.Damages.front();
         SCOPED_TRACE(fmt::format("{} {}", isAll ? "every file" : damaged.Files.front().string(),
                                  first ? "holds " + first->substr(0, 300) : "is missing"));
+        download();
         ASSERT_TRUE(startAndPlay([&](const fs::path& folder) {
             for (std::size_t index = 0; index < damaged.Files.size(); ++index)
                 if (const std::optional<std::string>& damage = damaged.Damages[index])
