@@ -39,8 +39,9 @@ public:
             if (name == file)
                 Load(name, [&](const Json& json) { target = FromJson<T>(json); });
         };
-        // The stored progress names the rows of these, and the game cannot start without its locations or its money:
-        // a copy that lacks a row of the built-in one is damaged, and the other copy is read instead.
+        // The stored progress and the code name the rows of these by id and code, and the game cannot start without
+        // its locations or its money: a copy that lacks a row of the built-in one, or calls it otherwise, is damaged,
+        // and the other copy is read instead.
         const auto takeEveryRow = [&]<class Row>(const char* file, StaticRows<Row>& target) {
             if (name != file)
                 return;
@@ -49,7 +50,8 @@ public:
             Load(name, [&](const Json& json) {
                 StaticRows<Row> rows = FromJson<StaticRows<Row>>(json);
                 for (const auto& [id, row] : builtIn.value_or(StaticRows<Row>()))
-                    if (const std::shared_ptr<Row> own = rows.ValueOr(id); !own || own->Id != id)
+                    if (const std::shared_ptr<Row> own = rows.ValueOr(id);
+                        !own || own->Id != id || own->ModelId != row->ModelId)
                         throw JsonError(fmt::format("\"{}\" has no row {}", name, id));
                 target = std::move(rows);
             });
