@@ -206,16 +206,16 @@ bool IsJsonObject(const fs::path& file)
 /// Downloaded tables begin with it.
 constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
 
-/// `json` with every value `depth` levels down that is an object replaced by `by`.
-Json Replaced(Json json, int depth, const Json& by)
+/// `json` with every value `depth` levels down that is of the type `kind` replaced by `by`.
+Json Replaced(Json json, int depth, Json::value_t kind, const Json& by)
 {
     if (!json.is_structured())
         return json;
     for (Json& value : json)
     {
         if (depth > 1)
-            value = Replaced(value, depth - 1, by);
-        else if (value.is_object())
+            value = Replaced(value, depth - 1, kind, by);
+        else if (value.type() == kind)
             value = by;
     }
     return json;
@@ -234,10 +234,22 @@ std::vector<std::string> WellFormedDamages(const std::string& text)
     {
         return {};
     }
+    using Kind = Json::value_t;
+    const std::pair<Kind, Json> retypings[] = {{Kind::object, Json::object()},
+                                               {Kind::object, Json()},
+                                               {Kind::object, Json::array({1})},
+                                               {Kind::object, "x"},
+                                               {Kind::string, Json::array()},
+                                               {Kind::string, 7},
+                                               {Kind::number_unsigned, "x"},
+                                               {Kind::number_unsigned, -1},
+                                               {Kind::number_unsigned, Json::object()},
+                                               {Kind::boolean, "x"},
+                                               {Kind::array, Json::object({{"1", 1}})}};
     std::vector<std::string> damages{"{}", "null"};
     for (int depth = 1; depth <= 3; ++depth)
-        for (const Json& by : {Json::object(), Json(), Json::array({1}), Json("x")})
-            damages.push_back(JsonText(Replaced(json, depth, by)));
+        for (const auto& [kind, by] : retypings)
+            damages.push_back(JsonText(Replaced(json, depth, kind, by)));
     std::ranges::sort(damages);
     damages.erase(std::ranges::unique(damages).begin(), damages.end());
     std::erase(damages, JsonText(json));
