@@ -250,6 +250,16 @@ std::vector<std::string> WellFormedDamages(const std::string& text)
     for (int depth = 1; depth <= 3; ++depth)
         for (const auto& [kind, by] : retypings)
             damages.push_back(JsonText(Replaced(json, depth, kind, by)));
+    // And each part of the record, such as the profile's user, missing alone.
+    if (json.is_object())
+        for (const auto& [key, record] : json.items())
+            if (record.is_object())
+                for (const auto& [part, value] : record.items())
+                {
+                    Json without = json;
+                    without[key].erase(part);
+                    damages.push_back(JsonText(without));
+                }
     std::ranges::sort(damages);
     damages.erase(std::ranges::unique(damages).begin(), damages.end());
     std::erase(damages, JsonText(json));
@@ -260,7 +270,7 @@ std::vector<std::string> WellFormedDamages(const std::string& text)
 /// first start saved is started from too.
 TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
 {
-    // The short form tries a quarter of the well-formed damages of each file, a different quarter for the next file.
+    // The short form tries an eighth of the well-formed damages of each file, a different eighth for the next file.
     const bool everyDamage = FromEnvironment("TILLWAVE_ALL_DAMAGES", 0) != 0;
     std::optional<TestGame> game(std::in_place);
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 4; }, 300));
@@ -298,7 +308,7 @@ TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
         const std::vector<std::string> wellFormed =
             WellFormedDamages(Files::Read(game->DataFolder() / file).value_or(""));
         for (std::size_t index = 0; index < wellFormed.size(); ++index)
-            if (everyDamage || index % 4 == turn % 4)
+            if (everyDamage || index % 8 == turn % 8)
                 own.emplace_back(wellFormed[index]);
         ++turn;
         for (const std::optional<std::string>& damage : own)
