@@ -55,6 +55,15 @@ const Json& Objects(const Json& command, const char* key)
     return *list;
 }
 
+/// The profile that a "profile" command uploads; without one the stored copy would become null.
+const Json& Profile(const Json& command)
+{
+    const auto profile = command.find("serv_user");
+    if (profile == command.end() || !profile->is_object())
+        throw Refusal("\"serv_user\" must be an object");
+    return *profile;
+}
+
 /// A game inside a social network's page shows that page's adverts.
 bool IsFromPage(const Json& command)
 {
@@ -262,7 +271,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
         return {{"success", true}};
     }
     if (action == "profile")
-        store.SetProfile(uid, Member<RawJson>(command, "serv_user").Text());
+        store.SetProfile(uid, JsonText(Profile(command)));
     else if (!ACKNOWLEDGED.contains(action))
         throw Refusal("Unknown action");
     return Json::object();

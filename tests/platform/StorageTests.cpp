@@ -85,6 +85,12 @@ TEST_F(Storage, DamagedFilesReadAsEmpty)
         EXPECT_FALSE(Preferences(file).HasKey("a")) << text;
         EXPECT_EQ(ProtectedStorage::InFile(folder.Path())->Read("a"), std::nullopt) << text;
     }
+    // A key that is not text is no key, and leaves the whole record in doubt.
+    for (const char* text : {R"({"a": "x", "b": 7})", R"({"a": "x", "b": null})", R"({"a": "x", "b": true})"})
+    {
+        Files::Replace(folder.Path() / "credentials.json", text);
+        EXPECT_EQ(ProtectedStorage::InFile(folder.Path())->Read("a"), std::nullopt) << text;
+    }
 }
 
 TEST_F(Storage, PreferencesThatCouldNotBeSavedAreSavedLater)

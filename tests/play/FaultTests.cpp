@@ -16,6 +16,8 @@
 #include "player/UserData.h"
 #include "server/GameServer.h"
 #include "service/sockets/UserSockets.h"
+#include "service/staticfiles/FileResourcesLoader.h"
+#include "service/staticfiles/StaticDataFileName.h"
 #include "support/TestEngine.h"
 #include "support/game/TestGame.h"
 
@@ -379,49 +381,164 @@ bool IsJsonObject(const fs::path& file)
     }
 }
 
+/// Downloaded tables begin with it.
+constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
+
+/// `json` with every value `depth` levels down that is of the type `kind` replaced by `by`.
+Json Replaced(Json json, int depth, Json::value_t kind, const Json& by)
+{
+    if (!json.is_structured())
+        return json;
+    for (Json& value : json)
+    {
+        if (depth > 1)
+            value = Replaced(value, depth - 1, kind, by);
+        else if (value.type() == kind)
+            value = by;
+    }
+    return json;
+}
+
+/// Copies of a stored text that parse but lack parts, or hold parts of the wrong type, down to the parts that the game
+/// reads; none for a text that does not parse.
+std::vector<std::string> WellFormedDamages(const std::string& text)
+{
+    Json json;
+    try
+    {
+        json = ParseJson(text.starts_with(UTF8_MARK) ? text.substr(UTF8_MARK.size()) : text);
+    }
+    catch (const JsonError&)
+    {
+        return {};
+    }
+    using Kind = Json::value_t;
+    const std::pair<Kind, Json> retypings[] = {{Kind::object, Json::object()},
+                                               {Kind::object, Json()},
+                                               {Kind::object, Json::array({1})},
+                                               {Kind::object, "x"},
+                                               {Kind::string, Json::array()},
+                                               {Kind::string, 7},
+                                               {Kind::number_unsigned, "x"},
+                                               {Kind::number_unsigned, -1},
+                                               {Kind::number_unsigned, Json::object()},
+                                               {Kind::boolean, "x"},
+                                               {Kind::array, Json::object({{"1", 1}})}};
+    std::vector<std::string> damages{"{}", "null"};
+    for (int depth = 1; depth <= 3; ++depth)
+        for (const auto& [kind, by] : retypings)
+            damages.push_back(JsonText(Replaced(json, depth, kind, by)));
+    // And each part of the record, such as the profile's user, missing alone.
+    if (json.is_object())
+        for (const auto& [key, record] : json.items())
+            if (record.is_object())
+                for (const auto& [part, value] : record.items())
+                {
+                    Json without = json;
+                    without[key].erase(part);
+                    damages.push_back(JsonText(without));
+                }
+    std::ranges::sort(damages);
+    damages.erase(std::ranges::unique(damages).begin(), damages.end());
+    std::erase(damages, JsonText(json));
+    return damages;
+}
+
+/// Each damage of each file, then each kind of damage to all files at once. Every case starts twice, so that what the
+/// first start saved is started from too.
 TEST(DamagedFiles, TheGameGoesOnFromTheBestCopyAndNeverOverwritesAGoodOne)
 {
+    // The short form tries an eighth of the well-formed damages of each file, a different eighth for the next file.
+    const bool everyDamage = FromEnvironment("TILLWAVE_ALL_DAMAGES", 0) != 0;
     std::optional<TestGame> game(std::in_place);
     ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 4; }, 300));
     game->Wait(3);
+    // Downloaded copies of the tables that the game cannot start without, newer than those it was built with. A damaged
+    // copy is forgotten, so they are downloaded again before each case.
+    const auto download = [] {
+        FileVersionsByGroup& tables = FileResourcesLoader::GetGroup(1);
+        for (const char* table : {StaticDataFileName::ITEMS, StaticDataFileName::SETTINGS, StaticDataFileName::ENTITIES,
+                                  StaticDataFileName::MAP_DATAS})
+            tables.SaveFileWithVersion(table, tables.LoadTextFromResources(table).value(),
+                                       tables.GetFromResources(table) + 1);
+    };
+    download();
     const std::vector<fs::path> files = StoredFiles(game->DataFolder());
     ASSERT_THAT(files, testing::Contains(fs::path("preferences.json")));
 
     const std::string uid = Game::User().Uid();
     const std::map<std::string, int> progress = ProgressOnDisk(game->DataFolder());
     const std::string garbage = "\x9f\x00\xff{\"user\":[\x01";
-    const std::optional<std::string> damages[] = {std::nullopt, "", "{\"user\": {\"maps\": {\"cur", garbage,
-                                                  R"({"user": 5, "uid": [], "1": {"a": null}})"};
-    for (const fs::path& file : files)
-        for (const std::optional<std::string>& damage : damages)
-        {
-            SCOPED_TRACE(fmt::format("{} {}", file.string(), damage ? "holds " + *damage : "is missing"));
-            try
-            {
-                Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
-                                   if (damage)
-                                       Files::Replace(folder / file, *damage);
-                                   else
-                                       fs::remove(folder / file);
-                               }});
-            }
-            catch (const DriveError& error)
-            {
-                FAIL() << error.what() << "; errors: " << Strings::Join(game->TakeErrors(), "; ");
-            }
-            game->TakeErrors();
-            ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->CanSteer(); }, 60));
-            game->Wait(2);
-            game->TakeErrors();
+    const std::vector<std::optional<std::string>> damages{
+        std::nullopt,     "", "{\"user\": {\"maps\": {\"cur", garbage, R"({"user": 5, "uid": [], "1": {"a": null}})",
+        R"({"user": {}})"};
 
-            // The profile copies fall back on each other; any other file only costs what it held itself.
-            if (!file.string().starts_with("user_data"))
-                EXPECT_THAT(LostProgress(progress, ProgressOnDisk(game->DataFolder())), testing::IsEmpty());
-            if (file != "credentials.json")
-                EXPECT_EQ(Game::User().Uid(), uid);
-            for (const char* copy : {"user_data.json", "user_data_back.json"})
-                EXPECT_TRUE(IsJsonObject(game->DataFolder() / copy)) << copy;
+    struct Case
+    {
+        std::vector<fs::path> Files;
+        std::vector<std::optional<std::string>> Damages;
+    };
+    std::vector<Case> cases;
+    std::size_t turn = 0;
+    for (const fs::path& file : files)
+    {
+        std::vector<std::optional<std::string>> own = damages;
+        const std::vector<std::string> wellFormed =
+            WellFormedDamages(Files::Read(game->DataFolder() / file).value_or(""));
+        for (std::size_t index = 0; index < wellFormed.size(); ++index)
+            if (everyDamage || index % 8 == turn % 8)
+                own.emplace_back(wellFormed[index]);
+        ++turn;
+        for (const std::optional<std::string>& damage : own)
+            cases.push_back({{file}, {damage}});
+    }
+    // All at once: the whole profile is lost then, but nothing may crash or stall.
+    for (const std::optional<std::string>& damage : damages)
+        cases.push_back({files, std::vector(files.size(), damage)});
+
+    const auto startAndPlay = [&](const std::function<void(const fs::path&)>& meanwhile) {
+        try
+        {
+            Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = meanwhile});
         }
+        catch (const DriveError& error)
+        {
+            return testing::AssertionFailure()
+                   << error.what() << "; errors: " << Strings::Join(game->TakeErrors(), "; ");
+        }
+        game->TakeErrors();
+        if (!AutoPlayer(*game).PlayUntil([&] { return game->CanSteer(); }, 60))
+            return testing::AssertionFailure() << "the player cannot steer";
+        game->Wait(2);
+        game->TakeErrors();
+        return testing::AssertionSuccess();
+    };
+
+    for (const Case& damaged : cases)
+    {
+        const bool isAll = damaged.Files.size() > 1;
+        const std::optional<std::string>& first = damaged.Damages.front();
+        SCOPED_TRACE(fmt::format("{} {}", isAll ? "every file" : damaged.Files.front().string(),
+                                 first ? "holds " + first->substr(0, 300) : "is missing"));
+        download();
+        ASSERT_TRUE(startAndPlay([&](const fs::path& folder) {
+            for (std::size_t index = 0; index < damaged.Files.size(); ++index)
+                if (const std::optional<std::string>& damage = damaged.Damages[index])
+                    Files::Replace(folder / damaged.Files[index], *damage);
+                else
+                    fs::remove(folder / damaged.Files[index]);
+        }));
+        ASSERT_TRUE(startAndPlay({})) << "at the second start";
+
+        for (const char* copy : {"user_data.json", "user_data_back.json"})
+            EXPECT_TRUE(IsJsonObject(game->DataFolder() / copy)) << copy;
+        if (isAll)
+            continue;
+        // One damaged copy of the profile leaves the others, which hold as much.
+        EXPECT_THAT(LostProgress(progress, ProgressOnDisk(game->DataFolder())), testing::IsEmpty());
+        if (damaged.Files.front() != "credentials.json")
+            EXPECT_EQ(Game::User().Uid(), uid);
+    }
 }
 
 TEST(DamagedFiles, OfTheContentAreLoggedWithTheFileAndWhatThePlayerSees)

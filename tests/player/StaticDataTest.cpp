@@ -71,6 +71,8 @@ TEST(StaticData, TakesWhatAGroupLacksOrHasDamagedFromTheBuiltInFiles)
     group.SaveFileWithVersion("sett", R"({"grp": 5, "quest_count": 2})", 100);
     group.SaveFileWithVersion("quests", R"({"1": {"data": "many"}})", 100);
     group.SaveFileWithVersion("lang_en", R"({"other": {}})", 100);
+    group.SaveFileWithVersion("locations", R"({"1": {"id": 1}})", 100);
+    group.SaveFileWithVersion("items", R"({"1": {"id": 1, "#id": "Money1"}, "2": {"id": 9}})", 100);
 
     StaticData tables;
     tables.ChangeGroup(5);
@@ -82,7 +84,9 @@ TEST(StaticData, TakesWhatAGroupLacksOrHasDamagedFromTheBuiltInFiles)
     EXPECT_THAT(tables.Quests.All(), SizeIs(10));
     EXPECT_EQ(Game::Localize("item_1"), Game::Static().Items.Money1()->Name());
     EXPECT_TRUE(Game::Localization().ContainsKey("item_1"));
-    EXPECT_THAT(game.TakeErrors(), SizeIs(2));
+    EXPECT_EQ(tables.MapDatas.All().size(), Game::Static().MapDatas.All().size());
+    EXPECT_EQ(tables.Items.All().size(), Game::Static().Items.All().size());
+    EXPECT_THAT(game.TakeErrors(), SizeIs(4));
     EXPECT_EQ(Preferences::Get().GetInt("grp"), 5);
 
     float progress = 0;

@@ -231,7 +231,8 @@ TEST_F(UserMapTest, MovesOverToAProfileThatReplacesTheStoredOne)
     desk.LevelChanged.Add([&] { ++levelChanges; });
 
     const auto profile = FromJsonText<std::shared_ptr<ServerUser>>(
-        R"({"items": {"1": 500}, "maps": {"maps": {"1": {"id": 1, "objects": {"Desk": {"eid": 1, "l": 1}}}}}})");
+        R"({"info": {}, "items": {"1": 500}, "quests": {},
+            "maps": {"current": 1, "maps": {"1": {"id": 1, "objects": {"Desk": {"eid": 1, "l": 1}}}}}})");
     Game::ServiceProvider()
         .RequestPromise(LocalSaveServerProfileOperation{profile, true})
         .Then(ServerDataUpdater::Apply);

@@ -289,6 +289,23 @@ TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
     EXPECT_THAT(texts, ElementsAre("7 old", "8 new"));
 }
 
+TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
+{
+    const Credentials account = server->CreateAccount();
+    const Json profile{{"sett", {{"mark", 1}}}};
+    EXPECT_FALSE(Ask("api.php", CommandOf(account, "profile", {{"serv_user", profile}})).contains("error"));
+
+    for (const Json& upload : {Json::object(), Json{{"serv_user", nullptr}}, Json{{"serv_user", "{}"}},
+                               Json{{"serv_user", Json::array({profile})}}})
+    {
+        EXPECT_TRUE(Ask("api.php", CommandOf(account, "profile", upload)).contains("error")) << upload;
+        const Json batch =
+            Ask("api.php", CommandOf(account, "requests", {{"requests", {CommandOf(account, "profile", upload)}}}));
+        EXPECT_TRUE(batch.at("responses").at(0).contains("error")) << upload;
+    }
+    EXPECT_EQ(server->Profile(account.Id), profile);
+}
+
 TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
 {
     const Credentials account = server->CreateAccount();

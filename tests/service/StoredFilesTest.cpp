@@ -7,6 +7,7 @@
 #include "foundation/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Preferences.h"
+#include "player/ServerDataUpdater.h"
 #include "service/staticfiles/FileResourcesLoader.h"
 #include "service/staticfiles/StaticDataUpdater.h"
 
@@ -25,9 +26,12 @@ using testing::SizeIs;
 
 const TestGameOptions LOADED{.Until = StartUntil::Loaded};
 
+/// A whole profile, as small as one can be.
 std::string ProfileMarked(int mark)
 {
-    return fmt::format(R"({{"user": {{"sett": {{"mark": {}}}}}}})", mark);
+    return fmt::format(R"({{"user": {{"info": {{}}, "items": {{}}, "maps": {{"current": 2, "maps": {{"2": {{}}}}}},
+                                       "quests": {{}}, "sett": {{"mark": {}}}}}}})",
+                       mark);
 }
 
 int MarkIn(const fs::path& file)
@@ -40,7 +44,16 @@ TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
 {
     const std::vector<std::string> copies{"user_data.json", "user_data_back.json", "user_data_last_session.json"};
     const std::optional<std::string> damages[] = {
-        std::nullopt, "", ProfileMarked(9).substr(0, 20), "\xFF\xFE\x01", "[1]", R"({"user": {"items": 5}})", "{}"};
+        std::nullopt,
+        "",
+        ProfileMarked(9).substr(0, 20),
+        "\xFF\xFE\x01",
+        "[1]",
+        R"({"user": {"items": 5}})",
+        "{}",
+        R"({"user": {}})",
+        R"({"user": {"info": {}, "items": {"1": -5}, "maps": {"current": 2, "maps": {"2": {}}}, "quests": {}}})",
+        R"({"user": {"info": {}, "items": {}, "maps": {"current": 2, "maps": {}}, "quests": {}}})"};
 
     TestGame game(LOADED);
     Background::WaitUntilIdle();
@@ -64,6 +77,31 @@ TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
             else
                 EXPECT_EQ(*loaded.Data().GetSettings()["mark"], damaged + 1);
         }
+}
+
+TEST(StoredProfile, NoProfileWithoutItsPartsIsSavedOrTakenFromTheServer)
+{
+    TestGame game(LOADED);
+    const fs::path file = game.DataFolder() / "user_data.json";
+    Mark(1);
+    game.Frames();
+    for (const char* replacement :
+         {R"({})", R"({"sett": {"mark": 2}})", R"({"info": {}, "items": {}, "sett": {"mark": 2}})"})
+    {
+        SCOPED_TRACE(replacement);
+        const std::string answer =
+            fmt::format(R"({{"serv": {{"{}": {{"profile": {}}}}}}})", Game::User().Uid(), replacement);
+        Game::ServerDataUpdater().Update(FromJsonText<BaseApiResponse>(answer));
+        game.Frames(2);
+        EXPECT_EQ(StoredMark(), 1);
+        EXPECT_EQ(MarkIn(file), 1);
+    }
+
+    Mark(3);
+    Profile().User->Quests.reset();
+    game.Frames();
+    EXPECT_EQ(MarkIn(file), 1);
+    game.TakeErrors();
 }
 
 TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)

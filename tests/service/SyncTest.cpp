@@ -371,6 +371,26 @@ TEST(Sync, NoValueInAnAnswerStopsTheGameOrDamagesTheProfile)
     EXPECT_EQ(ToJsonText(Profile().GetMaps().Maps[2]), maps);
 }
 
+TEST(Sync, AnAnswerHoldingACountBelowZeroIsRefusedWhole)
+{
+    TestGame game;
+    const int cash = game.Money1();
+    const int gems = game.Money2();
+    const int stored = Profile().GetItems().GetCount(MONEY1);
+    for (const char* count : {"-1", "-1000000", "\"-5\""})
+    {
+        SCOPED_TRACE(count);
+        game.Server().AnswerWith("fllogs2", fmt::format(R"({{"user": {{"items": {{"1": {}, "2": 900}}}}}})", count));
+        ServerLogs::ShareSuccess();
+        Game::MobileServiceProvider().SendTmpLogToServer();
+        game.Frames(2);
+        EXPECT_EQ(game.Money1(), cash);
+        EXPECT_EQ(game.Money2(), gems);
+        EXPECT_EQ(Profile().GetItems().GetCount(MONEY1), stored);
+    }
+    game.TakeErrors();
+}
+
 TEST(Sync, WindowsAreReportedWithTheirParameters)
 {
     TestGame game;

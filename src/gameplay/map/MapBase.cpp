@@ -140,7 +140,7 @@ Ref<MapObjectBase> MapBase::GetMapObjectById(std::string_view id) const
 void MapBase::Buy(const Item& item, int count)
 {
     Game::User().Items().AddItems(&item, count);
-    LocalServiceProvider::Current().Data().User->Items->AddItem(item.Id, count);
+    LocalServiceProvider::Current().Data().GetItems().AddItem(item.Id, count);
     Game::User().Quests().Data().OnEarnMoney(count);
 }
 

@@ -31,7 +31,7 @@ bool PayGems(int gems)
         return false;
     Game::User().Items().RemoveItems(money2, gems);
     LocalServiceProvider& local = LocalServiceProvider::Current();
-    local.Data().User->Items->RemoveItem(money2->Id, gems);
+    local.Data().GetItems().RemoveItem(money2->Id, gems);
     local.Commit();
     return true;
 }

@@ -110,7 +110,13 @@ bool ProtectedStorage::Restore(const std::string& text)
 {
     try
     {
-        values = FromJsonText<decltype(values)>(text);
+        // A key or an id is text: any other value is damage, not a number to pass off as a key.
+        const RawJson json = RawJson::Parse(text);
+        JsonAccess::ReadMembers(*json, [](const std::string&, const Json& value) {
+            if (!JsonAccess::IsText(value))
+                throw JsonError("not text");
+        });
+        values = FromJson<decltype(values)>(*json);
         return true;
     }
     catch (const JsonError&)

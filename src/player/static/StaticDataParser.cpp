@@ -39,14 +39,31 @@ public:
             if (name == file)
                 Load(name, [&](const Json& json) { target = FromJson<T>(json); });
         };
-        take(ITEMS, Parsed->Items);
+        // The stored progress and the code name the rows of these by id and code, and the game cannot start without
+        // its locations or its money: a copy that lacks a row of the built-in one, or calls it otherwise, is damaged,
+        // and the other copy is read instead.
+        const auto takeEveryRow = [&]<class Row>(const char* file, StaticRows<Row>& target) {
+            if (name != file)
+                return;
+            const std::optional<StaticRows<Row>> builtIn =
+                FileResourcesLoader::GetGroup(group).LoadJsonFromResources<StaticRows<Row>>(name);
+            Load(name, [&](const Json& json) {
+                StaticRows<Row> rows = FromJson<StaticRows<Row>>(json);
+                for (const auto& [id, row] : builtIn.value_or(StaticRows<Row>()))
+                    if (const std::shared_ptr<Row> own = rows.ValueOr(id);
+                        !own || own->Id != id || own->ModelId != row->ModelId)
+                        throw JsonError(fmt::format("\"{}\" has no row {}", name, id));
+                target = std::move(rows);
+            });
+        };
+        takeEveryRow(ITEMS, Parsed->Items);
         take(SETTINGS, Parsed->Settings);
         take(DROPS, Parsed->Drops);
         take(SHOP, Parsed->Shop);
         take(BANK, Parsed->Bank);
         take(BANK_PACKS, Parsed->BankPacks);
-        take(ENTITIES, Parsed->Entities);
-        take(MAP_DATAS, Parsed->MapDatas);
+        takeEveryRow(ENTITIES, Parsed->Entities);
+        takeEveryRow(MAP_DATAS, Parsed->MapDatas);
         take(QUESTS, Parsed->Quests);
         take(OFFLINE_REWARDS, Parsed->OfflineRewards);
 

@@ -330,6 +330,8 @@ void LocalHandlers::CreatePlayer()
     profile.GetUser().RegisterTime = GameTime::Now();
     profile.GetUser().RegisterVersion = Build::Version();
     profile.GetMaps().Current = FIRST_LOCATION;
+    // Made even when the start gives nothing but soft money, which waits on the first desk: a stored profile needs it.
+    profile.GetItems();
     for (const ItemCount& itemCount : Game::Settings().StartItems)
         if (!IsMoney1(itemCount))
             profile.GetItems().AddItem(itemCount);
@@ -384,6 +386,9 @@ LocalHandlers::Result LocalHandlers::Handle(const SaveUserInfoStatsOperation& co
 
 LocalHandlers::Result LocalHandlers::Handle(const LocalSaveServerProfileOperation& command, BaseApiResponse& response)
 {
+    // The stored profile is given up for this one, so it must be whole.
+    if (const std::optional<std::string> missing = command.User ? command.User->MissingPart() : "user")
+        return Refuse(response, fmt::format("The profile has no {}", *missing));
     response.IsSync = command.Sync;
     if (ServerUserInfo* info = command.User->Info.get(); info && info->Group)
         Game::Static().ChangeGroup(*std::exchange(info->Group, std::nullopt));

@@ -45,6 +45,16 @@ void WriteLater(const std::string& name, std::string text, Action onFailure = {}
                                               std::move(onFailure));
 }
 
+/// A stored copy of the profile. One whose user lacks a part that every profile has is as damaged as one that does
+/// not parse: taking it would throw away the progress that an older copy still holds.
+BaseApiResponse ReadProfile(std::string_view text)
+{
+    BaseApiResponse profile = FromJsonText<BaseApiResponse>(text);
+    if (const std::optional<std::string> missing = profile.User ? profile.User->MissingPart() : std::nullopt)
+        throw JsonError(fmt::format("user.{}: the profile has no such part", *missing));
+    return profile;
+}
+
 void EraseCredentials()
 {
     for (const char* key :
@@ -129,7 +139,7 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
     const bool isCopy = !copyName.empty();
     try
     {
-        data = FileResourcesLoader::NoGroup().LoadJsonFromFile<BaseApiResponse>(name, false);
+        data = ReadProfile(FileResourcesLoader::NoGroup().ReadFile(name));
     }
     catch (const std::exception& error)
     {
@@ -163,7 +173,7 @@ bool LocalServiceProvider::LoadFromPreferences()
 
     try
     {
-        data = FromJsonText<BaseApiResponse>(Preferences::Get().GetString(USER_DATA_PREF));
+        data = ReadProfile(Preferences::Get().GetString(USER_DATA_PREF));
         return data.User != nullptr;
     }
     catch (const std::exception& error)
@@ -201,6 +211,12 @@ void LocalServiceProvider::OnLateUpdate()
     {
         GameLogger::Warning("Trying save null data. This will kill the user! Data = null: False, "
                             "Data.User = null: True");
+        return;
+    }
+    // Until the first user-info command has made the whole player, a save would only replace a good copy.
+    if (const std::optional<std::string> missing = data.User->MissingPart())
+    {
+        GameLogger::Warning(fmt::format("{} Not saving a profile without {}", TAG, *missing));
         return;
     }
 

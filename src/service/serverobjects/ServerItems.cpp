@@ -15,8 +15,11 @@ void ServerItems::AddItem(int itemId, int count, bool addToChangeItems)
     if (addToChangeItems)
         LocalServiceProvider::ChangeItems().AddItem(itemId, count, false);
 
+    // A holding stops at nothing, or the next read of the profile would refuse it; only the record of changes, which
+    // is never stored, goes below zero.
+    const std::int64_t lowest = addToChangeItems ? 0 : Limits::min();
     int& stored = (*this)[itemId];
-    stored = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{stored} + count, Limits::min(), Limits::max()));
+    stored = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{stored} + count, lowest, Limits::max()));
 }
 
 void ServerItems::AddItem(const ItemCount& itemCount)
@@ -47,6 +50,14 @@ bool ServerItems::RemoveItem(const ItemCount& itemCount)
 void ServerItems::InfoItem(int itemId)
 {
     (*this)[itemId] = LocalServiceProvider::Current().Data().GetItems().GetCount(itemId);
+}
+
+void Codec<ServerItems>::Read(const Json& json, ServerItems& items)
+{
+    Codec<OrderedMap<int, int>>::Read(json, items);
+    for (const auto& [itemId, count] : items)
+        if (count < 0)
+            throw JsonError("the number is out of range").Below(std::to_string(itemId));
 }
 
 void ServerItemInfo::Describe(Fields<ServerItemInfo>& fields)

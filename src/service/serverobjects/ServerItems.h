@@ -31,6 +31,15 @@ public:
     void InfoItem(int itemId);
 };
 
+/// A count below zero is refused like a number too large for its field, and with it the whole answer or stored copy:
+/// nobody holds less than nothing, and the counter shown would disagree with the stored profile.
+template <>
+struct Codec<ServerItems>
+{
+    static void Read(const Json& json, ServerItems& items);
+    static void Write(Json& json, const ServerItems& items) { Codec<OrderedMap<int, int>>::Write(json, items); }
+};
+
 struct ServerItemInfo
 {
     std::optional<int> Change;

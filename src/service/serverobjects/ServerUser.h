@@ -157,6 +157,10 @@ struct ServerUser
     std::shared_ptr<ServerUserCardCollections> CardCollections;
     OrderedMap<std::string, int> DropProbabilities;
 
+    /// The first part that a whole profile cannot be without, or none. Every profile has these from its first save on,
+    /// and the game uses them without asking: a stored copy or a replacement that lacks one is damaged.
+    std::optional<std::string> MissingPart() const;
+
     static void Describe(Fields<ServerUser>& fields);
 };
 
