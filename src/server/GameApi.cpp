@@ -10,6 +10,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -60,18 +61,10 @@ bool IsFromPage(const Json& command)
     return network == "vk" || network == "ok" || network == "mm" || network.starts_with("fb");
 }
 
-/// Every point, open at once. The client keeps a watched point shut until it is sent again.
-Json AdPoints(const Json& command)
+/// The client reads a point's time as 32 bits.
+std::int64_t TimeOfPoint(std::int64_t unixSeconds)
 {
-    const char* partnerName = IsFromPage(command) ? PAGE_AD_PARTNER : PHONE_AD_PARTNER;
-    Json points;
-    for (int id = 1; id <= LAST_AD_POINT; ++id)
-    {
-        const Json partner{{"id", id}, {"partner", partnerName}, {"available", true}};
-        const char* type = id == INTERSTITIAL_POINT ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
-        points[std::to_string(id)] = {{"type", type}, {"tm", 0}, {"partners", Json::array({partner})}};
-    }
-    return points;
+    return std::min<std::int64_t>(unixSeconds, std::numeric_limits<std::int32_t>::max());
 }
 
 /// A file that is missing or damaged is an empty record.
@@ -89,8 +82,9 @@ catch (const JsonError&)
 }
 
 GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string salt,
-                 std::function<std::int64_t()> clock)
-    : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock))
+                 std::function<std::int64_t()> clock, AdvertPacing pacing)
+    : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
+      pacing(pacing)
 {
 }
 
@@ -240,6 +234,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "unlink")
     {
         store.Delete(uid);
+        interstitials.erase(uid);
         return {{"success", true}};
     }
     if (action == "profile")
@@ -291,8 +286,12 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
     if (!Member<bool>(command, "relogin") || !command.contains("ssk"))
         answer["fstssk"] = store.StartSession(uid);
 
+    // A return from the background counts as a new start: the app-open advert has just been shown.
+    Interstitial& interstitial = interstitials[uid];
+    interstitial.SessionStart = clock();
+
     Json& user = answer["user"];
-    user["adverts"] = AdPoints(command);
+    user["adverts"] = AdPoints(command, interstitial);
     if (!IsFromPage(command))
         user["adv_partners"][PHONE_AD_PARTNER] = {
             {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
@@ -300,18 +299,55 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
     return answer;
 }
 
+Json GameApi::AdPoints(const Json& command, Interstitial& interstitial)
+{
+    std::int64_t due = interstitial.SessionStart + pacing.FirstInterstitial;
+    if (interstitial.LastShown)
+        due = std::max(due, *interstitial.LastShown + pacing.BetweenInterstitials);
+    interstitial.WasOpen = clock() >= due;
+
+    const char* partnerName = IsFromPage(command) ? PAGE_AD_PARTNER : PHONE_AD_PARTNER;
+    Json points;
+    for (int id = 1; id <= LAST_AD_POINT; ++id)
+    {
+        // The client keeps any other point shut after its advert until the point is sent again.
+        const bool isInterstitial = id == INTERSTITIAL_POINT;
+        const Json partner{
+            {"id", id}, {"partner", partnerName}, {"available", !isInterstitial || *interstitial.WasOpen}};
+        const char* type = isInterstitial ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
+        points[std::to_string(id)] = {
+            {"type", type}, {"tm", isInterstitial ? TimeOfPoint(due) : 0}, {"partners", Json::array({partner})}};
+    }
+    return points;
+}
+
 Json GameApi::KeepLogs(const std::string& uid, const Json& command)
 {
+    // An account that this server has not seen sign in starts its session here.
+    Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
+
     Json answer = Json::object();
     std::vector<std::string> entries;
+    bool wasAdvertShown = false;
     for (const Json& entry : Objects(command, "logs"))
     {
         entries.push_back(JsonText(entry));
+        // An entry is the client's business: one of an unexpected form is stored, not refused.
         const auto logged = entry.find("req");
-        if (logged != entry.end() && logged->contains("action") && logged->at("action") == "adshow")
-            answer["user"]["adverts"] = AdPoints(command);
+        if (logged == entry.end() || !logged->is_object() || logged->value("action", Json()) != "adshow")
+            continue;
+        wasAdvertShown = true;
+        // The upload comes a few seconds after the advert, so the gap is counted from a little later than it began.
+        if (logged->value("adPoint", Json()) == INTERSTITIAL_POINT)
+            interstitial.LastShown = clock();
     }
     store.AddEntries(uid, entries);
+
+    // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from here.
+    const std::optional<bool> wasOpen = interstitial.WasOpen;
+    Json points = AdPoints(command, interstitial);
+    if (wasAdvertShown || interstitial.WasOpen != wasOpen)
+        answer["user"]["adverts"] = std::move(points);
     return answer;
 }
 

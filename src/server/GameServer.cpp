@@ -50,8 +50,8 @@ class GameServer::State
 public:
     explicit State(ServerOptions given)
         : Options(std::move(given)), Identity(Certificate::Obtain(Options.DataFolder, Options.Address)),
-          Database(Options.DataFolder / "server.db"),
-          api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock)
+          Database(Options.DataFolder / "server.db"), api(Database, Options.StaticFolder, Options.Salt,
+                                                          Options.Clock ? Options.Clock : SystemClock, Options.Adverts)
     {
     }
 
