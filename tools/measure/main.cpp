@@ -213,16 +213,17 @@ std::string CountAndShortestGap(const std::vector<double>& starts)
 /// interstitial after every one.
 void RefuseStaff(Driver& driver, float seconds)
 {
-    constexpr double SECONDS_OFF_THE_PAD = 2;
+    constexpr double LONGEST_STEP_AWAY_SECONDS = 2;
     const double end = driver.Seconds() + seconds;
-    double backAt = 0;
+    bool isGoingToPad = true;
+    double turnAt = 0;
     while (driver.Seconds() < end)
     {
         if (!driver.Windows().empty() || !driver.CanSteer())
         {
             driver.LetGo();
             if (driver.TryTap("Close"))
-                backAt = driver.Seconds() + SECONDS_OFF_THE_PAD;
+                isGoingToPad = false;
             driver.Wait(0.25f);
             continue;
         }
@@ -231,8 +232,17 @@ void RefuseStaff(Driver& driver, float seconds)
         const auto stands = map.GetMapObjects<MapObjectStand>();
         if (pads.empty() || stands.empty())
             throw DriveError("This shop has no staff pad, or no stand to step away to");
-        const Object& goal = driver.Seconds() < backAt ? stands.front()->GetObject() : pads.front()->GetObject();
-        driver.StepTowards(Driver::PlaceToUse(goal));
+        const Object& goal = isGoingToPad ? pads.front()->GetObject() : stands.front()->GetObject();
+        const bool isThere = driver.StepTowards(Driver::PlaceToUse(goal));
+        if (!isGoingToPad && (isThere || driver.Seconds() >= turnAt))
+            isGoingToPad = true;
+        else if (isGoingToPad && isThere)
+        {
+            isGoingToPad = false;
+            turnAt = driver.Seconds() + LONGEST_STEP_AWAY_SECONDS;
+        }
+        if (isThere)
+            driver.Frames();
     }
     driver.LetGo();
 }
