@@ -134,7 +134,8 @@ void GameHost::Connect(const HostOptions& options)
     {
         server::ServerOptions serving{.DataFolder = dataFolder->Path() / "server",
                                       .StaticFolder = options.Engine.ContentFolder / "Static",
-                                      .Salt = BuildSettings::Instance().SigningSalt};
+                                      .Salt = BuildSettings::Instance().SigningSalt,
+                                      .Adverts = options.BuiltInServerAdverts};
         if (options.Engine.Calendar)
         {
             unixSeconds = Time::UnixSeconds();

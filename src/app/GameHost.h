@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Json.h"
+#include "server/AdvertPacing.h"
 
 #include <atomic>
 #include <filesystem>
@@ -26,6 +27,7 @@ struct HostOptions
 
     /// The built-in server is started when this is empty.
     std::string Server;
+    server::AdvertPacing BuiltInServerAdverts;
 
     /// A certificate to trust besides the system's own.
     std::filesystem::path CaFile;

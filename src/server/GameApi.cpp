@@ -12,6 +12,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -71,18 +73,10 @@ bool IsFromPage(const Json& command)
     return network == "vk" || network == "ok" || network == "mm" || network.starts_with("fb");
 }
 
-/// Every point, open at once. The client keeps a watched point shut until it is sent again.
-Json AdPoints(const Json& command)
+/// The client reads a point's time as 32 bits.
+std::int64_t TimeOfPoint(std::int64_t unixSeconds)
 {
-    const char* partnerName = IsFromPage(command) ? PAGE_AD_PARTNER : PHONE_AD_PARTNER;
-    Json points;
-    for (int id = 1; id <= LAST_AD_POINT; ++id)
-    {
-        const Json partner{{"id", id}, {"partner", partnerName}, {"available", true}};
-        const char* type = id == INTERSTITIAL_POINT ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
-        points[std::to_string(id)] = {{"type", type}, {"tm", 0}, {"partners", Json::array({partner})}};
-    }
-    return points;
+    return std::min<std::int64_t>(unixSeconds, std::numeric_limits<std::int32_t>::max());
 }
 
 /// Who sent a request, as far as its connection shows. The uid in a report's address is whatever the sender likes, but
@@ -112,8 +106,9 @@ catch (const JsonError&)
 }
 
 GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string salt,
-                 std::function<std::int64_t()> clock)
-    : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock))
+                 std::function<std::int64_t()> clock, AdvertPacing pacing)
+    : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
+      pacing(pacing)
 {
 }
 
@@ -268,6 +263,8 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "unlink")
     {
         store.Delete(uid);
+        const std::lock_guard lock(interstitialsMutex);
+        interstitials.erase(uid);
         return {{"success", true}};
     }
     if (action == "profile")
@@ -320,7 +317,13 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
         answer["fstssk"] = store.StartSession(uid);
 
     Json& user = answer["user"];
-    user["adverts"] = AdPoints(command);
+    {
+        // A return from the background counts as a new start: the app-open advert has just been shown.
+        const std::lock_guard lock(interstitialsMutex);
+        Interstitial& interstitial = interstitials[uid];
+        interstitial.SessionStart = clock();
+        user["adverts"] = AdPoints(command, interstitial);
+    }
     if (!IsFromPage(command))
         user["adv_partners"][PHONE_AD_PARTNER] = {
             {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
@@ -328,18 +331,58 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
     return answer;
 }
 
+Json GameApi::AdPoints(const Json& command, Interstitial& interstitial)
+{
+    std::int64_t due = interstitial.SessionStart + pacing.FirstInterstitial;
+    if (interstitial.LastShown)
+        due = std::max(due, *interstitial.LastShown + pacing.BetweenInterstitials);
+    interstitial.WasOpen = clock() >= due;
+
+    const char* partnerName = IsFromPage(command) ? PAGE_AD_PARTNER : PHONE_AD_PARTNER;
+    Json points;
+    for (int id = 1; id <= LAST_AD_POINT; ++id)
+    {
+        // The client keeps any other point shut after its advert until the point is sent again.
+        const bool isInterstitial = id == INTERSTITIAL_POINT;
+        const Json partner{
+            {"id", id}, {"partner", partnerName}, {"available", !isInterstitial || *interstitial.WasOpen}};
+        const char* type = isInterstitial ? "interstitial" : id == BANNER_POINT ? "banner" : "reward";
+        points[std::to_string(id)] = {
+            {"type", type}, {"tm", isInterstitial ? TimeOfPoint(due) : 0}, {"partners", Json::array({partner})}};
+    }
+    return points;
+}
+
 Json GameApi::KeepLogs(const std::string& uid, const Json& command)
 {
     Json answer = Json::object();
     std::vector<std::string> entries;
+    bool wasAdvertShown = false;
+    bool wasInterstitialShown = false;
     for (const Json& entry : Objects(command, "logs"))
     {
         entries.push_back(JsonText(entry));
+        // An entry is the client's business: one of an unexpected form is stored, not refused.
         const auto logged = entry.find("req");
-        if (logged != entry.end() && logged->contains("action") && logged->at("action") == "adshow")
-            answer["user"]["adverts"] = AdPoints(command);
+        if (logged == entry.end() || !logged->is_object() || logged->value("action", Json()) != "adshow")
+            continue;
+        wasAdvertShown = true;
+        wasInterstitialShown = wasInterstitialShown || logged->value("adPoint", Json()) == INTERSTITIAL_POINT;
     }
     store.AddEntries(uid, entries);
+
+    // An account that this server has not seen sign in starts its session here.
+    const std::lock_guard lock(interstitialsMutex);
+    Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
+    // The upload comes a few seconds after the advert, so the gap is counted from a little later than it began.
+    if (wasInterstitialShown)
+        interstitial.LastShown = clock();
+
+    // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from here.
+    const std::optional<bool> wasOpen = interstitial.WasOpen;
+    Json points = AdPoints(command, interstitial);
+    if (wasAdvertShown || interstitial.WasOpen != wasOpen)
+        answer["user"]["adverts"] = std::move(points);
     return answer;
 }
 

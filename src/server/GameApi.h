@@ -2,12 +2,16 @@
 #pragma once
 
 #include "engine/base/Json.h"
+#include "server/AdvertPacing.h"
 #include "server/HttpListener.h"
 #include "server/Store.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,8 @@ namespace tillwave::server
 class GameApi
 {
 public:
-    GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock);
+    GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock,
+            AdvertPacing pacing = {});
 
     /// A request that is refused gets status 200 and {"error": text}. Only a failure of the store throws.
     HttpReply Answer(const HttpRequest& request);
@@ -45,10 +50,25 @@ private:
     Json RunBatch(const Json& command);
     std::string ChangedFiles(const Json& command) const;
 
+    /// What one account has been told of its interstitial. Kept in memory: a restart of the server is a new session.
+    struct Interstitial
+    {
+        std::int64_t SessionStart = 0;
+        std::optional<std::int64_t> LastShown;
+        /// Whether the last ad points sent said that it may be shown.
+        std::optional<bool> WasOpen;
+    };
+    /// Every point. The interstitial's is open once its time has come, and notes what it said.
+    Json AdPoints(const Json& command, Interstitial& interstitial);
+
     Store& store;
     const std::filesystem::path staticFolder;
     const std::string salt;
     const std::function<std::int64_t()> clock;
+    const AdvertPacing pacing;
+    /// Requests are answered on several threads at once.
+    std::mutex interstitialsMutex;
+    std::map<std::string, Interstitial> interstitials;
 };
 
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Json.h"
+#include "server/AdvertPacing.h"
 #include "server/Store.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ServerOptions
     std::string Salt;
     /// Unix seconds; called on the server's thread. The system's clock when left out.
     std::function<std::int64_t()> Clock;
+    AdvertPacing Adverts;
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;

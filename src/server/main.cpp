@@ -80,6 +80,14 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--static-dir", options.StaticFolder, "The folder of the grp_N folders of static data")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--first-interstitial", options.Adverts.FirstInterstitial,
+                   "Seconds after a sign-in or a return to the game before an interstitial may show")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--interstitial-gap", options.Adverts.BetweenInterstitials,
+                   "Seconds after an interstitial before the next may show")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
     app.set_version_flag("--version", std::string(Build::Version()));
 
     try

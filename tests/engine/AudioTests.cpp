@@ -87,5 +87,16 @@ TEST(AudioOutput, PlaysWithADeviceAndGoesOnWithoutOne)
     unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(AudioOutput, SearchesForASoundCardQuietly)
+{
+    // Without a card, as on this machine, the search fails at each step; with one there is nothing to say anyway.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    TestEngine engine;
+    testing::internal::CaptureStderr();
+    AudioOutput::OpenDevice();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 }
 }

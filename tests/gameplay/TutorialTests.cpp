@@ -4,7 +4,10 @@
 #include "gameplay/map/PlayerNavigationView.h"
 #include "gameplay/map/ShopConfig.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
+#include "hud/windows/UpgradesWindow.h"
+#include "mobile/adverts/AdvertisingController.h"
 #include "player/UserQuests.h"
+#include "player/ads/UserAdType.h"
 #include "service/serverobjects/ServerQuests.h"
 
 namespace tillwave
@@ -167,6 +170,33 @@ TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
     game.Dismiss("NewStoreWindow");
     EXPECT_TRUE(IsCompleted(WORKSHOP));
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_FOLLOW_NEW_SHOP);
+}
+
+TEST(Tutorial, AShopCompletedDuringAnAdvertIsAnnouncedBeforeThePlayerCanWalkOn)
+{
+    SavedGame game({.Prepare = [](Settings&) {
+        BuyAll(WORKSHOP);
+        Record("ClimateSystem").LevelId = 0;
+        UserSettings::SetAdsPresent(true);
+        Game::User().Settings().SetPrompted(Pack::NoAds);
+    }});
+    const auto showsAdvert = [] { return Scene::FindObject("SkipAdvert") != nullptr; };
+    // The server lets the first interstitial through a minute into the session.
+    ASSERT_TRUE(game->WaitUntil(
+        [] { return Game::AdvertisingController().IsAdvertAvailable(UserAdType::AD_INTERSTITIAL); }, 120));
+
+    // Leaving the staff window without hiring brings the advert, during which the last object is finished.
+    HRWindow::Of();
+    game->TapWhenShown("Close");
+    ASSERT_TRUE(game->WaitUntil(showsAdvert));
+    Record("ClimateSystem").LevelId = 1;
+    OpenMap().TutorController().OnUpgradeMapObject(*OpenMap().GetMapObjectById("ClimateSystem"));
+    EXPECT_FALSE(game->Shows("NewStoreWindow"));
+
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Shows("NewStoreWindow") || game->CanSteer(); }));
+    EXPECT_FALSE(showsAdvert());
+    game.Dismiss("NewStoreWindow");
+    EXPECT_TRUE(IsCompleted(WORKSHOP));
 }
 
 TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)

@@ -11,6 +11,7 @@
 #include "hud/windows/SettingsWindow.h"
 #include "hud/windows/UpdateWindows.h"
 #include "platform/device/Device.h"
+#include "platform/standins/StandInPanel.h"
 #include "player/UserMapObject.h"
 #include "player/UserQuests.h"
 #include "service/serverobjects/ServerMaps.h"
@@ -197,6 +198,33 @@ TEST_F(Windows, OfflineIncomeIsClaimedPlainOrDoubledAndSurvivesASkippedAdvert)
     offer();
     WatchAdvert("Double");
     expectPaid(2500);
+}
+
+TEST_F(Windows, TheOfflineIncomeStaysInSightAroundASkippedAdvert)
+{
+    Settings().IncrementOfflineReward(1, 1250, 1250);
+    const Ref<IncreaseOfflineRewardWindow> window = IncreaseOfflineRewardWindow::Of(1, 1250, true);
+    game.TapWhenShown("Double", 30);
+    game.TapWhenShown("SkipAdvert");
+    for (int frame = 0; frame < 2 * Driver::FRAME_RATE; ++frame)
+    {
+        ASSERT_TRUE(StandInPanel::CoversTheGame() || window->GetObject().IsActiveInHierarchy()) << frame;
+        game.Frames();
+    }
+    Tap("Claim");
+    LetRewardsLand();
+    EXPECT_EQ(Settings().GetOfflineReward(1), 0);
+
+    // Watched to its end, the advert leaves the offer in sight until the doubled reward comes, which alone is paid.
+    SetCount(Items().Money1(), 0);
+    Settings().IncrementOfflineReward(1, 1250, 1250);
+    IncreaseOfflineRewardWindow::Of(1, 1250, true);
+    game.TapWhenShown("Double", 30);
+    ASSERT_TRUE(game.WaitUntil(StandInPanel::CoversTheGame));
+    ASSERT_TRUE(game.WaitUntil([] { return !StandInPanel::CoversTheGame(); }));
+    game.TapWhenShown("Claim");
+    LetRewardsLand();
+    EXPECT_EQ(game.Money1(), 2500);
 }
 
 TEST_F(Windows, NoticesCloseByTheirButtonWhateverTheyHaveToSay)

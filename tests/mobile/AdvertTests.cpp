@@ -44,6 +44,9 @@ using testing::Not;
 
 constexpr int POINT = UserAdType::AD_BOOST_SPEED;
 
+/// The server's pause between interstitials is left out where the client's side is tested.
+const TestGameOptions UNPACED{.Adverts = {.FirstInterstitial = 0, .BetweenInterstitials = 0}};
+
 DesktopAdMediation& Mediation()
 {
     return Process::Get<DesktopAdMediation>();
@@ -199,7 +202,7 @@ TEST(RewardedAdvert, WorksAgainAfterAReload)
 
 TEST(UnaskedAdverts, StartAfterTheFirstCashierAndStopWithNoAds)
 {
-    TestGame game;
+    TestGame game(UNPACED);
     const auto leaveBank = [&] {
         BankWindow::Of();
         game.TapWhenShown("Close");
@@ -300,7 +303,7 @@ TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)
 
 TEST(Interstitial, StandsBetweenAShopAndTheFoyerAndLetsThePlayerInOnce)
 {
-    TestGame game;
+    TestGame game(UNPACED);
     MakeAdvertsDue();
     Game::User().Settings().SetTutorStep(99999);
     int foyerLoads = 0;
@@ -341,7 +344,7 @@ TEST(Interstitial, StandsBetweenAShopAndTheFoyerAndLetsThePlayerInOnce)
 
 TEST(Interstitial, GoesOnOnceWhenItCannotBeReported)
 {
-    TestGame game;
+    TestGame game(UNPACED);
     MakeAdvertsDue();
     int continued = 0;
     const Promise<> road = InterstitialController().ShowAdvert([&] { ++continued; });
@@ -367,7 +370,7 @@ TEST(Interstitial, IsCalledOffByAReloadBehindItsCurtain)
 
 TEST(Interstitial, ComesBeforeTheWaitingTaskAndTheVipOffer)
 {
-    TestGame game;
+    TestGame game(UNPACED);
     MakeAdvertsDue();
     UpgradesWindow::Of();
     game.TapWhenShown("Close");

@@ -89,7 +89,7 @@ TEST(Analytics, AReloadStartsNoSdkAgain)
 
 TEST(Analytics, BannersAreLeftOutOfTheAttributedRevenue)
 {
-    TestGame game;
+    TestGame game({.Adverts = {.FirstInterstitial = 0, .BetweenInterstitials = 0}});
     UserSettings::SetAdsPresent(true);
     game.Wait(2);
     Game::AdvertisingController().ShowAdPoint(UserAdType::AD_INTERSTITIAL, {}, {});

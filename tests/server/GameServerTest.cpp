@@ -17,6 +17,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -48,9 +49,10 @@ class GameServerTest : public testing::Test
 protected:
     GameServerTest() { Open(); }
 
-    void Open()
+    void Open(AdvertPacing adverts = {})
     {
-        server.emplace(ServerOptions{folder.Path() / "data", folder.Path() / "static", SALT, [] { return NOW; }});
+        server.emplace(ServerOptions{folder.Path() / "data", folder.Path() / "static", SALT,
+                                     [this] { return now.load(); }, adverts});
         Process::Get<HttpClient>().SetCaFile(server->CertificateFile());
         Process::Get<SocketLoop>().SetCaFile(server->CertificateFile());
     }
@@ -92,6 +94,7 @@ protected:
 
     TempFolder folder;
     TestEngine engine;
+    std::atomic<std::int64_t> now = NOW;
     std::optional<GameServer> server;
 };
 
@@ -320,6 +323,44 @@ TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
 
     EXPECT_THAT(server->Entries(account.Id), ElementsAre(first, second));
     EXPECT_THAT(answer["user"]["adverts"], SizeIs(22));
+}
+
+TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAfterTheLastOne)
+{
+    const Credentials account = server->CreateAccount();
+    const auto upload = [&](const Json& entry) {
+        return Ask("api.php", CommandOf(account, "fllogs2", {{"logs", Json::array({entry})}}));
+    };
+    const auto expectInterstitial = [](const Json& answer, std::int64_t due, bool isOpen) {
+        const Json& point = answer.at("user").at("adverts").at("9");
+        EXPECT_EQ(point["tm"], due);
+        EXPECT_EQ(point["partners"][0]["available"], isOpen) << due;
+    };
+    const Json played{{"req", {{"action", "save_data"}}}};
+    const Json interstitial{{"req", {{"action", "adshow"}, {"adPoint", 9}}}};
+    const Json rewarded{{"req", {{"action", "adshow"}, {"adPoint", 17}}}};
+
+    expectInterstitial(Ask("api.php", CommandOf(account, "info_server")), NOW + 60, false);
+    now = NOW + 59;
+    EXPECT_FALSE(upload(played).contains("user")) << "nothing new to tell";
+    now = NOW + 60;
+    expectInterstitial(upload(played), NOW + 60, true);
+    EXPECT_FALSE(upload(played).contains("user"));
+
+    now = NOW + 100;
+    expectInterstitial(upload(interstitial), NOW + 190, false);
+    now = NOW + 150;
+    expectInterstitial(upload(rewarded), NOW + 190, false);
+    now = NOW + 190;
+    expectInterstitial(upload(played), NOW + 190, true);
+
+    // Coming back to the game asks for the profile again, and the app-open advert greets the player.
+    now = NOW + 300;
+    expectInterstitial(Ask("api.php", CommandOf(account, "info_server", {{"relogin", true}})), NOW + 360, false);
+
+    Open({.FirstInterstitial = 0, .BetweenInterstitials = 30});
+    expectInterstitial(Ask("api.php", CommandOf(account, "info_server")), NOW + 300, true);
+    expectInterstitial(upload(interstitial), NOW + 330, false);
 }
 
 TEST_F(GameServerTest, RefusesTheRestOfABatchThatDeletedTheAccount)

@@ -1,5 +1,6 @@
-// Measures how the game scales: with bots, with an action log that cannot be sent, and over many loads. Unlike the
-// driver's automatic player it reaches into the game, so it belongs on a copy of a data folder.
+// Measures how the game scales: with bots, with an action log that cannot be sent, and over many loads; and how often
+// interstitials come. Unlike the driver's automatic player it reaches into the game, so it belongs on a copy of a data
+// folder.
 
 #include "app/CommandLine.h"
 #include "core/BasePrefabs.h"
@@ -9,13 +10,21 @@
 #include "drive/Benchmark.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "foundation/GameLogger.h"
 #include "gameplay/characters/Bot.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/UserProgress.h"
+#include "gameplay/mapobjects/MapObjectZones.h"
+#include "gameplay/mapobjects/goods/MapObjectStock.h"
+#include "hud/HUDContent.h"
+#include "hud/HUDController.h"
+#include "mobile/adverts/HUDLoadingScreen.h"
 #include "platform/storage/DataFolder.h"
 #include "server/GameServer.h"
 #include "service/ServerLogs.h"
+
+#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <numeric>
@@ -165,6 +174,111 @@ void MeasureBacklog(Driver& driver)
     fmt::print("While they are sent: logic {} ms\n", ToJsonText(LogicOfPlay(driver, 120)));
 }
 
+/// When adverts start. An interstitial comes behind the HUD's curtain; an app-open advert, or any other, without it.
+class AdvertWatch
+{
+public:
+    explicit AdvertWatch(Driver& driver)
+    {
+        driver.FrameRan.Add(watching, [this, &driver](double) {
+            const bool isShown = Scene::FindObject("SkipAdvert") != nullptr;
+            if (isShown && !wasShown)
+            {
+                const Ref<HUDContent> hud = Game::HUD().Content();
+                const bool isBehindCurtain = hud && hud->LoadingScreen && hud->LoadingScreen->IsShown.Value();
+                (isBehindCurtain ? Interstitials : Others).push_back(driver.Seconds());
+            }
+            wasShown = isShown;
+        });
+    }
+
+    std::vector<double> Interstitials;
+    std::vector<double> Others;
+
+private:
+    Lifetime watching;
+    bool wasShown = false;
+};
+
+std::string CountAndShortestGap(const std::vector<double>& starts)
+{
+    std::vector<double> gaps;
+    for (std::size_t each = 1; each < starts.size(); ++each)
+        gaps.push_back(starts[each] - starts[each - 1]);
+    return gaps.empty() ? fmt::format("{}", starts.size())
+                        : fmt::format("{}, at least {:.0f} s apart", starts.size(), std::ranges::min(gaps));
+}
+
+/// Steps onto the staff pad and off again, and leaves each window without hiring, as the player did who met an
+/// interstitial after every one.
+void RefuseStaff(Driver& driver, float seconds)
+{
+    constexpr double LONGEST_STEP_AWAY_SECONDS = 2;
+    const double end = driver.Seconds() + seconds;
+    bool isGoingToPad = true;
+    double turnAt = 0;
+    while (driver.Seconds() < end)
+    {
+        if (!driver.Windows().empty() || !driver.CanSteer())
+        {
+            driver.LetGo();
+            if (driver.TryTap("Close"))
+                isGoingToPad = false;
+            driver.Wait(0.25f);
+            continue;
+        }
+        MapBase& map = *Game::CurrentMap().Value();
+        const auto pads = map.GetMapObjects<MapObjectHR>();
+        const auto stands = map.GetMapObjects<MapObjectStand>();
+        if (pads.empty() || stands.empty())
+            throw DriveError("This shop has no staff pad, or no stand to step away to");
+        const Object& goal = isGoingToPad ? pads.front()->GetObject() : stands.front()->GetObject();
+        const bool isThere = driver.StepTowards(Driver::PlaceToUse(goal));
+        if (!isGoingToPad && (isThere || driver.Seconds() >= turnAt))
+            isGoingToPad = true;
+        else if (isGoingToPad && isThere)
+        {
+            isGoingToPad = false;
+            turnAt = driver.Seconds() + LONGEST_STEP_AWAY_SECONDS;
+        }
+        if (isThere)
+            driver.Frames();
+    }
+    driver.LetGo();
+}
+
+void MeasureInterstitials(Driver& driver)
+{
+    constexpr float PLAY_SECONDS = 30 * 60;
+    constexpr float REFUSING_SECONDS = 10 * 60;
+    constexpr float RETURN_SECONDS = 4 * 60;
+    {
+        const AdvertWatch watch(driver);
+        AutoPlayer(driver).Play(PLAY_SECONDS);
+        fmt::print("Interstitials in 30 minutes of automatic play: {}\n", CountAndShortestGap(watch.Interstitials));
+    }
+    {
+        const AdvertWatch watch(driver);
+        RefuseStaff(driver, REFUSING_SECONDS);
+        fmt::print("Interstitials in 10 minutes on and off the staff pad: {}\n",
+                   CountAndShortestGap(watch.Interstitials));
+    }
+
+    // Back from the background, the app-open advert greets the player, who plays on.
+    std::vector<double> waits;
+    for (const double away : {30.0, 600.0, 30.0})
+    {
+        const AdvertWatch watch(driver);
+        driver.Away(away);
+        AutoPlayer(driver).Play(RETURN_SECONDS);
+        if (!watch.Others.empty() && !watch.Interstitials.empty())
+            waits.push_back(watch.Interstitials.front() - watch.Others.front());
+    }
+    fmt::print("After {} of 3 returns an interstitial followed the app-open advert within {:.0f} s, the first after "
+               "{:.0f} s\n",
+               waits.size(), RETURN_SECONDS, waits.empty() ? 0.0 : std::ranges::min(waits));
+}
+
 }
 }
 
@@ -175,12 +289,26 @@ int main(int argc, char** argv)
     HostOptions options{
         .Engine = {.Calendar = VirtualCalendar{std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())},
                    .PrintFrom = LogLevel::Error}};
+    bool onlyInterstitials = false;
     return RunProgram(
-        argc, argv, "Measures the game in the shop of a copied data folder.", options, [](CLI::App&) {},
+        argc, argv, "Measures the game in the shop of a copied data folder.", options,
+        [&](CLI::App& app) {
+            app.add_option("--first-interstitial", options.BuiltInServerAdverts.FirstInterstitial,
+                           "The built-in server's seconds after a sign-in or a return before an interstitial");
+            app.add_option("--interstitial-gap", options.BuiltInServerAdverts.BetweenInterstitials,
+                           "The built-in server's seconds between interstitials");
+            app.add_flag("--only-interstitials", onlyInterstitials, "Measure the pace of interstitials alone");
+        },
         [&] {
             if (options.DataFolder == DataFolder::DefaultPath())
                 throw std::runtime_error("Name a copy of a data folder with --data-dir");
             Driver driver(options);
+            if (onlyInterstitials)
+            {
+                driver.Host().Start();
+                MeasureInterstitials(driver);
+                return;
+            }
             MeasureStart(driver);
             MeasurePlay(driver);
             MeasureBots(driver);
@@ -189,5 +317,6 @@ int main(int argc, char** argv)
                          [&] { Game::ChangeMap(driver.Location() == shop ? FOYER_LOCATION : shop); });
             MeasureLoads(driver, "reloads", 20, [] { GameReloader::Reload(false, true); });
             MeasureBacklog(driver);
+            MeasureInterstitials(driver);
         });
 }

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 namespace tillwave
 {
@@ -78,11 +79,26 @@ private:
     std::array<const AudioSource*, CHANNEL_COUNT> players{};
 };
 
+/// ALSA writes each failed step of its search for a sound card to standard error, eight lines on a machine without
+/// one. Having no card is not an error here, and SDL's own message says why there is no sound. SDL loads the library
+/// itself; this copy stays loaded, so that SDL's is the same one and keeps the quiet handler.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietenAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NODELETE);
+    if (!alsa)
+        return;
+    if (void* setter = dlsym(alsa, "snd_lib_error_set_handler"))
+        reinterpret_cast<int (*)(decltype(&IgnoreAlsaError))>(setter)(IgnoreAlsaError);
+}
+
 }
 
 void AudioOutput::OpenDevice()
 {
     constexpr int BUFFER_SAMPLES = 1024;
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
     {
         // Allowing no changes makes SDL convert our one format to whatever the device wants.

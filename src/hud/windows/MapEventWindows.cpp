@@ -65,16 +65,22 @@ void IncreaseOfflineRewardWindow::Init(int rewardedMap, int currentReward)
 
 void IncreaseOfflineRewardWindow::ClaimReward()
 {
+    // The doubled reward may still be on its way after the advert has left the screen.
+    if (isAdvertWatched)
+        return;
     Rewards::ClaimOffline(mapId, reward);
     Close();
 }
 
 void IncreaseOfflineRewardWindow::OnAdClick()
 {
-    if (!Rewards::IsAdReady(UserAdType::AD_DOUBLE_PASSIVE_INCOME) || Game::AdvertisingController().IsAdShowing())
+    if (isAdvertWatched || !Rewards::IsAdReady(UserAdType::AD_DOUBLE_PASSIVE_INCOME) ||
+        Game::AdvertisingController().IsAdShowing())
         return GameLogger::Warning("Buy offline reward fail, ad unavailable");
 
-    SetActive(false);
+    // The advert covers the window, which stays where it is, so that none of the frames between a skipped advert and
+    // the partner's word of it shows the shop without the offer.
+    isAdvertWatched = true;
     Rewards::WatchAd(
         UserAdType::AD_DOUBLE_PASSIVE_INCOME,
         [window = Ref(this), id = mapId, money = reward](const AdOptions&) {
@@ -82,7 +88,7 @@ void IncreaseOfflineRewardWindow::OnAdClick()
             if (window)
                 window->Close();
         },
-        Owner(this).Bind([this] { SetActive(true); }));
+        Owner(this).Bind([this] { isAdvertWatched = false; }));
 }
 
 void NoticeWindow::Describe(Fields<NoticeWindow>& fields)

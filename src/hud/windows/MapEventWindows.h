@@ -30,6 +30,7 @@ private:
     Ref<ButtonText> buttonAd;
     int mapId = 0;
     int reward = 0;
+    bool isAdvertWatched = false;
 };
 
 /// A title, a description and a button that closes the window.

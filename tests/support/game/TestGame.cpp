@@ -30,6 +30,7 @@ TestGameFolder FolderFor(const TestGameOptions& options)
 HostOptions HostOptionsFor(const std::filesystem::path& folder, const TestGameOptions& options)
 {
     HostOptions host{.DataFolder = folder,
+                     .BuiltInServerAdverts = options.Adverts,
                      .Engine = {.ScreenSize = options.Size,
                                 .Seed = options.Seed,
                                 .Calendar = VirtualCalendar{options.Now, options.UtcOffset},

@@ -39,6 +39,9 @@ struct TestGameOptions
     glm::ivec2 Size{540, 960};
     LogLevel PrintFrom = LogLevel::Error;
 
+    /// Of the built-in server. No pause at all lets a test of the client's side ask for interstitials at any time.
+    server::AdvertPacing Adverts;
+
     /// Changes the host's options before it is made.
     std::function<void(HostOptions&)> Configure;
 };
