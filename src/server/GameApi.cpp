@@ -374,7 +374,8 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
     // An account that this server has not seen sign in starts its session here.
     const std::lock_guard lock(interstitialsMutex);
     Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
-    // The upload comes a few seconds after the advert, so the gap is counted from a little later than it began.
+    // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later than
+    // it began.
     if (wasInterstitialShown)
         interstitial.LastShown = clock();
 

@@ -89,7 +89,7 @@ void MakeAdvertsDue()
 
 TEST(RewardedAdvert, PaysOnceAndItsPointComesBack)
 {
-    TestGame game;
+    TestGame game({.Prepare = UploadsAfter(4)});
     ASSERT_TRUE(game.WaitUntil([] { return CanWatch(); }));
     Viewer viewer;
     viewer.Ask();

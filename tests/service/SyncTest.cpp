@@ -107,7 +107,7 @@ TEST(Sync, UploadsInBatchesOfTheSizeTheServerAsksFor)
 {
     for (const auto& [asked, sizes] : {std::pair(12, std::vector{12, 12, 1}), std::pair(0, std::vector{10, 10, 5})})
     {
-        TestGame game({.Until = StartUntil::Hosted});
+        TestGame game({.Until = StartUntil::Hosted, .Prepare = UploadsAfter(4)});
         game.Server().Inject("server", {{"logs_batch", asked}, {"server", "file:///etc/"}});
         game.Start(StartUntil::Loaded);
         game.Wait(10);
@@ -130,7 +130,7 @@ TEST(Sync, UploadsInBatchesOfTheSizeTheServerAsksFor)
 
 TEST(Sync, AMisbehavingServerNeverBlocksPlayAndGetsEachCommandOnce)
 {
-    TestGame game({.Until = StartUntil::Hosted});
+    TestGame game({.Until = StartUntil::Hosted, .Prepare = UploadsAfter(4)});
     game.Server().Inject("server", {{"req_timeout", 1}});
     game.Start();
 
@@ -221,7 +221,7 @@ TEST(Sync, AnErrorWindowBringsBackOnlyTheLocksThatAreStillHeld)
 
 TEST(Sync, AnAttendedRequestWithoutInternetIsKeptForTheNextAttempt)
 {
-    TestGame game;
+    TestGame game({.Prepare = UploadsAfter(4)});
     game.Server().AnswerWith("unlink", R"({"success": false})");
     Device::Get().IsInternetReachable = false;
     const auto answer = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);
@@ -254,7 +254,7 @@ TEST(Sync, RequestsKeptWithoutInternetDoNotReleaseTheLockOfALaterOne)
 
 TEST(Sync, AReloadDoesNotWaitForARequestKeptAfterAFailedTransfer)
 {
-    TestGame game;
+    TestGame game({.Prepare = UploadsAfter(4)});
     game.Server().AnswerWith("unlink", R"({"success": false})");
     Device::Get().IsInternetReachable = false;
     const auto kept = Game::ServiceProvider().RequestPromise(DeleteProfileOperation{}, true);

@@ -1,10 +1,12 @@
 #include "support/game/TestGame.h"
 
+#include "core/Game.h"
 #include "engine/base/Build.h"
 #include "engine/base/Files.h"
 #include "engine/base/Json.h"
 #include "engine/base/Strings.h"
 #include "engine/base/Time.h"
+#include "foundation/Settings.h"
 #include "gameplay/map/UserProgress.h"
 #include "ui/windows/AbstractWindow.h"
 
@@ -42,6 +44,11 @@ HostOptions HostOptionsFor(const std::filesystem::path& folder, const TestGameOp
 
 }
 
+std::function<void(Settings&)> UploadsAfter(int seconds)
+{
+    return [seconds](Settings& settings) { settings.LogDelay = seconds; };
+}
+
 TestGame::TestGame(TestGameOptions options) : TestGame(FolderFor(options), options) {}
 
 TestGame::TestGame(TestGameFolder folder, TestGameOptions options)
@@ -61,6 +68,8 @@ void TestGame::Start(StartUntil until)
         Host().Start();
     if (until >= StartUntil::Loaded && !WaitUntil([this] { return IsLoaded(); }, LONGEST_START_SECONDS))
         throw DriveError("The game does not load");
+    if (until >= StartUntil::Loaded && options.Prepare)
+        options.Prepare(const_cast<Settings&>(Game::Settings()));
     if (until < StartUntil::Playing)
         return;
 

@@ -10,6 +10,8 @@
 namespace tillwave
 {
 
+struct Settings;
+
 /// How far a `TestGame` runs by itself before the test takes over.
 enum class StartUntil
 {
@@ -44,7 +46,14 @@ struct TestGameOptions
 
     /// Changes the host's options before it is made.
     std::function<void(HostOptions&)> Configure;
+
+    /// Changes the settings each time the game has loaded them, for a test that relies on a value of its own.
+    std::function<void(Settings&)> Prepare;
 };
+
+/// For `TestGameOptions::Prepare`: the action log goes up after that many seconds without a new recorded command, for
+/// a test that times its uploads.
+std::function<void(Settings&)> UploadsAfter(int seconds);
 
 /// Keeps the data folder alive for longer than the driver.
 struct TestGameFolder
