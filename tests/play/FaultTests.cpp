@@ -29,11 +29,14 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +70,49 @@ struct Start
     const char* Log = "/dev/null";
     /// No file can grow from the start.
     bool OnFullDisk = false;
+    /// The data folder is seen through a read-only mount.
+    bool ReadOnly = false;
 };
+
+/// Writes a whole small file, as the kernel's files under /proc want it.
+bool WriteFile(const char* path, const std::string& text)
+{
+    const int file = open(path, O_WRONLY | O_CLOEXEC);
+    const bool isWritten = file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (file >= 0)
+        close(file);
+    return isWritten;
+}
+
+/// In the child after a fork: mounts `folder` read-only over itself, in a namespace of the child's own, so that no
+/// mount outlives it and no root is needed. Without root the child becomes root of a user namespace of its own, where
+/// the mount keeps the flags that the file system had.
+bool SeeReadOnly(const fs::path& folder)
+{
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0)
+        return false;
+    if (uid != 0 &&
+        !(WriteFile("/proc/self/setgroups", "deny") && WriteFile("/proc/self/uid_map", fmt::format("0 {} 1", uid)) &&
+          WriteFile("/proc/self/gid_map", fmt::format("0 {} 1", gid))))
+        return false;
+
+    struct statvfs facts;
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || statvfs(folder.c_str(), &facts) != 0 ||
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    unsigned long kept = 0;
+    for (const auto [has, flag] : {std::pair{ST_NOSUID, MS_NOSUID},
+                                   {ST_NODEV, MS_NODEV},
+                                   {ST_NOEXEC, MS_NOEXEC},
+                                   {ST_NOATIME, MS_NOATIME},
+                                   {ST_NODIRATIME, MS_NODIRATIME},
+                                   {ST_RELATIME, MS_RELATIME}})
+        if (facts.f_flag & has)
+            kept |= flag;
+    return mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | kept, nullptr) == 0;
+}
 
 /// In the child after a fork: runs the program with these arguments, as `start` says. The limit on files and the
 /// ignored signal hold on in the program.
@@ -111,6 +156,11 @@ public:
             dup2(fromChild[1], STDOUT_FILENO);
             for (const int end : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
                 close(end);
+            if (start.ReadOnly && !SeeReadOnly(dataFolder))
+            {
+                std::perror("Cannot mount the data folder read-only");
+                _exit(126);
+            }
             Exec(start, {program, "--data-dir", folder, "--seed", seedText});
         }
         close(toChild[0]);
@@ -306,34 +356,6 @@ TEST(FullDisk, TheGameAndTheDriverPlayOnWithTheirLogOnItAndKeepWhatWasSaved)
     EXPECT_THAT(LostProgress(saved, ProgressOnDisk(folder.Path())), testing::IsEmpty());
 }
 
-/// The folder again, elsewhere and read-only, for as long as this lives. Mounting it needs root.
-class ReadOnlyView
-{
-public:
-    explicit ReadOnlyView(const fs::path& folder)
-    {
-        isMounted = mount(folder.c_str(), view.Path().c_str(), nullptr, MS_BIND, nullptr) == 0;
-        if (isMounted && mount(nullptr, view.Path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            isMounted = umount2(view.Path().c_str(), MNT_DETACH) != 0;
-    }
-
-    ~ReadOnlyView()
-    {
-        if (isMounted)
-            umount2(view.Path().c_str(), MNT_DETACH);
-    }
-
-    ReadOnlyView(const ReadOnlyView&) = delete;
-    ReadOnlyView& operator=(const ReadOnlyView&) = delete;
-
-    /// Empty when it could not be mounted.
-    fs::path Path() const { return isMounted ? view.Path() : fs::path(); }
-
-private:
-    TempFolder view;
-    bool isMounted = false;
-};
-
 TEST(ReadOnlyDisk, TheDriverPlaysWhatItHoldsAndChangesNothing)
 {
     const TempFolder folder;
@@ -345,10 +367,7 @@ TEST(ReadOnlyDisk, TheDriverPlaysWhatItHoldsAndChangesNothing)
     }
     const std::map<std::string, int> saved = ProgressOnDisk(folder.Path());
 
-    const ReadOnlyView view(folder.Path());
-    if (view.Path().empty())
-        GTEST_SKIP() << "a read-only folder needs a mount, which takes root";
-    DriveProcess game(view.Path(), 2);
+    DriveProcess game(folder.Path(), 2, {.ReadOnly = true});
     EXPECT_TRUE(IsLoaded(game.Ask("wait 8")));
     EXPECT_TRUE(IsLoaded(game.Ask("auto 30")));
     EXPECT_EQ(game.Quit(), 0);
