@@ -24,7 +24,8 @@ struct ServerOptions
     /// Holds the "grp_N" folders that are offered to clients with older files.
     std::filesystem::path StaticFolder;
     std::string Salt;
-    /// Unix seconds; called on the server's thread. The system's clock when left out.
+    /// Unix seconds; called on the server's workers, several at once, so it must be safe on any thread. The system's
+    /// clock when left out.
     std::function<std::int64_t()> Clock;
     AdvertPacing Adverts;
     std::string Address = "127.0.0.1";

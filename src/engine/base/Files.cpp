@@ -90,7 +90,9 @@ void MakePrivateFolder(const std::filesystem::path& folder, std::error_code& err
     if (error)
         return;
     std::error_code unchangeable;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, unchangeable);
+    // Only the others' bits go: the owner's, and any special bits that the user set, stay.
+    std::filesystem::permissions(folder, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                 std::filesystem::perm_options::remove, unchangeable);
 }
 
 bool StaysInside(std::string_view relative)
