@@ -44,6 +44,9 @@ protected:
         bool Sent = false;
         std::string Answer;
 
+        /// Sent, and hung up on by the server: a connection that is still being made is not yet alive either.
+        bool IsAnswered() const { return Sent && !Client->IsAlive(); }
+
         void Go()
         {
             if (Client->State() != SocketState::Open)
@@ -166,7 +169,7 @@ TEST_F(ThreadedNetwork, RequestsPushesAndFaultsOnEveryThreadAtOnce)
                std::ranges::all_of(faulted, &Promise<HttpResponse>::IsResolved) &&
                std::ranges::all_of(players,
                                    [](const Player& player) { return player.Heard.size() >= player.Pushed.size(); }) &&
-               std::ranges::all_of(plain, [](const PlainRequest& request) { return !request.Client->IsAlive(); });
+               std::ranges::all_of(plain, &PlainRequest::IsAnswered);
     }));
     for (const PlainRequest& request : plain)
         EXPECT_THAT(request.Answer, StartsWith("HTTP/1.1 "));
