@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Json.h"
-#include "server/AdvertPacing.h"
+#include "server/Pacing.h"
 
 #include <atomic>
 #include <filesystem>

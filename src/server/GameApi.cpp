@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -27,6 +28,7 @@ constexpr std::size_t MAX_REPORT_BYTES = 8 << 20;
 constexpr std::size_t MAX_CHANNELS = 16;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
+constexpr std::int64_t AN_HOUR = 3600;
 
 constexpr const char* PHONE_AD_PARTNER = "iron_source";
 constexpr const char* PAGE_AD_PARTNER = "social";
@@ -79,16 +81,33 @@ std::int64_t TimeOfPoint(std::int64_t unixSeconds)
     return std::min<std::int64_t>(unixSeconds, std::numeric_limits<std::int32_t>::max());
 }
 
-/// Who sent a request, as far as its connection shows. The uid in a report's address is whatever the sender likes, but
-/// its address is not; a block of IPv6 addresses of the size that one network is given counts as one.
-std::string SenderOf(const HttpRequest& request)
+/// The network that a request came from, as far as its connection shows. The uid in a report's address is whatever
+/// the sender likes, but its address is not, and the addresses that one household or one attacker is commonly given
+/// count as one: IPv4 by /24, IPv6 by /48, and all of this machine's own.
+std::string NetworkOf(const HttpRequest& request)
 {
     in6_addr address{};
-    if (inet_pton(AF_INET6, request.Peer.c_str(), &address) != 1 || IN6_IS_ADDR_V4MAPPED(&address))
+    if (inet_pton(AF_INET6, request.Peer.c_str(), &address) == 1 && !IN6_IS_ADDR_V4MAPPED(&address))
+    {
+        if (IN6_IS_ADDR_LOOPBACK(&address))
+            return "loopback";
+        std::fill(std::begin(address.s6_addr) + 6, std::end(address.s6_addr), 0);
+        char network[INET6_ADDRSTRLEN] = {};
+        return inet_ntop(AF_INET6, &address, network, sizeof network) ? std::string(network) + "/48" : request.Peer;
+    }
+
+    in_addr ipv4{};
+    const bool isMapped = IN6_IS_ADDR_V4MAPPED(&address);
+    if (isMapped)
+        std::memcpy(&ipv4, address.s6_addr + 12, sizeof ipv4);
+    else if (inet_pton(AF_INET, request.Peer.c_str(), &ipv4) != 1)
         return request.Peer;
-    std::fill(std::begin(address.s6_addr) + 8, std::end(address.s6_addr), 0);
-    char network[INET6_ADDRSTRLEN] = {};
-    return inet_ntop(AF_INET6, &address, network, sizeof network) ? std::string(network) + "/64" : request.Peer;
+    std::uint32_t host = ntohl(ipv4.s_addr);
+    if (host >> 24 == 127)
+        return "loopback";
+    ipv4.s_addr = htonl(host & 0xffffff00);
+    char network[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &ipv4, network, sizeof network) ? std::string(network) + "/24" : request.Peer;
 }
 
 /// A file that is missing or damaged is an empty record.
@@ -106,9 +125,9 @@ catch (const JsonError&)
 }
 
 GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string salt,
-                 std::function<std::int64_t()> clock, AdvertPacing pacing)
+                 std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing)
     : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
-      pacing(pacing)
+      pacing(pacing), registrationPacing(registrationPacing)
 {
 }
 
@@ -135,6 +154,8 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         if (request.Path == "/reg_guest.php")
         {
             Verified(request);
+            if (!MayRegister(NetworkOf(request)))
+                throw Refusal("Too many new accounts from this network; try again later");
             return stamped(Register());
         }
         if (request.Path != "/api.php")
@@ -216,6 +237,29 @@ Json GameApi::Register()
     return {{"muid", device.Id}, {"mauth_key", device.Key}, {"gdpr", true}};
 }
 
+bool GameApi::MayRegister(const std::string& network)
+{
+    // Counted in seconds of an hour's allowance: an account costs an hour, and each second gives one an account.
+    const std::int64_t perSecond = registrationPacing.PerNetworkAnHour;
+    const std::int64_t full = perSecond * AN_HOUR;
+    const std::int64_t now = clock();
+    const std::lock_guard lock(registrationsMutex);
+    // A network that has made no account for an hour is as one never seen, so it need not be remembered.
+    if (registrations.size() >= forgetQuietNetworksAt)
+    {
+        std::erase_if(registrations, [now](const auto& entry) { return now - entry.second.CountedAt >= AN_HOUR; });
+        forgetQuietNetworksAt = std::max(FORGET_QUIET_NETWORKS_AT, 2 * registrations.size());
+    }
+
+    Allowance& allowance = registrations.try_emplace(network, Allowance{full, now}).first->second;
+    allowance.Left = std::min(full, allowance.Left + std::max<std::int64_t>(0, now - allowance.CountedAt) * perSecond);
+    allowance.CountedAt = now;
+    if (allowance.Left < AN_HOUR)
+        return false;
+    allowance.Left -= AN_HOUR;
+    return true;
+}
+
 Json GameApi::GetProfile(const Json& command)
 {
     const std::optional<Credentials> account =
@@ -244,7 +288,7 @@ Json GameApi::KeepReport(const HttpRequest& request)
     store.AddReport({.IsCrash = request.Path == "/crash_log.php",
                      .Uid = uid != request.Query.end() ? uid->second : "",
                      .Text = std::move(*text),
-                     .Sender = SenderOf(request)},
+                     .Sender = NetworkOf(request)},
                     clock());
     return Json::object();
 }

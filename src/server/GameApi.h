@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/base/Json.h"
-#include "server/AdvertPacing.h"
 #include "server/HttpListener.h"
+#include "server/Pacing.h"
 #include "server/Store.h"
 
 #include <cstdint>
@@ -22,7 +22,7 @@ class GameApi
 {
 public:
     GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock,
-            AdvertPacing pacing = {});
+            AdvertPacing pacing = {}, RegistrationPacing registrationPacing = {});
 
     /// A request that is refused gets status 200 and {"error": text}. Only a failure of the store throws.
     HttpReply Answer(const HttpRequest& request);
@@ -39,6 +39,8 @@ private:
     std::string Authenticate(const Json& command);
 
     Json Register();
+    /// Whether the network may make one more account now; if so, that one is counted.
+    bool MayRegister(const std::string& network);
     Json GetProfile(const Json& command);
     Json LookUpSocialAccount(const Json& command);
     Json KeepReport(const HttpRequest& request);
@@ -69,6 +71,18 @@ private:
     /// Requests are answered on several threads at once.
     std::mutex interstitialsMutex;
     std::map<std::string, Interstitial> interstitials;
+
+    /// How many accounts a network may still make, as counted at that time.
+    struct Allowance
+    {
+        std::int64_t Left = 0;
+        std::int64_t CountedAt = 0;
+    };
+    static constexpr std::size_t FORGET_QUIET_NETWORKS_AT = 1024;
+    const RegistrationPacing registrationPacing;
+    std::mutex registrationsMutex;
+    std::map<std::string, Allowance> registrations;
+    std::size_t forgetQuietNetworksAt = FORGET_QUIET_NETWORKS_AT;
 };
 
 }

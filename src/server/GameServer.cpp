@@ -61,8 +61,9 @@ class GameServer::State
 public:
     explicit State(ServerOptions given)
         : Options(std::move(given)), Identity(Certificate::Obtain(PrivateFolder(Options.DataFolder), Options.Address)),
-          Database(Options.DataFolder / "server.db"), api(Database, Options.StaticFolder, Options.Salt,
-                                                          Options.Clock ? Options.Clock : SystemClock, Options.Adverts)
+          Database(Options.DataFolder / "server.db"),
+          api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock,
+              Options.Adverts, Options.Registrations)
     {
     }
 

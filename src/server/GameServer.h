@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/Json.h"
-#include "server/AdvertPacing.h"
+#include "server/Pacing.h"
 #include "server/Store.h"
 
 #include <cstdint>
@@ -28,6 +28,7 @@ struct ServerOptions
     /// clock when left out.
     std::function<std::int64_t()> Clock;
     AdvertPacing Adverts;
+    RegistrationPacing Registrations;
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;

@@ -27,7 +27,7 @@ struct Report
     /// As the sender claims it.
     std::string Uid;
     std::string Text;
-    /// Where it came from, as the connection shows it. What one sender can keep is bounded.
+    /// The network it came from, as the connection shows it. What one sender can keep is bounded.
     std::string Sender;
 };
 

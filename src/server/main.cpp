@@ -88,6 +88,10 @@ int main(int argc, char** argv)
                    "Seconds after an interstitial before the next may show")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--accounts-an-hour", options.Registrations.PerNetworkAnHour,
+                   "New guest accounts that one network (an IPv4 /24, an IPv6 /48) may make in an hour")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
     app.set_version_flag("--version", std::string(Build::Version()));
 
     try

@@ -18,6 +18,7 @@
 #include <boost/asio/write.hpp>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -231,43 +232,91 @@ TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrTo
     EXPECT_THAT(answer, testing::EndsWith("/trickled abcd"));
 }
 
-TEST(GameApi, KeepsTheReportsOfOthersWhateverOneSenderSends)
+/// Addresses that one attacker can hold many of: each is a network's.
+const std::vector<std::function<std::string(int)>> ADDRESSES_OF_ONE_NETWORK{
+    [](int one) { return fmt::format("198.51.100.{}", one); },
+    [](int one) { return fmt::format("::ffff:198.51.100.{}", one); },
+    [](int one) { return fmt::format("2001:db8:0:{:x}::{:x}", one, one + 1); },
+    [](int one) { return fmt::format("127.{}.{}.1", one % 2, one); },
+    [](int one) { return one % 2 ? std::string("::1") : fmt::format("::ffff:127.0.0.{}", one); },
+};
+
+TEST(GameApi, KeepsTheReportsOfOtherNetworksWhateverOneNetworkSends)
+{
+    for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db");
+        GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+        const auto report = [&](const std::string& peer, const std::string& uid, const std::string& text) {
+            const HttpRequest request{
+                .Method = "POST", .Path = "/crash_log.php", .Query = {{"uid", uid}}, .Body = Gzip(text), .Peer = peer};
+            EXPECT_EQ(api.Answer(request).Body, R"({"tm":1700000000})");
+        };
+        const auto kept = [&] {
+            std::vector<std::string> texts;
+            for (const Report& one : store.Reports())
+                texts.push_back(one.Text.size() < 100 ? one.Text : fmt::format("{} bytes", one.Text.size()));
+            return texts;
+        };
+        report("192.0.2.1", "7", "mine");
+        report("2001:db8:1::1", "8", "theirs");
+
+        // The attacker names the first player's uid, and changes its address within its network.
+        const std::string large(6 << 20, 'x');
+        for (int sent = 0; sent < 3; ++sent)
+            report(attacker(sent), "7", large);
+        EXPECT_THAT(kept(), ElementsAre("mine", "theirs", "6291456 bytes", "6291456 bytes")) << attacker(0);
+        for (int sent = 0; sent < 60; ++sent)
+            report(attacker(sent), "7", std::to_string(sent));
+        std::vector<std::string> expected{"mine", "theirs", "50", "51", "52", "53", "54", "55", "56", "57", "58", "59"};
+        EXPECT_EQ(kept(), expected) << attacker(0);
+
+        // Once every place is taken, the network that holds the most gives up its oldest.
+        expected.erase(expected.begin() + 2, expected.begin() + 8);
+        for (int network = 2; network < 46; ++network)
+        {
+            expected.push_back(fmt::format("from {}", network));
+            report(fmt::format("203.0.{}.7", network), "", expected.back());
+        }
+        EXPECT_EQ(kept(), expected) << attacker(0);
+    }
+}
+
+TEST(GameApi, LetsOneNetworkMakeOnlySoManyAccountsAnHour)
 {
     const TempFolder folder;
     Store store(folder.Path() / "server.db");
-    GameApi api(store, folder.Path(), SALT, [] { return NOW; });
-    const auto report = [&](const std::string& peer, const std::string& uid, const std::string& text) {
-        const HttpRequest request{
-            .Method = "POST", .Path = "/crash_log.php", .Query = {{"uid", uid}}, .Body = Gzip(text), .Peer = peer};
-        EXPECT_EQ(api.Answer(request).Body, R"({"tm":1700000000})");
+    std::int64_t now = NOW;
+    GameApi api(store, folder.Path(), SALT, [&now] { return now; }, {}, {.PerNetworkAnHour = 4});
+    const auto registers = [&](const std::string& peer) {
+        const std::string body = R"({"sn": "and_ru"})";
+        const Json answer = ParseJson(
+            api.Answer({.Method = "POST", .Path = "/reg_guest.php", .Body = Signed(body), .Peer = peer}).Body);
+        return answer.contains("muid") && !answer.contains("error");
     };
-    const auto kept = [&] {
-        std::vector<std::string> texts;
-        for (const Report& one : store.Reports())
-            texts.push_back(one.Text.size() < 100 ? one.Text : fmt::format("{} bytes", one.Text.size()));
-        return texts;
-    };
-    report("192.0.2.1", "7", "mine");
-    report("2001:db8:0:1::1", "8", "theirs");
 
-    // The attacker names the first player's uid, and changes its address within one network.
-    const std::string large(6 << 20, 'x');
-    for (int sent = 0; sent < 3; ++sent)
-        report("2001:db8::" + std::to_string(sent), "7", large);
-    EXPECT_THAT(kept(), ElementsAre("mine", "theirs", "6291456 bytes", "6291456 bytes"));
-    for (int sent = 0; sent < 60; ++sent)
-        report(fmt::format("2001:db8::{:x}", sent), "7", std::to_string(sent));
-    std::vector<std::string> expected{"mine", "theirs", "50", "51", "52", "53", "54", "55", "56", "57", "58", "59"};
-    EXPECT_EQ(kept(), expected);
-
-    // Once every place is taken, the one who holds the most gives up its oldest.
-    expected.erase(expected.begin() + 2, expected.begin() + 8);
-    for (int sender = 2; sender < 46; ++sender)
+    for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
     {
-        expected.push_back(fmt::format("from {}", sender));
-        report(fmt::format("192.0.2.{}", sender), "", expected.back());
+        now += 3600;
+        std::vector<bool> made;
+        for (int one = 0; one < 6; ++one)
+            made.push_back(registers(attacker(one)));
+        EXPECT_THAT(made, ElementsAre(true, true, true, true, false, false)) << attacker(0);
+        // Another network is not held up, and the first may make one more a quarter of an hour later.
+        EXPECT_TRUE(registers("192.0.2.1")) << attacker(0);
+        EXPECT_TRUE(registers("2001:db8:1::1")) << attacker(0);
+        now += 899;
+        EXPECT_FALSE(registers(attacker(7))) << attacker(0);
+        now += 1;
+        EXPECT_TRUE(registers(attacker(8))) << attacker(0);
+        EXPECT_FALSE(registers(attacker(9))) << attacker(0);
     }
-    EXPECT_EQ(kept(), expected);
+    // A request that the game did not sign counts for nothing.
+    now += 3600;
+    for (int one = 0; one < 10; ++one)
+        api.Answer({.Method = "POST", .Path = "/reg_guest.php", .Body = R"({"sn": "and_ru"})", .Peer = "192.0.2.9"});
+    EXPECT_TRUE(registers("192.0.2.9"));
 }
 
 TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)

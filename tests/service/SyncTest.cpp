@@ -168,6 +168,21 @@ TEST(Sync, NoiseDuringTheLoginIsRetried)
     game.TakeErrors();
 }
 
+TEST(Sync, ARegistrationThatTheServerTurnsAwayIsTriedAgainWhileThePlayerPlays)
+{
+    TestGame game({.Until = StartUntil::Hosted});
+    game.Server().AnswerWith("reg_guest.php",
+                             R"({"error": "Too many new accounts from this network; try again later"})", 2);
+    game.Start();
+
+    EXPECT_TRUE(game.CanSteer());
+    EXPECT_THAT(game.Server().Uids(), IsEmpty());
+    EXPECT_TRUE(game.WaitUntil(IsConnected, 50));
+    EXPECT_THAT(game.Server().Uids(), SizeIs(1));
+    EXPECT_THAT(game.Windows(), IsEmpty());
+    game.TakeErrors();
+}
+
 TEST(Sync, ARefusedPlayerIsToldAndNothingMoreIsSent)
 {
     TestGame game({.Until = StartUntil::Hosted});
