@@ -58,28 +58,56 @@ for folder in src/*/ tools/*/; do
 done
 
 # One line for each include and each macro defined: the file, the line, '"', '<', M for an include of a macro or D for a
-# definition, and the name.
-# Lines ending in a backslash are joined and comments dropped first, as the preprocessor does.
+# definition, and the name. As for the preprocessor, lines ending in a backslash are joined, a comment is a space, and
+# a comment that is still open at the end of a line goes on into the next; strings and characters hide comments.
 includes() {
     (($#)) || set -- src tools
-    find "$@" -type f ! -name '*.sh' -print0 | xargs -0 awk '
+    find "$@" -type f ! -name '*.sh' -print0 | xargs -0 awk -v apostrophe="'" '
+        # Whether a comment that starts in the line is still open at its end.
+        function opens_comment(line,    i, n, c, quote, end) {
+            n = length(line)
+            for (i = 1; i <= n; i++) {
+                c = substr(line, i, 1)
+                if (quote != "") {
+                    if (c == "\\") i++
+                    else if (c == quote) quote = ""
+                } else if (c == "R" && substr(line, i + 1, 1) == "\"" && match(substr(line, i + 2), /^[^(]*\(/)) {
+                    end = ")" substr(line, i + 2, RLENGTH - 1) "\""
+                    end = index(substr(line, i + 2 + RLENGTH), end)
+                    if (!end) return 0
+                    i += 1 + RLENGTH + end
+                } else if (c == "\"" || c == apostrophe && (i == 1 || substr(line, i - 1, 1) !~ /[0-9A-Fa-f]/)) {
+                    quote = c
+                } else if (c == "/" && substr(line, i + 1, 1) == "/") {
+                    return 0
+                } else if (c == "/" && substr(line, i + 1, 1) == "*") {
+                    end = index(substr(line, i + 2), "*/")
+                    if (!end) return 1
+                    i += end + 2
+                }
+            }
+            return 0
+        }
+        BEGIN {
+            gap = "([ \t]|/[*]([^*]|[*]+[^*/])*[*]+/)*"
+            directive = "^" gap "(#|%:)" gap
+        }
         FNR == 1 { joined = ""; start = 0; comment = 0 }
         /\\$/ { joined = joined substr($0, 1, length($0) - 1); if (!start) start = FNR; next }
         {
             text = joined $0; joined = ""; at = start ? start : FNR; start = 0
             if (comment) {
-                if (!sub(/^([^*]|\*+[^*\/])*\*+\//, "", text)) next
+                if (!sub(/^([^*]|[*]+[^*\/])*[*]+\//, "", text)) next
                 comment = 0
             }
-            gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, " ", text)
-            if (sub(/\/\*.*$/, "", text)) comment = 1
-            sub(/\/\/.*$/, "", text)
-            if (text ~ /^[ \t]*(#|%:)[ \t]*define[ \t]/) {
-                name = text; sub(/^[ \t]*(#|%:)[ \t]*define[ \t]+/, "", name); sub(/[^A-Za-z0-9_].*$/, "", name)
+            if (index(text, "/*")) comment = opens_comment(text)
+            if (match(text, directive "define[ \t]+[A-Za-z0-9_]+")) {
+                name = substr(text, RSTART, RLENGTH); sub(/.*[^A-Za-z0-9_]/, "", name)
                 printf "%s\t%d\tD\t%s\n", FILENAME, FNR, name
             }
-            if (text !~ /^[ \t]*(#|%:)[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/) next
-            sub(/^[ \t]*(#|%:)[ \t]*(include_next|include|import)[ \t]*/, "", text)
+            if (!match(text, directive "(include_next|include|import)([^A-Za-z0-9_]|$)")) next
+            text = substr(text, RSTART + RLENGTH - 1)
+            sub("^[^\"<A-Za-z0-9_]?" gap, "", text)
             if (match(text, /^"[^"]*"/) || match(text, /^<[^>]*>/))
                 printf "%s\t%d\t%s\t%s\n", FILENAME, at, substr(text, 1, 1), substr(text, 2, RLENGTH - 2)
             else {
@@ -101,10 +129,12 @@ is_fenced() {
 
 # What each checked include may reach: the including file's own folder alone when the file is there, or else every
 # root where it is, since the targets look through the roots in different orders.
+records=$(includes "$@")
 declare -A defined
 sources=() spelled=() candidates=() macros=()
 while IFS=$'\t' read -r file line kind name; do
     file=${file#./}
+    [[ $name ]] || continue
     [[ $kind == D ]] && defined[$name]=1
     [[ $kind != D ]] && { is_header "$file" || is_fenced "$file"; } || continue
     if [[ $kind == M ]]; then
@@ -124,7 +154,7 @@ while IFS=$'\t' read -r file line kind name; do
         [[ $kind == '<' ]] && spelled+=("<$name>") || spelled+=("\"$name\"")
         candidates+=("$path")
     done
-done < <(includes "$@")
+done <<<"$records"
 
 # A macro of the system's own headers names one of theirs; one of ours could name anything.
 for macro in ${macros[@]+"${macros[@]}"}; do
@@ -144,7 +174,10 @@ for i in "${!candidates[@]}"; do
     reached=$layer
     layer_of "${sources[i]}"
     own=$layer
-    if [[ ! $reached ]]; then
+    if ! is_header "$path"; then
+        echo "${sources[i]}: includes the source file $path, which the check does not follow: ${spelled[i]}" >&2
+        failed=1
+    elif [[ ! $reached ]]; then
         [[ $path == src/* || $path == tools/* ]] || continue
         echo "${sources[i]}: includes $path, which is in no layer: ${spelled[i]}" >&2
         failed=1

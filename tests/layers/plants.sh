@@ -29,6 +29,7 @@ expect passes src/ui/controls/Planted.h '#include "../../engine/Engine.h"'
 expect passes src/ui/controls/Planted.cpp '#include "../../hud/HUDController.h"'
 expect passes src/engine/Planted.h '#include "Engine.h"\n#include <vector>\n#include "render/NotThere.h"'
 expect passes tools/drive/Planted.h '#include "app/CommandLine.h"'
+expect passes src/ui/Planted.h '// #include "hud/HUDController.h"\n/*\n#include "hud/HUDController.h"\n*/'
 
 expect fails src/ui/Planted.h '#include "hud/HUDController.h"'
 expect fails src/ui/Planted.h '#include"hud/HUDController.h"'
@@ -44,6 +45,12 @@ expect fails src/ui/Planted.h '#include_next "hud/HUDController.h"'
 expect fails src/ui/Planted.h '#import "hud/HUDController.h"'
 expect fails src/ui/Planted.h '#include \\\n    "hud/HUDController.h"'
 expect fails src/ui/Planted.h '/* a note\n*/ #include "hud/HUDController.h"'
+expect fails src/ui/Planted.h '#/**/include "hud/HUDController.h"'
+expect fails src/ui/Planted.h 'const char* a = "/*", b = 1'"'"'000;\n#include "hud/HUDController.h"'
+expect fails src/ui/Planted.h 'const char* a = R"x(/*)x";\n#include "hud/HUDController.h"'
+expect fails src/ui/Planted.h '#include "./..//hud/./HUDController.h"'
+expect fails src/ui/Planted.h '#include "../hud/HUDController.cpp"'
+expect fails src/ui/Planted '#include "hud/HUDController.h"'
 expect fails src/ui/Planted.h '#define PLANTED "hud/HUDController.h"\n#include PLANTED'
 expect fails src/ui/Planted.hpp '#include "hud/HUDController.h"'
 expect fails src/ui/Planted.inl '#include "hud/HUDController.h"'
@@ -58,6 +65,12 @@ expect fails src/ui/Planted.h '#include "through/HUDController.h"'
 rm src/ui/through
 
 tools/layers.sh || { echo "tools/layers.sh refused the tree as it is" >&2; failed=1; }
+echo '#include "../../gameplay/map/ShopConfig.h"' >src/engine/base/Planted.cpp
+if tools/layers.sh src/engine 2>/dev/null; then
+    echo "tools/layers.sh let through a .cpp of the engine that includes the game, as the build runs it" >&2
+    failed=1
+fi
+rm src/engine/base/Planted.cpp
 mkdir src/planted
 if tools/layers.sh 2>/dev/null; then
     echo "tools/layers.sh let through a folder in no layer" >&2
