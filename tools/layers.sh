@@ -135,9 +135,17 @@ sources=() spelled=() candidates=() macros=()
 while IFS=$'\t' read -r file line kind name; do
     file=${file#./}
     [[ $name ]] || continue
-    [[ $kind == D ]] && defined[$name]=1
-    [[ $kind != D ]] && { is_header "$file" || is_fenced "$file"; } || continue
-    if [[ $kind == M ]]; then
+    if [[ $kind == D ]]; then
+        defined[$name]=1
+        continue
+    fi
+    is_header "$file" || is_fenced "$file" || continue
+    layer_of "$file"
+    if [[ ! $layer ]]; then
+        echo "$file: is in no layer of tools/layers.sh" >&2
+        failed=1
+        continue
+    elif [[ $kind == M ]]; then
         macros+=("$file:$line:$name")
         continue
     fi
@@ -164,7 +172,8 @@ for macro in ${macros[@]+"${macros[@]}"}; do
 done
 
 ((${#candidates[@]})) || exit "$failed"
-mapfile -t landed < <(realpath -e -- "${candidates[@]}")
+landed=$(realpath -e -- "${candidates[@]}")
+mapfile -t landed <<<"$landed"
 
 for i in "${!candidates[@]}"; do
     path=${landed[i]}

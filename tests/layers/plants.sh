@@ -51,6 +51,7 @@ expect fails src/ui/Planted.h 'const char* a = R"x(/*)x";\n#include "hud/HUDCont
 expect fails src/ui/Planted.h '#include "./..//hud/./HUDController.h"'
 expect fails src/ui/Planted.h '#include "../hud/HUDController.cpp"'
 expect fails src/ui/Planted '#include "hud/HUDController.h"'
+expect fails src/Planted.h '#include "engine/Engine.h"'
 expect fails src/ui/Planted.h '#define PLANTED "hud/HUDController.h"\n#include PLANTED'
 expect fails src/ui/Planted.hpp '#include "hud/HUDController.h"'
 expect fails src/ui/Planted.inl '#include "hud/HUDController.h"'
