@@ -31,7 +31,7 @@ function(tillwave_layer name)
         add_custom_command(OUTPUT ${view}.checked
             COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh ${LAYER_FOLDERS}
             COMMAND ${CMAKE_COMMAND} -E touch ${view}.checked
-            DEPENDS ${files} tools/layers.sh
+            DEPENDS ${files} ${PROJECT_SOURCE_DIR}/tools/layers.sh
             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
             COMMENT "Checking the includes of ${name}"
             VERBATIM)
