@@ -1,14 +1,16 @@
 # A layer is an object library, so that components which only templates name still register themselves.
 #
 #   FOLDERS  where its sources are; a main.cpp belongs to a program instead
-#   SEES     the folders of src/ it may include from; all of them when left out
+#   SEES     the folders of src/ it may include from, which are those below it in tools/layers.sh; all of them when
+#            left out. Such a layer builds only after tools/layers.sh has passed its files, since a "../" include
+#            would get past what it sees.
 #   LAYERS   the layers it stands on
 #   USES     the system libraries it needs
 function(tillwave_layer name)
     cmake_parse_arguments(LAYER "" "" "FOLDERS;SEES;LAYERS;USES" ${ARGN})
 
-    list(TRANSFORM LAYER_FOLDERS APPEND "/*.cpp")
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${LAYER_FOLDERS})
+    list(TRANSFORM LAYER_FOLDERS APPEND "/*.cpp" OUTPUT_VARIABLE patterns)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
 
     add_library(${name} OBJECT ${sources})
@@ -23,6 +25,18 @@ function(tillwave_layer name)
             file(CREATE_LINK "${PROJECT_SOURCE_DIR}/src/${folder}" "${view}/${folder}" SYMBOLIC)
         endforeach()
         target_include_directories(${name} PRIVATE ${view})
+
+        list(TRANSFORM LAYER_FOLDERS APPEND "/*" OUTPUT_VARIABLE patterns)
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
+        add_custom_command(OUTPUT ${view}.checked
+            COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh ${LAYER_FOLDERS}
+            COMMAND ${CMAKE_COMMAND} -E touch ${view}.checked
+            DEPENDS ${files} ${PROJECT_SOURCE_DIR}/tools/layers.sh
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            COMMENT "Checking the includes of ${name}"
+            VERBATIM)
+        add_custom_target(${name}_includes DEPENDS ${view}.checked)
+        add_dependencies(${name} ${name}_includes)
     else()
         target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     endif()
@@ -39,6 +53,47 @@ function(tillwave_program name main layer)
     add_executable(${name} ${main})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     tillwave_link(${name} ${layer})
+endfunction()
+
+# Fails when a target of the build looks for includes in a folder of the project that tools/layers.sh does not resolve
+# them through, or in a view other than the layers'.
+function(tillwave_check_include_folders)
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh --roots WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE roots OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH ${PROJECT_SOURCE_DIR} project)
+    file(REAL_PATH ${PROJECT_BINARY_DIR} built)
+    string(REPLACE "\n" ";" roots "${roots}")
+    list(TRANSFORM roots PREPEND "${project}/")
+
+    set(directories ${PROJECT_SOURCE_DIR})
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(below DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${below})
+        get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            set(folders "")
+            if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+                get_target_property(folders ${target} INCLUDE_DIRECTORIES)
+            endif()
+            get_target_property(interface ${target} INTERFACE_INCLUDE_DIRECTORIES)
+            foreach(folder IN LISTS folders interface)
+                if(NOT folder OR folder MATCHES "-NOTFOUND$")
+                    continue()
+                endif()
+                if(folder MATCHES "\\$<")
+                    message(FATAL_ERROR "${target} looks for includes in ${folder}, which tools/layers.sh cannot read")
+                endif()
+                file(REAL_PATH ${folder} folder BASE_DIRECTORY ${directory})
+                cmake_path(IS_PREFIX project ${folder} inside)
+                cmake_path(GET folder PARENT_PATH parent)
+                if(inside AND NOT folder IN_LIST roots AND NOT parent STREQUAL "${built}/views")
+                    message(FATAL_ERROR "${target} looks for includes in ${folder}, which tools/layers.sh does not know")
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
 endfunction()
 
 set(TILLWAVE_PRECOMPILED

@@ -201,12 +201,20 @@ TEST(Tutorial, AShopCompletedDuringAnAdvertIsAnnouncedBeforeThePlayerCanWalkOn)
 
 TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)
 {
-    SavedGame game({.Location = ShopCount(), .Prepare = [](Settings&) {
+    int climateSystems = 0;
+    SavedGame game({.Location = ShopCount(), .Prepare = [&](Settings&) {
                         BuyAll(ShopCount());
                         for (const auto& object : Game::User().Maps().GetById(ShopCount())->MapObjects())
                             if (Strings::Contains(object->Id(), "ClimateSystem"))
+                            {
                                 object->Data().LevelId = 0;
+                                ++climateSystems;
+                            }
                     }});
+    ASSERT_GT(climateSystems, 0)
+        << "shop " << ShopCount()
+        << ", the last, has no climate system to leave unbought: give it an entity ClimateSystem" << ShopCount()
+        << " and a Furniture/ClimateSystem in its scene";
     EXPECT_FALSE(OpenMap().UserMap().IsCompleted());
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE);
     EXPECT_TRUE(game->Shows("NewStoreWindow"));
