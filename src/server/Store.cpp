@@ -85,8 +85,8 @@ void PrepareFiles(const std::filesystem::path& file)
     for (const char* journal : {"-wal", "-shm", "-journal"})
     {
         const std::filesystem::path path = file.string() + journal;
-        const int descriptor = Files::Open(path, O_RDWR);
-        MakeOwnerOnly(descriptor >= 0 || errno != ELOOP ? descriptor : Files::Open(path, O_RDWR | O_CREAT, 0600));
+        const int descriptor = Files::Open(path, O_RDONLY);
+        MakeOwnerOnly(descriptor >= 0 || errno != ELOOP ? descriptor : Files::Open(path, O_RDONLY | O_CREAT, 0600));
     }
 }
 
