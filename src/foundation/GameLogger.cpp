@@ -70,7 +70,10 @@ std::string NewFileName()
 /// The oldest first.
 std::vector<std::filesystem::path> ListSavedLogs()
 {
-    std::filesystem::create_directories(LogsFolder());
+    std::error_code error;
+    Files::MakePrivateFolder(LogsFolder(), error);
+    if (error)
+        throw std::filesystem::filesystem_error("Cannot make the folder of the logs", LogsFolder(), error);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(LogsFolder()))
         if (entry.path().extension() == LOG_EXTENSION)
@@ -86,7 +89,7 @@ std::string ReportPart(const std::string& name, const std::string& text)
 
 std::string LoadLog(const std::filesystem::path& file)
 {
-    if (std::optional<std::string> text = Files::Read(file))
+    if (std::optional<std::string> text = Files::ReadKept(file))
         return std::move(*text);
     const std::string problem = file.string() + "\r\nThe file cannot be read.";
     Log::Error("[GameLogger] Error LoadLog" + problem);

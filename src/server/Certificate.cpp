@@ -1,5 +1,7 @@
 #include "server/Certificate.h"
 
+#include "engine/base/Files.h"
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tillwave::server
@@ -42,10 +45,19 @@ bool IsAddress(const std::string& host)
     return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
+/// Of a file of the server's own folder, none when it is missing or a link.
+Stream ReadKept(const std::filesystem::path& path, std::optional<std::string>& text)
+{
+    text = Files::ReadKept(path);
+    return Stream(text ? BIO_new_mem_buf(text->data(), static_cast<int>(text->size())) : nullptr);
+}
+
 bool IsUsable(const Certificate& certificate, const std::string& host)
 {
-    const Stream file(BIO_new_file(certificate.File.c_str(), "r"));
-    const Stream keyFile(BIO_new_file(certificate.KeyFile.c_str(), "r"));
+    std::optional<std::string> text;
+    std::optional<std::string> keyText;
+    const Stream file = ReadKept(certificate.File, text);
+    const Stream keyFile = ReadKept(certificate.KeyFile, keyText);
     if (!file || !keyFile)
         return false;
 
@@ -94,7 +106,7 @@ Document SelfSigned(EVP_PKEY& key, const std::string& host)
 Stream Create(const std::filesystem::path& file, mode_t mode)
 {
     std::filesystem::remove(file);
-    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int descriptor = Files::Open(file, O_WRONLY | O_CREAT | O_EXCL, mode);
     Require(descriptor >= 0, "write " + file.string());
     return Stream(BIO_new_fd(descriptor, BIO_CLOSE));
 }

@@ -1,10 +1,12 @@
 #include "server/Store.h"
 
 #include "engine/base/Encoding.h"
+#include "engine/base/Files.h"
 
 #include <fmt/core.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -64,19 +66,28 @@ std::string RandomKey()
     return SecureRandomHex(16);
 }
 
-/// SQLite makes a database as readable as the umask allows, and its journals as readable as the database, while they
-/// hold profiles, action logs and reports. One that cannot be made here is left to SQLite to report.
-void MakeOwnerOnly(const std::filesystem::path& file)
+void MakeOwnerOnly(int descriptor)
 {
-    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor >= 0)
     {
         fchmod(descriptor, 0600);
         close(descriptor);
     }
+}
+
+/// SQLite makes a database as readable as the umask allows, and its journals as readable as the database, while they
+/// hold profiles, action logs and reports. One that cannot be made here is left to SQLite to report. A link in the
+/// place of any of them gives way to a real file.
+void PrepareFiles(const std::filesystem::path& file)
+{
+    MakeOwnerOnly(Files::Open(file, O_RDWR | O_CREAT, 0600));
     // Those that a run which was killed left behind.
     for (const char* journal : {"-wal", "-shm", "-journal"})
-        chmod((file.string() + journal).c_str(), 0600);
+    {
+        const std::filesystem::path path = file.string() + journal;
+        const int descriptor = Files::Open(path, O_RDONLY);
+        MakeOwnerOnly(descriptor >= 0 || errno != ELOOP ? descriptor : Files::Open(path, O_RDONLY | O_CREAT, 0600));
+    }
 }
 
 [[noreturn]] void Fail(sqlite3* database)
@@ -88,9 +99,10 @@ void MakeOwnerOnly(const std::filesystem::path& file)
 
 Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_close)
 {
-    MakeOwnerOnly(file);
+    PrepareFiles(file);
     sqlite3* opened = nullptr;
-    const int result = sqlite3_open(file.c_str(), &opened);
+    const int result = sqlite3_open_v2(file.c_str(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     database.reset(opened);
     if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK ||
         sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)

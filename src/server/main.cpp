@@ -99,7 +99,9 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
         ReadListen(listen, options);
         options.Salt = SigningSalt();
-        options.DataFolder = std::filesystem::absolute(options.DataFolder);
+        // Named through a link perhaps, which is resolved here once: below it, none is followed.
+        std::filesystem::create_directories(std::filesystem::absolute(options.DataFolder));
+        options.DataFolder = std::filesystem::canonical(std::filesystem::absolute(options.DataFolder));
         Serve(options);
         return EXIT_SUCCESS;
     }

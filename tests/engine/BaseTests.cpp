@@ -3,9 +3,11 @@
 #include "engine/base/Files.h"
 #include "support/TestEngine.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace tillwave
 {
@@ -114,13 +116,91 @@ TEST(Files, AFailedReplacementLeavesTheOldFileAndPathsCannotLeaveTheirFolder)
     const TempFolder folder;
     const auto file = folder.Path() / "deep/save.json";
     Files::Replace(file, "old");
-    std::filesystem::create_symlink("/dev/full", file.string() + ".tmp");
+    std::filesystem::create_directories(file.string() + ".tmp/in the way");
     EXPECT_THROW(Files::Replace(file, "new"), std::system_error);
     EXPECT_EQ(Files::Read(file), "old");
 
     for (const char* path : {"", "/etc/passwd", "../a", "a/../../b"})
         EXPECT_FALSE(Files::StaysInside(path)) << path;
     EXPECT_TRUE(Files::StaysInside("a/b..c"));
+}
+
+/// A file outside the folder under test, whose text and mode must stay as they are whatever is done through a link.
+struct Outside
+{
+    std::filesystem::path File;
+
+    void ExpectUnchanged() const
+    {
+        EXPECT_EQ(Files::Read(File), "outside") << File;
+        EXPECT_EQ(std::filesystem::status(File).permissions(), std::filesystem::perms(0644)) << File;
+    }
+};
+
+TEST(Files, KeptFilesAndFoldersFollowNoLinkAndALinkInAFilesPlaceGivesWay)
+{
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    const fs::path away = folder.Path() / "away";
+    const fs::path kept = folder.Path() / "kept";
+    fs::create_directories(away / "folder");
+    fs::create_directories(kept);
+    const Outside outside{away / "file"};
+    const fs::path missing = away / "missing";
+    for (const fs::path& file : {outside.File, away / "folder/file"})
+    {
+        Files::Replace(file, "outside", Files::Access::Everyone);
+        fs::permissions(file, fs::perms(0644));
+    }
+
+    for (const fs::path& target : {outside.File, missing})
+    {
+        SCOPED_TRACE(target);
+        for (const char* name : {"save.json", "save.json.tmp"})
+            fs::create_symlink(target, kept / name);
+        EXPECT_EQ(Files::ReadKept(kept / "save.json"), std::nullopt);
+        Files::Replace(kept / "save.json", "new");
+        EXPECT_EQ(Files::Read(kept / "save.json"), "new");
+        EXPECT_FALSE(fs::is_symlink(kept / "save.json"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kept / "save.json.tmp")));
+
+        fs::create_symlink(target, kept / "lock");
+        const int lock = Files::Open(kept / "lock", O_RDONLY | O_CREAT, 0600);
+        EXPECT_GE(lock, 0);
+        close(lock);
+        EXPECT_FALSE(fs::is_symlink(kept / "lock"));
+        fs::create_symlink(target, kept / "journal");
+        EXPECT_EQ(Files::Open(kept / "journal", O_RDWR), -1);
+        EXPECT_EQ(errno, ELOOP);
+
+        fs::create_symlink(target, kept / "database");
+        EXPECT_EQ(Files::Open(kept / "database/file", O_RDWR | O_CREAT, 0600), -1);
+        for (const char* name : {"journal", "database", "save.json", "lock"})
+            fs::remove(kept / name);
+        outside.ExpectUnchanged();
+        EXPECT_FALSE(fs::exists(missing));
+    }
+
+    // A folder in the way, reached through a link, is neither written into nor changed.
+    fs::permissions(away / "folder", fs::perms(0755));
+    for (const fs::path& target : {away / "folder", missing})
+    {
+        SCOPED_TRACE(target);
+        fs::create_symlink(target, kept / "Logs");
+        EXPECT_THROW(Files::Replace(kept / "Logs/log", "new"), std::system_error);
+        EXPECT_EQ(Files::ReadKept(kept / "Logs/file"), std::nullopt);
+        EXPECT_EQ(Files::Read(kept / "Logs/file"), target == missing ? std::nullopt : std::optional("outside"));
+
+        std::error_code error;
+        Files::MakePrivateFolder(kept / "Logs", error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_EQ(fs::symlink_status(kept / "Logs").type(), fs::file_type::directory);
+        EXPECT_EQ(fs::status(kept / "Logs").permissions(), fs::perms::owner_all);
+        fs::remove_all(kept / "Logs");
+    }
+    EXPECT_EQ(fs::status(away / "folder").permissions(), fs::perms(0755));
+    EXPECT_EQ(Files::Read(away / "folder/file"), "outside");
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST(Encoding, GzipComesBackWholeOrNotAtAll)

@@ -374,6 +374,143 @@ TEST(ReadOnlyDisk, TheDriverPlaysWhatItHoldsAndChangesNothing)
     EXPECT_EQ(ProgressOnDisk(folder.Path()), saved);
 }
 
+/// Where a link in the data folder may lead: each name to a file or a folder of its own outside, or to nothing there.
+class Elsewhere
+{
+public:
+    /// Plants each name as a link to a file of its own, or to a folder with a file in it, or to a missing one.
+    void Plant(const fs::path& dataFolder, const std::vector<std::string>& names, fs::file_type kind)
+    {
+        for (const std::string& name : names)
+        {
+            const fs::path target = folder.Path() / std::to_string(targets.size());
+            const fs::path file = kind == fs::file_type::directory ? target / "file" : target;
+            if (kind != fs::file_type::not_found)
+            {
+                Files::Replace(file, "outside", Files::Access::Everyone);
+                fs::permissions(file, fs::perms(0644));
+                fs::permissions(target, kind == fs::file_type::directory ? fs::perms(0755) : fs::perms(0644));
+            }
+            fs::create_directories((dataFolder / name).parent_path());
+            fs::remove_all(dataFolder / name);
+            fs::create_symlink(target, dataFolder / name);
+            targets.push_back({name, target, kind});
+        }
+    }
+
+    /// What has changed outside: a file or folder that was written, made or changed in its mode.
+    std::vector<std::string> Changes() const
+    {
+        std::vector<std::string> changes;
+        for (const Target& each : targets)
+        {
+            std::vector<std::string> found;
+            const auto note = [&](const fs::path& path) {
+                const fs::file_status status = fs::symlink_status(path);
+                found.push_back(
+                    fmt::format("{} {:o} {}", fs::relative(path, each.Path.parent_path()).string(),
+                                static_cast<int>(status.permissions()),
+                                fs::is_regular_file(status) ? Files::Read(path).value_or("").substr(0, 16) : ""));
+            };
+            if (fs::exists(fs::symlink_status(each.Path)))
+                note(each.Path);
+            if (fs::is_directory(fs::symlink_status(each.Path)))
+                for (const fs::directory_entry& entry : fs::recursive_directory_iterator(each.Path))
+                    note(entry.path());
+
+            const std::string name = each.Path.filename();
+            std::vector<std::string> planted;
+            if (each.Kind == fs::file_type::regular)
+                planted = {name + " 644 outside"};
+            else if (each.Kind == fs::file_type::directory)
+                planted = {name + " 755 ", name + "/file 644 outside"};
+            std::ranges::sort(found);
+            if (found != planted)
+                changes.push_back(fmt::format("through {}: {}", each.Name, Strings::Join(found, ", ")));
+        }
+        return changes;
+    }
+
+private:
+    struct Target
+    {
+        std::string Name;
+        fs::path Path;
+        fs::file_type Kind;
+    };
+
+    TempFolder folder;
+    std::vector<Target> targets;
+};
+
+/// Every file, and every folder, that the game, the driver and the built-in server write in the data folder or change
+/// the mode of. A link in the place of any is damage: not followed, and the game plays on.
+TEST(Links, InTheDataFolderAreNeverFollowedAndTheGamePlaysOn)
+{
+    std::vector<std::string> files{"lock",
+                                   "server/server.db",
+                                   "server/server.db-wal",
+                                   "server/server.db-shm",
+                                   "server/server.db-journal",
+                                   "server/certificate.pem",
+                                   "server/key.pem"};
+    for (const char* name : {"user_data.json", "user_data_back.json", "user_data_last_session.json", "preferences.json",
+                             "seq.json", "logs.json", "credentials.json", "grp_1/files_crc.json",
+                             "grp_1/model_data.json", "phone/notifications.json", "phone/picture.png"})
+        for (const char* ending : {"", ".tmp"})
+            files.push_back(name + std::string(ending));
+    const std::vector<std::string> folders{"Logs", "phone", "grp_1"};
+    const std::vector<std::string> server{"server"};
+
+    // The data folder itself may be reached through a link that the user gives.
+    const TempFolder folder;
+    const fs::path data = folder.Path() / "data";
+    fs::create_directories(data);
+    fs::create_symlink(data, folder.Path() / "named");
+    const auto play = [&](bool loads) {
+        DriveProcess game(folder.Path() / "named", 1);
+        const Json started = game.Ask("wait 8");
+        EXPECT_TRUE(IsLoaded(started) || (!loads && started.is_object())) << started.dump();
+        const Json played = game.Ask("auto 60");
+        EXPECT_TRUE(IsLoaded(played) || (!loads && played.is_object())) << played.dump();
+        // A picture that the driver is asked to put into the data folder.
+        game.Ask("shot " + (data / "phone/picture.png").string());
+        EXPECT_EQ(game.Quit(), 0);
+    };
+    play(true);
+    for (const std::string& name : files)
+        if (!name.ends_with(".tmp") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+            !name.ends_with("-journal"))
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / name))) << name;
+
+    struct Planting
+    {
+        const std::vector<std::string>& Names;
+        fs::file_type Kind;
+        const char* To;
+        /// A server folder that gives way starts afresh, and turns down the account that the game holds, as a server
+        /// that lost its database would.
+        bool Loads = true;
+    };
+    for (const Planting& planting :
+         {Planting{files, fs::file_type::regular, "files"}, Planting{files, fs::file_type::not_found, "nothing"},
+          Planting{folders, fs::file_type::directory, "folders"},
+          Planting{folders, fs::file_type::not_found, "nothing"},
+          Planting{server, fs::file_type::directory, "a folder", false},
+          Planting{server, fs::file_type::not_found, "nothing", false}})
+    {
+        SCOPED_TRACE(fmt::format("{} as links to {}", Strings::Join(planting.Names, ", "), planting.To));
+        Elsewhere elsewhere;
+        elsewhere.Plant(data, planting.Names, planting.Kind);
+        play(planting.Loads);
+        EXPECT_THAT(elsewhere.Changes(), testing::IsEmpty());
+        // What the game writes at every save is a real file again, also where a link stood for its temporary file.
+        for (const char* name : {"user_data.json", "user_data_last_session.json", "seq.json", "logs.json"})
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / name))) << name;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(data))) << "the data folder itself";
+    }
+}
+
 /// Every file that the game keeps in its folder, apart from its logs and the built-in server's.
 std::vector<fs::path> StoredFiles(const fs::path& dataFolder)
 {

@@ -18,12 +18,14 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Sockets.h"
 #include "platform/page/PageStandIn.h"
+#include "platform/storage/DataFolder.h"
 #include "player/UserData.h"
 #include "player/UserItems.h"
 #include "player/UserSettings.h"
 #include "server/GameServer.h"
 #include "ui/windows/WindowsController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -45,6 +47,20 @@ constexpr float LONGEST_WALK_SECONDS = 60;
 Vec2 OnFloor(Vec3 point)
 {
     return {point.x, point.z};
+}
+
+/// Where a picture that the user names goes: through the links that they name, but none inside the data folder.
+std::filesystem::path PlaceOf(const std::filesystem::path& file)
+{
+    const std::filesystem::path& dataFolder = DataFolder::Get().Path();
+    const auto isInside = [&](const std::filesystem::path& path) {
+        return std::mismatch(dataFolder.begin(), dataFolder.end(), path.begin(), path.end()).first == dataFolder.end();
+    };
+    const std::filesystem::path whole = std::filesystem::absolute(file);
+    std::filesystem::path place = whole.root_path();
+    for (const std::filesystem::path& part : whole.relative_path().parent_path())
+        place = isInside(place) ? place / part : std::filesystem::weakly_canonical(place / part);
+    return place / whole.filename();
 }
 
 Ref<MapBase> OpenMap()
@@ -356,7 +372,7 @@ Renderer& Driver::Renderer()
 
 void Driver::Shot(const std::filesystem::path& file)
 {
-    Files::Replace(file, Renderer().Capture(Edges::Smooth).ToPng(), Files::Access::Everyone);
+    Files::Replace(PlaceOf(file), Renderer().Capture(Edges::Smooth).ToPng(), Files::Access::Everyone);
 }
 
 double Driver::Seconds() const

@@ -1,8 +1,11 @@
 #include "engine/base/Files.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +20,15 @@ class Descriptor
 {
 public:
     explicit Descriptor(int number) : number(number) {}
+    Descriptor(Descriptor&& other) noexcept : number(std::exchange(other.number, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(number, other.number);
+        return *this;
+    }
 
     ~Descriptor()
     {
@@ -32,28 +42,56 @@ private:
     int number;
 };
 
-bool WriteAll(const std::filesystem::path& path, std::string_view bytes, Access access)
+bool IsLink(int folder, const char* name)
 {
-    const bool isPrivate = access == Access::OwnerOnly;
-    const Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, isPrivate ? 0600 : 0666));
-    // A temporary file that a killed run left behind keeps its old mode unless told.
-    if (file.Number() < 0 || (isPrivate && ::fchmod(file.Number(), 0600) != 0))
-        return false;
-    while (!bytes.empty())
+    struct stat facts;
+    return ::fstatat(folder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(facts.st_mode);
+}
+
+/// Turns the failure of an open that met a link into ELOOP, and logs the link.
+void NoteLink(int folder, const std::filesystem::path& name, const std::filesystem::path& whole)
+{
+    const int failure = errno;
+    if (failure != ELOOP && (failure != ENOTDIR || !IsLink(folder, name.c_str())))
+        return;
+    Log::Warning("[Files] A link stands at " + whole.string() + " or on the way to it, and is not followed");
+    errno = ELOOP;
+}
+
+/// The folder that holds `path`, reached without following a link, and made on the way when asked; -1 and `errno` when
+/// it cannot be.
+Descriptor OpenParent(const std::filesystem::path& path, bool makes)
+{
+    const std::filesystem::path parent = path.parent_path();
+    Descriptor folder(::open(parent.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const std::filesystem::path& part : parent.relative_path())
     {
-        const ssize_t written = ::write(file.Number(), bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+        if (folder.Number() < 0)
+            break;
+        if (part.empty() || part == ".")
+            continue;
+        const auto open = [&] {
+            return ::openat(folder.Number(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        int next = open();
+        if (next < 0 && errno == ENOENT && makes &&
+            (::mkdirat(folder.Number(), part.c_str(), 0777) == 0 || errno == EEXIST))
+            next = open();
+        if (next < 0)
+            NoteLink(folder.Number(), part, path);
+        folder = Descriptor(next);
     }
-    return true;
+    return folder;
 }
 
-}
-
-std::optional<std::string> Read(const std::filesystem::path& path)
+/// The name that `path` ends in, as "a" for "a/" too.
+std::filesystem::path Trimmed(const std::filesystem::path& path)
 {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return path.has_filename() ? path : path.parent_path();
+}
+
+std::optional<std::string> ReadAll(const Descriptor& file)
+{
     struct stat facts;
     if (file.Number() < 0 || ::fstat(file.Number(), &facts) != 0)
         return std::nullopt;
@@ -71,28 +109,110 @@ std::optional<std::string> Read(const std::filesystem::path& path)
     return bytes;
 }
 
+/// Into a file of `folder` that is made here, so that nothing that stood in its place, a link say, is written through.
+bool WriteNew(int folder, const std::string& name, std::string_view bytes, Access access)
+{
+    const bool isPrivate = access == Access::OwnerOnly;
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+        return false;
+    const Descriptor file(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, isPrivate ? 0600 : 0666));
+    // Exactly the owner's, whatever the umask.
+    if (file.Number() < 0 || (isPrivate && ::fchmod(file.Number(), 0600) != 0))
+        return false;
+    while (!bytes.empty())
+    {
+        const ssize_t written = ::write(file.Number(), bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+    }
+    return true;
+}
+
+[[noreturn]] void FailToWrite(const std::filesystem::path& path)
+{
+    throw std::system_error(errno, std::generic_category(), "Cannot write " + path.string());
+}
+
+}
+
+std::optional<std::string> Read(const std::filesystem::path& path)
+{
+    return ReadAll(Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+}
+
+std::optional<std::string> ReadKept(const std::filesystem::path& path)
+{
+    return ReadAll(Descriptor(Open(path, O_RDONLY)));
+}
+
 void Replace(const std::filesystem::path& path, std::string_view bytes, Access access)
 {
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path());
+    const Descriptor folder = OpenParent(path, true);
+    if (folder.Number() < 0)
+        FailToWrite(path);
 
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    if (WriteAll(temporary, bytes, access) && ::rename(temporary.c_str(), path.c_str()) == 0)
+    const std::string name = path.filename();
+    const std::string temporary = name + ".tmp";
+    if (IsLink(folder.Number(), name.c_str()))
+        Log::Warning("[Files] " + path.string() + " is a link, which a real file replaces");
+    if (WriteNew(folder.Number(), temporary, bytes, access) &&
+        ::renameat(folder.Number(), temporary.c_str(), folder.Number(), name.c_str()) == 0)
         return;
     const int failure = errno;
-    ::unlink(temporary.c_str());
-    throw std::system_error(failure, std::generic_category(), "Cannot write " + path.string());
+    ::unlinkat(folder.Number(), temporary.c_str(), 0);
+    errno = failure;
+    FailToWrite(path);
+}
+
+int Open(const std::filesystem::path& path, int flags, unsigned mode)
+{
+    const std::filesystem::path name = Trimmed(path).filename();
+    const Descriptor folder = OpenParent(Trimmed(path), (flags & O_CREAT) != 0);
+    if (folder.Number() < 0)
+        return -1;
+    const auto open = [&] { return ::openat(folder.Number(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode); };
+    int file = open();
+    if (file < 0 && errno == ELOOP && (flags & O_CREAT) && IsLink(folder.Number(), name.c_str()))
+    {
+        Log::Warning("[Files] " + path.string() + " is a link, which a real file replaces");
+        if (::unlinkat(folder.Number(), name.c_str(), 0) == 0)
+            file = open();
+    }
+    if (file < 0)
+        NoteLink(folder.Number(), name, path);
+    return file;
 }
 
 void MakePrivateFolder(const std::filesystem::path& folder, std::error_code& error)
 {
-    std::filesystem::create_directories(folder, error);
-    if (error)
+    const std::filesystem::path path = Trimmed(folder);
+    const std::filesystem::path name = path.filename();
+    const Descriptor parent = OpenParent(path, true);
+    if (parent.Number() >= 0 && IsLink(parent.Number(), name.c_str()))
+    {
+        Log::Warning("[Files] " + path.string() + " is a link, which a real folder replaces");
+        ::unlinkat(parent.Number(), name.c_str(), 0);
+    }
+    struct stat facts;
+    if (parent.Number() < 0 || (::mkdirat(parent.Number(), name.c_str(), 0777) != 0 && errno != EEXIST) ||
+        ::fstatat(parent.Number(), name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+    {
+        error.assign(errno, std::generic_category());
         return;
-    std::error_code unchangeable;
-    // Only the others' bits go: the owner's, and any special bits that the user set, stay.
-    std::filesystem::permissions(folder, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
-                                 std::filesystem::perm_options::remove, unchangeable);
+    }
+    if (!S_ISDIR(facts.st_mode))
+    {
+        error = std::make_error_code(std::errc::not_a_directory);
+        return;
+    }
+    error.clear();
+    // Only the others' bits go: the owner's, and any special bits that the user set, stay. A folder that cannot be
+    // changed is left as it is.
+    const mode_t wanted = facts.st_mode & 07700;
+    if ((facts.st_mode & 07777) != wanted)
+        ::fchmodat(parent.Number(), name.c_str(), wanted, AT_SYMLINK_NOFOLLOW);
 }
 
 bool StaysInside(std::string_view relative)

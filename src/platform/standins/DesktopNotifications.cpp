@@ -39,7 +39,7 @@ DesktopNotifications::DesktopNotifications(const std::filesystem::path& folder) 
 {
     try
     {
-        for (const auto& stored : FromJsonText<std::vector<StoredNotification>>(Files::Read(file).value_or("[]")))
+        for (const auto& stored : FromJsonText<std::vector<StoredNotification>>(Files::ReadKept(file).value_or("[]")))
             if (!IsDue(stored))
                 scheduled.push_back(stored);
     }

@@ -36,7 +36,7 @@ DesktopStore::DesktopStore(const std::filesystem::path& folder)
 {
     try
     {
-        if (const std::optional<std::string> text = Files::Read(file))
+        if (const std::optional<std::string> text = Files::ReadKept(file))
             ledger = FromJsonText<Ledger>(*text);
     }
     catch (const JsonError& error)

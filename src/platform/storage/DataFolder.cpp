@@ -17,14 +17,20 @@
 namespace tillwave
 {
 
-DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesystem::absolute(folder))
+DataFolder::DataFolder(const std::filesystem::path& folder)
 {
     const auto unusable = [&](std::string_view reason) {
-        return std::runtime_error(fmt::format("cannot write to the data folder {}: {}", path.string(), reason));
+        return std::runtime_error(fmt::format("cannot write to the data folder {}: {}", folder.string(), reason));
     };
 
+    // The user may name the folder through a link, which is resolved here once: below it, none is followed.
+    const std::filesystem::path named = std::filesystem::absolute(folder);
     std::error_code error;
-    Files::MakePrivateFolder(path, error);
+    std::filesystem::create_directories(named, error);
+    if (!error)
+        path = std::filesystem::canonical(named, error);
+    if (!error)
+        Files::MakePrivateFolder(path, error);
     if (error)
         throw unusable(error.message());
 
@@ -36,7 +42,7 @@ DataFolder::DataFolder(const std::filesystem::path& folder) : path(std::filesyst
     // The kernel drops this lock however the process ends, so a killed game never leaves a stale one. Without one
     // there, a folder that nobody can write needs none.
     const std::filesystem::path lock = path / "lock";
-    lockFile = open(lock.c_str(), O_RDONLY | (isWritable ? O_CREAT : 0) | O_CLOEXEC, 0600);
+    lockFile = Files::Open(lock, O_RDONLY | (isWritable ? O_CREAT : 0), 0600);
     if (lockFile < 0 && (isWritable || errno != ENOENT))
         throw unusable(std::strerror(errno));
     if (lockFile >= 0 && flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)

@@ -51,7 +51,7 @@ Preferences& Preferences::Get()
 void Preferences::Load()
 {
     Background::WaitUntilIdle();
-    const std::optional<std::string> text = Files::Read(file);
+    const std::optional<std::string> text = Files::ReadKept(file);
     if (!text)
         return;
     try

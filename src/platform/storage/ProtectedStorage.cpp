@@ -18,7 +18,7 @@ class FileStorage : public ProtectedStorage
 public:
     explicit FileStorage(const std::filesystem::path& dataFolder) : file(dataFolder / "credentials.json")
     {
-        const std::optional<std::string> text = Files::Read(file);
+        const std::optional<std::string> text = Files::ReadKept(file);
         if (text && !Restore(*text))
             Log::Warning("[ProtectedStorage] The stored credentials are damaged");
     }
@@ -34,9 +34,9 @@ class KeyringStorage final : public FileStorage
 {
 public:
     explicit KeyringStorage(const std::filesystem::path& dataFolder)
-        : FileStorage(dataFolder), idFile(dataFolder / "keyring_id"), id(Files::Read(idFile).value_or(""))
+        : FileStorage(dataFolder), idFile(dataFolder / "keyring_id"), id(Files::ReadKept(idFile).value_or(""))
     {
-        if (id.empty() || std::filesystem::exists(file))
+        if (id.empty() || std::filesystem::exists(std::filesystem::symlink_status(file)))
             return;
         gchar* secret = secret_password_lookup_sync(&SCHEMA, nullptr, nullptr, "id", id.c_str(), nullptr);
         if (!secret || !Restore(secret))

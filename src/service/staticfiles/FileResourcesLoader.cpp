@@ -226,7 +226,7 @@ std::optional<std::string> FileVersionsByGroup::ReadResource(const std::string& 
 std::string FileVersionsByGroup::ReadFile(const std::string& name) const
 {
     Background::WaitUntilIdle();
-    std::optional<std::string> text = Files::Read(GetJsonPath(name));
+    std::optional<std::string> text = Files::ReadKept(GetJsonPath(name));
     if (!text)
         throw std::runtime_error("Cannot read " + GetJsonPath(name).string());
     if (text->ends_with('\n'))
