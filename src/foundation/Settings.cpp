@@ -15,9 +15,8 @@ namespace
 {
 
 using Table = std::vector<Settings::Entry>;
-using TablesByLocation = std::array<Table, 5>;
 
-std::span<const Settings::Entry> TableOf(const TablesByLocation& tables, int locationId)
+std::span<const Settings::Entry> TableOf(const Settings::BoostTables& tables, int locationId)
 {
     if (locationId < 1 || locationId > std::ssize(tables))
         return {};
@@ -30,9 +29,9 @@ Settings::Entry RowOf(std::span<const Settings::Entry> table, int index)
 }
 
 /// The first location's table has the plain key; the others add their number.
-void DescribeTables(Fields<Settings>& fields, const std::string& key, TablesByLocation Settings::*tables)
+void DescribeTables(Fields<Settings>& fields, const std::string& key, Settings::BoostTables Settings::*tables)
 {
-    for (std::size_t i = 0; i < std::tuple_size_v<TablesByLocation>; ++i)
+    for (std::size_t i = 0; i < std::tuple_size_v<Settings::BoostTables>; ++i)
         fields.Set<Table>(i == 0 ? key : key + "_" + std::to_string(i + 1),
                           [=](Settings& settings, Table table) { (settings.*tables)[i] = std::move(table); });
 }

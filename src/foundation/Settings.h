@@ -20,6 +20,9 @@ struct Settings
     /// A row of one of the tables below: whole numbers by name.
     using Entry = std::map<std::string, int>;
 
+    /// The boosts' offers come in a table for each of the first five shops, whatever the number of shops.
+    using BoostTables = std::array<std::vector<Entry>, 5>;
+
     static constexpr const char* NEW_YEAR_SKIN = "xmass";
 
     Settings();
@@ -32,7 +35,7 @@ struct Settings
     /// The word that a player types to delete the account: that language's, else the English one, else "OK".
     std::string GetDeleteConfirmStringForLang(const std::string& lang) const;
 
-    // The boosts' offers for locations 1 to 5: the shop items "m2" and "ad". A table or row that is not there is empty.
+    // The boosts' offers of a location: the shop items "m2" and "ad". A table or row that is not there is empty.
     int GetMoneyBoostShopItemsCount(int locationId) const;
     Entry GetMoneyBoostShopItems(int locationId, int index) const;
     int GetPremiumVisitorBoostShopItemsCount(int locationId) const;
@@ -115,8 +118,8 @@ struct Settings
     int ClimateSystemSpeedTime = 5;
 
     std::map<std::string, std::string> DeleteConfirmLangs;
-    std::array<std::vector<Entry>, 5> MoneyPocketList;
-    std::array<std::vector<Entry>, 5> PremiumVisitorList;
+    BoostTables MoneyPocketList;
+    BoostTables PremiumVisitorList;
     std::vector<Entry> MoneyFoyer;
     std::vector<Entry> LocationSettings;
 };

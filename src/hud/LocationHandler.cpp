@@ -120,7 +120,7 @@ void LocationHandler::EnterTransition(TransitionPoint& point)
     if (const UserMap* map = maps.GetById(point.TargetLevel()))
         foyer->DisplayLocationDetails(*map, Owner(point).Bind([&point] { point.Change(); }));
     else
-        foyer->DisplayComingSoon(maps.Data().MapIsCompleted(shops.MaxLocation() - 1));
+        foyer->DisplayComingSoon(maps.Data().MapIsCompleted(shops.LastShop()));
 }
 
 void LocationHandler::ExitTransition(TransitionPoint& point)

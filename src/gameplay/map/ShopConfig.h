@@ -33,8 +33,11 @@ public:
     /// Null for a location that is not listed.
     const ShopLocation* GetLocationDescription(int id) const;
 
-    /// The highest listed id but the foyer's.
+    /// The highest listed id but the foyer's: the shop that is announced as coming soon.
     int MaxLocation() const;
+
+    /// The last shop that can be played, the one before the shop announced.
+    int LastShop() const { return MaxLocation() - 1; }
 
     void InitProgressPanel(int id, LocationProgressPanel& panel) const;
 

@@ -309,7 +309,7 @@ void TutorController::CatchUp()
     if (Step() >= TUTOR_COMPLETE_SHOP && Step() < TUTOR_PROGRESS_SHOP && IsAnyShopInProgress())
         GoToStep(TUTOR_PROGRESS_SHOP);
     if (Step() == TUTOR_PROGRESS_SHOP && MapMayUnlocked())
-        CompleteShop(Game::ShopConfig().MaxLocation() == map.LocationId() + 1 ? TUTOR_COMPLETE : TUTOR_FOLLOW_NEW_SHOP);
+        CompleteShop(Game::ShopConfig().LastShop() == map.LocationId() ? TUTOR_COMPLETE : TUTOR_FOLLOW_NEW_SHOP);
 
     CheckTutor();
 }

@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/map/ShopConfig.h"
 #include "gameplay/map/UserProgress.h"
 #include "hud/INoAdsHolder.h"
 #include "player/UserData.h"
@@ -20,7 +21,7 @@ namespace tillwave
 
 int PackOffer::Level()
 {
-    constexpr int SHOPS = 5;
+    const int lastShop = Game::ShopConfig().LastShop();
     int built = 0;
     int highest = 0;
     for (const auto& [id, map] : Game::User().Maps().All())
@@ -30,7 +31,7 @@ int PackOffer::Level()
         ++built;
         highest = std::max(highest, id);
     }
-    return built == SHOPS ? SHOPS : highest + 1;
+    return built == lastShop ? lastShop : highest + 1;
 }
 
 bool PackOffer::IsOpen(Pack pack)

@@ -17,7 +17,8 @@ class UserBankItem;
 class PackOffer
 {
 public:
-    /// The size of the packs that suit the player: one more than the highest shop that is fully built.
+    /// The size of the packs that suit the player: one more than the highest shop that is fully built, and the last
+    /// shop's once every shop is.
     static int Level();
 
     /// The pack has been offered to the current player, who has not bought it.

@@ -34,14 +34,15 @@ namespace
 
 using Record = std::shared_ptr<MetaPayment>;
 
-constexpr int SHOPS = 5;
+/// The staff packs come in five sizes, whatever the number of shops.
+constexpr int PACK_SIZES = 5;
 
 struct Catalogue
 {
     std::vector<BankItem> Products;
 };
 
-/// A pack that comes in a size for each shop is sold at `Base` plus the shop's number, or else at `Fixed`.
+/// A pack that comes in sizes is sold at `Base` plus the size, or else at `Fixed`.
 struct PackPositions
 {
     int Base = 0;
@@ -69,7 +70,7 @@ std::optional<Pack> PackAt(int positionId)
     for (const Pack pack : ALL_PACKS)
     {
         const auto [base, fixed] = PositionsOf(pack);
-        if ((fixed != 0 && positionId == fixed) || (base != 0 && positionId > base && positionId <= base + SHOPS))
+        if ((fixed != 0 && positionId == fixed) || (base != 0 && positionId > base && positionId <= base + PACK_SIZES))
             return pack;
     }
     return std::nullopt;
@@ -157,7 +158,7 @@ std::vector<UserBank::Position> UserBank::GetAllByItemId(int itemId) const
 UserBank::Position UserBank::GetPack(Pack pack, int locationId) const
 {
     const auto [base, fixed] = PositionsOf(pack);
-    const int wanted = base != 0 ? base + std::clamp(locationId, 1, SHOPS) : fixed;
+    const int wanted = base != 0 ? base + std::clamp(locationId, 1, PACK_SIZES) : fixed;
     for (const int id : {wanted, fixed})
         if (const Position position = GetById(id))
             return position;

@@ -55,7 +55,8 @@ public:
     /// The ordinary positions that chiefly give this item, cheapest first.
     std::vector<Position> GetAllByItemId(int itemId) const;
 
-    /// The staff packs come in one size for each shop. A pack that the table lacks is logged.
+    /// The staff packs come in one size for each of the first five shops, and a later shop is sold the fifth's. A pack
+    /// that the table lacks is logged.
     Position GetPack(Pack pack, int locationId = 1) const;
     Position NoAdsBankItem() const { return GetPack(Pack::NoAds); }
     Position VipPackBankItem() const { return GetPack(Pack::Vip); }

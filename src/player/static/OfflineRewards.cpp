@@ -15,7 +15,7 @@ void OfflineReward::Describe(Fields<OfflineReward>& fields)
 
 int OfflineRewards::GetIncome(int location, int level) const
 {
-    const int shop = std::clamp(location, 1, LOCATIONS);
+    const int shop = std::clamp(location, 1, ROWS);
     if (level >= 0 && level < Count(shop))
         return Rewards[shop - 1].PerMinute[level];
     missingLevels.Report(fmt::format("{}/{}", shop, level), typeid(OfflineRewards));
@@ -24,12 +24,12 @@ int OfflineRewards::GetIncome(int location, int level) const
 
 int OfflineRewards::Count(int location) const
 {
-    return location >= 1 && location <= LOCATIONS ? static_cast<int>(Rewards[location - 1].PerMinute.size()) : 0;
+    return location >= 1 && location <= ROWS ? static_cast<int>(Rewards[location - 1].PerMinute.size()) : 0;
 }
 
 void OfflineRewards::Describe(Fields<OfflineRewards>& fields)
 {
-    for (int shop = 1; shop <= LOCATIONS; ++shop)
+    for (int shop = 1; shop <= ROWS; ++shop)
     {
         fields.Set<OfflineReward>(std::to_string(shop), [shop](OfflineRewards& table, OfflineReward row) {
             table.Rewards[shop - 1] = std::move(row);
