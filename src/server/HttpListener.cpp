@@ -16,9 +16,16 @@
 #include <cstdio>
 #include <deque>
 #include <future>
+#include <limits>
+#include <map>
+#include <ranges>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <type_traits>
+#include <unordered_map>
+
+#include <sys/resource.h>
 
 namespace tillwave::server
 {
@@ -42,6 +49,8 @@ constexpr std::size_t MAX_SUBSCRIBER_MESSAGE_BYTES = 4096;
 constexpr std::size_t MAX_UNSENT_PUSHES = 256;
 /// The threads that answer requests, so that one request that takes long holds up no other.
 constexpr std::size_t ANSWERING_THREADS = 4;
+/// Descriptors left to the rest of the process: the database, the files read for answers, the log.
+constexpr rlim_t RESERVED_FILES = 128;
 
 std::string Unescape(std::string_view text)
 {
@@ -76,18 +85,241 @@ HttpRequest ToRequest(Message& message, bool isSecure, std::string peer)
             .Peer = std::move(peer)};
 }
 
-class Subscriber : public std::enable_shared_from_this<Subscriber>
+/// How many connections the limit of open files leaves room for.
+std::size_t RoomForConnections()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::size_t>::max();
+    return files.rlim_cur - std::min(files.rlim_cur / 2, RESERVED_FILES);
+}
+
+/// Who holds a connection as far as its bounds go: an address, or of IPv6 its /64.
+std::string NetworkOf(const asio::ip::address& address)
+{
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return NetworkOf(asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()));
+    if (address.is_v4())
+    {
+        const auto bytes = address.to_v4().to_bytes();
+        return {bytes.begin(), bytes.end()};
+    }
+    const auto bytes = address.to_v6().to_bytes();
+    return {bytes.begin(), bytes.begin() + 8};
+}
+
+class Subscriber;
+
+/// Every connection of one listener from its acceptance to its end, and what it is doing, so that none of its bounds
+/// is passed. Touched on the listener's thread only.
+class Connections
 {
 public:
-    Subscriber(TlsStream secured, std::vector<std::string> channels)
-        : stream(std::move(secured)), channels(std::move(channels))
+    using Id = std::uint64_t;
+
+    enum class Use
+    {
+        /// Being made, between requests, or waiting for the rest of one.
+        Idle,
+        Busy,
+        Subscribed
+    };
+
+    Connections(const ConnectionLimits& limits, std::size_t room)
+        : limits(limits), capacity(std::min(limits.Total, room))
     {
     }
 
-    void Accept(const Message& upgrade)
+    /// Makes room for a connection from the address by closing another where a bound is reached; none when nothing
+    /// can give way.
+    std::optional<Id> Admit(const asio::ip::address& peer)
     {
+        std::string network = NetworkOf(peer);
+        const auto held = counts.find(network);
+        const bool isRoomy = held != counts.end() && held->second >= limits.PerAddress
+                                 ? Evict([&](const Held& other) { return other.Network == network; }, false)
+                                 : connections.size() < capacity || Evict([](const Held&) { return true; }, true);
+        if (!isRoomy)
+            return std::nullopt;
+        ++counts[network];
+        connections.emplace(++last, Held{.Network = std::move(network), .Since = ++clock});
+        return last;
+    }
+
+    /// How the connection is closed when it has to give way.
+    void Hold(Id id, std::function<void()> close)
+    {
+        if (const auto found = connections.find(id); found != connections.end())
+            found->second.Close = std::move(close);
+    }
+
+    void Mark(Id id, Use use)
+    {
+        const auto found = connections.find(id);
+        if (found == connections.end() || found->second.State == use)
+            return;
+        found->second.State = use;
+        found->second.Since = ++clock;
+    }
+
+    /// Closes the oldest subscriptions of its channels and of its address beyond their bounds.
+    void Subscribe(Id id, std::weak_ptr<Subscriber> subscriber, std::vector<std::string> channels)
+    {
+        const auto found = connections.find(id);
+        if (found == connections.end())
+            return;
+        Mark(id, Use::Subscribed);
+        Held& held = found->second;
+        std::ranges::sort(channels);
+        channels.erase(std::ranges::unique(channels).begin(), channels.end());
+        held.Subscription = std::move(subscriber);
+        held.Channels = std::move(channels);
+
+        // Those that share a channel or the address with it, besides itself, give way until it is within the bound.
+        const auto trim = [&](std::size_t bound, const auto& shares) {
+            const auto isOther = [&](const Held& other) {
+                return &other != &held && other.State == Use::Subscribed && shares(other);
+            };
+            const auto others = [&] {
+                return static_cast<std::size_t>(std::ranges::count_if(connections | std::views::values, isOther));
+            };
+            while (others() >= bound && Evict(isOther, false))
+            {
+            }
+        };
+        for (const std::string& channel : held.Channels)
+            trim(limits.SubscriptionsPerChannel,
+                 [&](const Held& other) { return std::ranges::binary_search(other.Channels, channel); });
+        trim(limits.SubscriptionsPerAddress, [&](const Held& other) { return other.Network == held.Network; });
+    }
+
+    void Leave(Id id)
+    {
+        if (const auto found = connections.find(id); found != connections.end())
+            Forget(found);
+    }
+
+    /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
+    bool Free()
+    {
+        return Evict([](const Held&) { return true; }, true);
+    }
+
+    std::vector<std::shared_ptr<Subscriber>> Subscribers() const
+    {
+        std::vector<std::shared_ptr<Subscriber>> subscribers;
+        for (const auto& [id, held] : connections)
+            if (std::shared_ptr<Subscriber> subscriber = held.Subscription.lock())
+                subscribers.push_back(std::move(subscriber));
+        return subscribers;
+    }
+
+private:
+    struct Held
+    {
+        std::string Network;
+        Use State = Use::Idle;
+        /// When it began to be used as it is now, on a clock of the listener's own.
+        std::uint64_t Since = 0;
+        std::function<void()> Close;
+        std::weak_ptr<Subscriber> Subscription;
+        /// Sorted.
+        std::vector<std::string> Channels;
+    };
+
+    /// Closes the first to give way of the connections that pass the filter: (when by network) one of the network that
+    /// holds the most, idle rather than a subscription, and the oldest.
+    bool Evict(const std::function<bool(const Held&)>& among, bool byNetwork)
+    {
+        const auto rank = [&](const Held& held) {
+            return std::tuple(byNetwork ? ~counts.at(held.Network) : 0, held.State != Use::Idle, held.Since);
+        };
+        auto chosen = connections.end();
+        for (auto entry = connections.begin(); entry != connections.end(); ++entry)
+            if (entry->second.State != Use::Busy && among(entry->second) &&
+                (chosen == connections.end() || rank(entry->second) < rank(chosen->second)))
+                chosen = entry;
+        if (chosen == connections.end())
+            return false;
+        const std::function<void()> close = std::move(chosen->second.Close);
+        Forget(chosen);
+        if (close)
+            close();
+        return true;
+    }
+
+    void Forget(std::map<Id, Held>::iterator held)
+    {
+        const auto count = counts.find(held->second.Network);
+        if (--count->second == 0)
+            counts.erase(count);
+        connections.erase(held);
+    }
+
+    const ConnectionLimits limits;
+    const std::size_t capacity;
+    std::map<Id, Held> connections;
+    /// Of each network.
+    std::unordered_map<std::string, std::size_t> counts;
+    Id last = 0;
+    std::uint64_t clock = 0;
+};
+
+/// A connection's place among the listener's, which it gives up when it ends, wherever its stream goes meanwhile.
+class Ticket
+{
+public:
+    Ticket(Connections& connections, Connections::Id id) : connections(&connections), id(id) {}
+    Ticket(Ticket&& other) noexcept : connections(std::exchange(other.connections, nullptr)), id(other.id) {}
+    Ticket& operator=(Ticket&&) = delete;
+
+    ~Ticket()
+    {
+        if (connections)
+            connections->Leave(id);
+    }
+
+    Connections& Of() const { return *connections; }
+    Connections::Id Id() const { return id; }
+    void Hold(std::function<void()> close) const
+    {
+        if (connections)
+            connections->Hold(id, std::move(close));
+    }
+
+    void Mark(Connections::Use use) const
+    {
+        if (connections)
+            connections->Mark(id, use);
+    }
+
+private:
+    Connections* connections;
+    Connections::Id id;
+};
+
+class Subscriber : public std::enable_shared_from_this<Subscriber>
+{
+public:
+    Subscriber(TlsStream secured, std::vector<std::string> channels, Ticket ticket)
+        : stream(std::move(secured)), channels(std::move(channels)), ticket(std::move(ticket))
+    {
+    }
+
+    void Accept(const Message& upgrade, std::chrono::seconds pingAfter)
+    {
+        ticket.Of().Subscribe(ticket.Id(), weak_from_this(), channels);
+        ticket.Hold([weak = weak_from_this()] {
+            if (const std::shared_ptr<Subscriber> self = weak.lock())
+                self->Close({});
+        });
+
         beast::get_lowest_layer(stream).expires_never();
-        stream.set_option(beast::websocket::stream_base::timeout::suggested(beast::role_type::server));
+        auto timeout = beast::websocket::stream_base::timeout::suggested(beast::role_type::server);
+        // Beast pings after half of this, and closes when nothing came in the other half either.
+        timeout.idle_timeout = 2 * pingAfter;
+        timeout.keep_alive_pings = true;
+        stream.set_option(timeout);
         stream.read_message_max(MAX_SUBSCRIBER_MESSAGE_BYTES);
         stream.async_accept(upgrade, [self = shared_from_this()](error_code error) {
             if (error)
@@ -143,27 +375,31 @@ private:
     beast::flat_buffer buffer;
     std::deque<std::string> unsent;
     bool open = false;
+    const Ticket ticket;
 };
 
 /// What every connection of one listener shares.
 struct Site
 {
     HttpListener::Options Options;
-    /// Touched on the listener's thread only.
-    std::vector<std::weak_ptr<Subscriber>> Subscribers;
+    Connections Held{Options.Limits, RoomForConnections()};
 };
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
 {
 public:
-    Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer)
-        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer))
+    Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer, Ticket ticket)
+        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer)), ticket(std::move(ticket))
     {
     }
 
     void Start()
     {
+        ticket.Hold([weak = this->weak_from_this()] {
+            if (const auto self = weak.lock())
+                beast::get_lowest_layer(self->stream).close();
+        });
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
             stream.async_handshake(asio::ssl::stream_base::server, buffer.data(),
@@ -181,6 +417,7 @@ private:
 
     void Read()
     {
+        ticket.Mark(Connections::Use::Idle);
         parser.emplace();
         parser->body_limit(site.Options.MaxBodyBytes);
         beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
@@ -195,25 +432,30 @@ private:
         if (error)
             return;
 
+        ticket.Mark(Connections::Use::Busy);
         Message message = parser->release();
         error_code unknown;
         const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
         HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
         asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
-                             request = std::move(request)]() mutable { self->Answer(std::move(message), request); });
+                             request = std::move(request)]() mutable {
+            Session& session = *self;
+            session.Answer(std::move(self), std::move(message), request);
+        });
     }
 
-    /// On a worker; what the connection does next goes back to the listener's thread.
-    void Answer(Message message, const HttpRequest& request)
+    /// On a worker; what the connection does next goes back to the listener's thread, and so does the session, so that
+    /// it ends there.
+    void Answer(std::shared_ptr<Session> self, Message message, const HttpRequest& request)
     {
         const auto next = [this](auto step) { asio::post(stream.get_executor(), std::move(step)); };
         if (beast::websocket::is_upgrade(message))
         {
             std::vector<std::string> channels = Channels(request);
-            return next([self = this->shared_from_this(), message = std::move(message),
+            return next([self = std::move(self), message = std::move(message),
                          channels = std::move(channels)]() mutable { self->Upgrade(message, std::move(channels)); });
         }
-        next([self = this->shared_from_this(), reply = Reply(request), keepAlive = message.keep_alive()]() mutable {
+        next([self = std::move(self), reply = Reply(request), keepAlive = message.keep_alive()]() mutable {
             self->Write(std::move(reply), keepAlive);
         });
     }
@@ -253,10 +495,8 @@ private:
         {
             if (!channels.empty())
             {
-                const auto subscriber = std::make_shared<Subscriber>(std::move(stream), std::move(channels));
-                std::erase_if(site.Subscribers, [](const auto& known) { return known.expired(); });
-                site.Subscribers.push_back(subscriber);
-                return subscriber->Accept(message);
+                return std::make_shared<Subscriber>(std::move(stream), std::move(channels), std::move(ticket))
+                    ->Accept(message, site.Options.Limits.PingAfter);
             }
         }
         Write({.Status = 403, .Body = R"({"error":"No such channel"})"}, false);
@@ -266,6 +506,7 @@ private:
     {
         if (reply.How == HttpReply::Delivery::Never)
             return Drain();
+        ticket.Mark(Connections::Use::Busy);
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -290,6 +531,7 @@ private:
     /// Discards what the client still sends until it hangs up: closing on unread bytes would lose our answer.
     void Drain()
     {
+        ticket.Mark(Connections::Use::Idle);
         buffer.clear();
         beast::get_lowest_layer(stream).async_read_some(
             buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t) {
@@ -304,6 +546,7 @@ private:
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
+    Ticket ticket;
 };
 
 }
@@ -318,6 +561,18 @@ std::map<std::string, std::string> ParseQuery(std::string_view query)
         values.emplace(Unescape(name), Unescape(pair));
     }
     return values;
+}
+
+std::string RaiseOpenFilesLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return "Cannot read the limit of open files";
+    const rlim_t before = files.rlim_cur;
+    files.rlim_cur = files.rlim_max;
+    if (before == files.rlim_max || setrlimit(RLIMIT_NOFILE, &files) != 0)
+        return fmt::format("The limit of open files stays at {}", before);
+    return fmt::format("Raised the limit of open files from {} to {}", before, files.rlim_max);
 }
 
 class HttpListener::Loop
@@ -341,12 +596,12 @@ public:
 
     ~Loop()
     {
-        // The workers first: what they finish goes to the listener's thread, and what they leave undone holds
-        // connections that must go before the thread's context.
-        workers.stop();
-        workers.join();
+        // The thread first, so that a connection that a worker leaves undone ends on this one alone; the workers
+        // before the thread's context, which their connections need.
         io.stop();
         thread.join();
+        workers.stop();
+        workers.join();
     }
 
     int Port() const { return endpoint.port(); }
@@ -362,10 +617,10 @@ public:
     int Visit(const std::function<bool(Subscriber&)>& visitor)
     {
         std::packaged_task<int()> task([&] {
-            return static_cast<int>(std::ranges::count_if(site.Subscribers, [&](const auto& known) {
-                const std::shared_ptr<Subscriber> subscriber = known.lock();
-                return subscriber && visitor(*subscriber);
-            }));
+            return static_cast<int>(
+                std::ranges::count_if(site.Held.Subscribers(), [&](const std::shared_ptr<Subscriber>& subscriber) {
+                    return visitor(*subscriber);
+                }));
         });
         std::future<int> count = task.get_future();
         asio::post(io, std::move(task));
@@ -376,6 +631,7 @@ private:
     struct Newcomer
     {
         beast::tcp_stream Stream;
+        Ticket Place;
         beast::flat_buffer Buffer;
     };
 
@@ -387,7 +643,11 @@ private:
                 Greet(std::move(socket));
                 return Accept();
             }
-            // Out of descriptors, most likely: trying again at once would only spin.
+            // Out of descriptors, most likely. Unless a connection can give way, trying again at once would only spin.
+            const bool isOut =
+                error == asio::error::no_descriptors || error == boost::system::errc::too_many_files_open_in_system;
+            if (isOut && site.Held.Free())
+                return Accept();
             pause.expires_after(ACCEPT_PAUSE);
             pause.async_wait([this](error_code) { Accept(); });
         });
@@ -396,25 +656,36 @@ private:
     void Greet(tcp::socket socket)
     {
         error_code error;
+        const asio::ip::address address = socket.remote_endpoint(error).address();
+        const std::optional<Connections::Id> id = site.Held.Admit(address);
+        if (error || !id)
+            return;
         socket.set_option(tcp::no_delay(true), error);
-        const bool mayBePlain = !tls || socket.remote_endpoint(error).address().is_loopback();
+        const bool mayBePlain = !tls || address.is_loopback();
 
-        const auto peer = std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket))});
+        const auto peer =
+            std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket)), Ticket(site.Held, *id)});
+        peer->Place.Hold([weak = std::weak_ptr(peer)] {
+            if (const auto newcomer = weak.lock())
+                newcomer->Stream.close();
+        });
         peer->Stream.expires_after(TRANSFER_TIMEOUT);
         beast::async_detect_ssl(peer->Stream, peer->Buffer, [this, peer, mayBePlain](error_code error, bool isSecure) {
             if (error)
                 return;
             if (isSecure && tls)
-                Serve(TlsStream(std::move(peer->Stream), *tls), std::move(peer->Buffer));
+                Serve(TlsStream(std::move(peer->Stream), *tls), std::move(*peer));
             else if (!isSecure && mayBePlain)
-                Serve(std::move(peer->Stream), std::move(peer->Buffer));
+                Serve(std::move(peer->Stream), std::move(*peer));
         });
     }
 
     template <class Stream>
-    void Serve(Stream stream, beast::flat_buffer buffer)
+    void Serve(Stream stream, Newcomer peer)
     {
-        std::make_shared<Session<Stream>>(site, workers, std::move(stream), std::move(buffer))->Start();
+        std::make_shared<Session<Stream>>(site, workers, std::move(stream), std::move(peer.Buffer),
+                                          std::move(peer.Place))
+            ->Start();
     }
 
     Site site;
