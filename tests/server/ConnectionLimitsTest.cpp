@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -143,11 +144,12 @@ TEST(ConnectionLimits, IdleConnectionsGiveWayOnTheAddressThatHoldsTheMostAndNeve
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of
-/// the test's own end count against nothing of the listener's.
+/// the test's own end count against nothing of the listener's. With `filesLeft`, the child then opens files until only
+/// that many descriptors are left.
 class Child
 {
 public:
-    Child(rlim_t softLimit, ConnectionLimits limits)
+    Child(rlim_t softLimit, ConnectionLimits limits, std::optional<int> filesLeft = {})
     {
         int ports[2];
         int stops[2];
@@ -163,6 +165,14 @@ public:
             files.rlim_cur = softLimit;
             setrlimit(RLIMIT_NOFILE, &files);
             const HttpListener listener({.Limits = limits, .Answer = Answered});
+            if (filesLeft)
+            {
+                std::vector<int> files;
+                for (int file = 0; (file = open("/dev/null", O_RDONLY)) >= 0;)
+                    files.push_back(file);
+                for (int left = 0; left < *filesLeft && !files.empty(); ++left, files.pop_back())
+                    close(files.back());
+            }
             const int port = listener.Port();
             write(ports[1], &port, sizeof port);
             char stop = 0;
@@ -196,6 +206,19 @@ TEST(ConnectionLimits, HoldsNoMoreConnectionsThanItsOpenFilesLeaveRoomFor)
     const Child server(256, {});
     std::vector<Peer> idle;
     for (int opened = 0; opened < 400; ++opened)
+    {
+        idle.emplace_back(server.Port(), fmt::format("127.0.1.{}", 1 + opened % 20));
+        idle.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
+    }
+    Peer player(server.Port(), "127.0.0.1");
+    EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST(ConnectionLimits, AnIdleConnectionGivesWayWhenTheProcessRunsOutOfDescriptors)
+{
+    const Child server(256, {}, 8);
+    std::vector<Peer> idle;
+    for (int opened = 0; opened < 40; ++opened)
     {
         idle.emplace_back(server.Port(), fmt::format("127.0.1.{}", 1 + opened % 20));
         idle.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
