@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace tillwave::server
@@ -141,6 +142,33 @@ TEST(ConnectionLimits, IdleConnectionsGiveWayOnTheAddressThatHoldsTheMostAndNeve
     EXPECT_THAT(newcomer.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
     EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
     EXPECT_TRUE(Eventually([&] { return open(one) + open(many) == 10; })) << open(one) << " " << open(many);
+}
+
+TEST(ConnectionLimits, ABusyConnectionIsNeverCut)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const HttpListener listener({.Limits = {.Total = 3, .PerAddress = 2}, .Answer = [released](const HttpRequest&) {
+                                     released.wait();
+                                     return HttpReply{.Body = "ok"};
+                                 }});
+    std::vector<Peer> busy;
+    for (int opened = 0; opened < 2; ++opened)
+    {
+        busy.emplace_back(listener.Port(), "127.0.0.2");
+        busy.back().Send(REQUEST);
+    }
+    std::this_thread::sleep_for(200ms);
+    Peer refused(listener.Port(), "127.0.0.2");
+    EXPECT_TRUE(Eventually([&] { return refused.IsClosed(); }));
+    Peer other(listener.Port(), "127.0.0.3");
+    Peer last(listener.Port(), "127.0.0.4");
+    EXPECT_TRUE(Eventually([&] { return other.IsClosed(); }));
+
+    release.set_value();
+    for (Peer& peer : busy)
+        EXPECT_THAT(peer.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(last.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of
