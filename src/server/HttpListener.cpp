@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <ranges>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -111,7 +112,7 @@ std::string NetworkOf(const asio::ip::address& address)
 class Subscriber;
 
 /// Every connection of one listener from its acceptance to its end, and what it is doing, so that none of its bounds
-/// is passed. Touched on the listener's thread only.
+/// is passed. Whichever gives way is found without looking at the others. Touched on the listener's thread only.
 class Connections
 {
 public:
@@ -125,142 +126,208 @@ public:
         Subscribed
     };
 
-    Connections(const ConnectionLimits& limits, std::size_t room)
-        : limits(limits), capacity(std::min(limits.Total, room))
+    Connections(const ConnectionLimits& given, std::size_t room) : limits(given), capacity(std::min(limits.Total, room))
     {
+        // A subscription that is just made never gives way to the bound that it passes.
+        limits.SubscriptionsPerAddress = std::max<std::size_t>(limits.SubscriptionsPerAddress, 1);
+        limits.SubscriptionsPerChannel = std::max<std::size_t>(limits.SubscriptionsPerChannel, 1);
     }
 
     /// Makes room for a connection from the address by closing another where a bound is reached; none when nothing
     /// can give way.
     std::optional<Id> Admit(const asio::ip::address& peer)
     {
-        std::string network = NetworkOf(peer);
-        const auto held = counts.find(network);
-        const bool isRoomy = held != counts.end() && held->second >= limits.PerAddress
-                                 ? Evict([&](const Held& other) { return other.Network == network; }, false)
-                                 : connections.size() < capacity || Evict([](const Held&) { return true; }, true);
+        std::string address = NetworkOf(peer);
+        const auto known = networks.find(address);
+        const bool isRoomy = known != networks.end() && known->second.Count >= limits.PerAddress
+                                 ? EvictFrom(known->second)
+                                 : held.size() < capacity || EvictAny();
         if (!isRoomy)
             return std::nullopt;
-        ++counts[network];
-        connections.emplace(++last, Held{.Network = std::move(network), .Since = ++clock});
+
+        const auto [entry, isNew] = networks.try_emplace(address);
+        if (isNew)
+            entry->second.Name = std::move(address);
+        ++entry->second.Count;
+        Held& connection = held.emplace(++last, Held{.From = &entry->second}).first->second;
+        Index(last, connection);
         return last;
     }
 
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close)
     {
-        if (const auto found = connections.find(id); found != connections.end())
+        if (const auto found = held.find(id); found != held.end())
             found->second.Close = std::move(close);
     }
 
     void Mark(Id id, Use use)
     {
-        const auto found = connections.find(id);
-        if (found == connections.end() || found->second.State == use)
+        const auto found = held.find(id);
+        if (found == held.end() || found->second.State == use)
             return;
+        Unindex(id, found->second);
         found->second.State = use;
-        found->second.Since = ++clock;
+        Index(id, found->second);
     }
 
     /// Closes the oldest subscriptions of its channels and of its address beyond their bounds.
     void Subscribe(Id id, std::weak_ptr<Subscriber> subscriber, std::vector<std::string> channels)
     {
-        const auto found = connections.find(id);
-        if (found == connections.end())
+        const auto found = held.find(id);
+        if (found == held.end())
             return;
-        Mark(id, Use::Subscribed);
-        Held& held = found->second;
+        Held& connection = found->second;
+        Unindex(id, connection);
         std::ranges::sort(channels);
         channels.erase(std::ranges::unique(channels).begin(), channels.end());
-        held.Subscription = std::move(subscriber);
-        held.Channels = std::move(channels);
+        connection.State = Use::Subscribed;
+        connection.Subscription = std::move(subscriber);
+        connection.Channels = std::move(channels);
+        Index(id, connection);
 
-        // Those that share a channel or the address with it, besides itself, give way until it is within the bound.
-        const auto trim = [&](std::size_t bound, const auto& shares) {
-            const auto isOther = [&](const Held& other) {
-                return &other != &held && other.State == Use::Subscribed && shares(other);
-            };
-            const auto others = [&] {
-                return static_cast<std::size_t>(std::ranges::count_if(connections | std::views::values, isOther));
-            };
-            while (others() >= bound && Evict(isOther, false))
-            {
-            }
-        };
-        for (const std::string& channel : held.Channels)
-            trim(limits.SubscriptionsPerChannel,
-                 [&](const Held& other) { return std::ranges::binary_search(other.Channels, channel); });
-        trim(limits.SubscriptionsPerAddress, [&](const Held& other) { return other.Network == held.Network; });
+        // It is the newest, so the others go first.
+        for (const std::string& channel : connection.Channels)
+            while (hearers[channel].size() > limits.SubscriptionsPerChannel)
+                Evict(hearers[channel].begin()->second);
+        while (connection.From->Subscribed.size() > limits.SubscriptionsPerAddress)
+            Evict(connection.From->Subscribed.begin()->second);
     }
 
     void Leave(Id id)
     {
-        if (const auto found = connections.find(id); found != connections.end())
+        if (const auto found = held.find(id); found != held.end())
             Forget(found);
     }
 
     /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
-    bool Free()
-    {
-        return Evict([](const Held&) { return true; }, true);
-    }
+    bool Free() { return EvictAny(); }
 
     std::vector<std::shared_ptr<Subscriber>> Subscribers() const
     {
         std::vector<std::shared_ptr<Subscriber>> subscribers;
-        for (const auto& [id, held] : connections)
-            if (std::shared_ptr<Subscriber> subscriber = held.Subscription.lock())
+        for (const auto& [id, connection] : held)
+            if (std::shared_ptr<Subscriber> subscriber = connection.Subscription.lock())
                 subscribers.push_back(std::move(subscriber));
         return subscribers;
     }
 
 private:
+    /// On a clock of the listener's own, when it began to be used as it is now; then which it is.
+    using Age = std::pair<std::uint64_t, Id>;
+    /// Of the network that holds the most, one that is idle rather than a subscription, and the oldest; then the name.
+    using Rank = std::tuple<std::size_t, bool, std::uint64_t, std::string_view>;
+
+    struct Network
+    {
+        std::string Name;
+        std::size_t Count = 0;
+        /// Those that may give way.
+        std::set<Age> Idle;
+        std::set<Age> Subscribed;
+        std::optional<Rank> Ranked;
+    };
+
     struct Held
     {
-        std::string Network;
+        Network* From = nullptr;
         Use State = Use::Idle;
-        /// When it began to be used as it is now, on a clock of the listener's own.
         std::uint64_t Since = 0;
         std::function<void()> Close;
         std::weak_ptr<Subscriber> Subscription;
-        /// Sorted.
+        /// Each once.
         std::vector<std::string> Channels;
     };
 
-    /// Closes the first to give way of the connections that pass the filter: (when by network) one of the network that
-    /// holds the most, idle rather than a subscription, and the oldest.
-    bool Evict(const std::function<bool(const Held&)>& among, bool byNetwork)
+    std::set<Age>* Place(Held& connection)
     {
-        const auto rank = [&](const Held& held) {
-            return std::tuple(byNetwork ? ~counts.at(held.Network) : 0, held.State != Use::Idle, held.Since);
-        };
-        auto chosen = connections.end();
-        for (auto entry = connections.begin(); entry != connections.end(); ++entry)
-            if (entry->second.State != Use::Busy && among(entry->second) &&
-                (chosen == connections.end() || rank(entry->second) < rank(chosen->second)))
-                chosen = entry;
-        if (chosen == connections.end())
+        switch (connection.State)
+        {
+        case Use::Idle: return &connection.From->Idle;
+        case Use::Subscribed: return &connection.From->Subscribed;
+        case Use::Busy: return nullptr;
+        }
+        return nullptr;
+    }
+
+    void Index(Id id, Held& connection)
+    {
+        connection.Since = ++clock;
+        if (std::set<Age>* place = Place(connection))
+            place->emplace(connection.Since, id);
+        if (connection.State == Use::Subscribed)
+            for (const std::string& channel : connection.Channels)
+                hearers[channel].emplace(connection.Since, id);
+        Rerank(*connection.From);
+    }
+
+    void Unindex(Id id, Held& connection)
+    {
+        if (std::set<Age>* place = Place(connection))
+            place->erase({connection.Since, id});
+        if (connection.State == Use::Subscribed)
+            for (const std::string& channel : connection.Channels)
+                if (const auto hearing = hearers.find(channel); hearing != hearers.end() &&
+                                                                hearing->second.erase({connection.Since, id}) &&
+                                                                hearing->second.empty())
+                    hearers.erase(hearing);
+        Rerank(*connection.From);
+    }
+
+    void Rerank(Network& network)
+    {
+        if (network.Ranked)
+            ranking.erase(*network.Ranked);
+        network.Ranked.reset();
+        const bool isIdle = !network.Idle.empty();
+        if (isIdle || !network.Subscribed.empty())
+            ranking.insert(
+                *(network.Ranked = Rank(~network.Count, !isIdle,
+                                        (isIdle ? network.Idle : network.Subscribed).begin()->first, network.Name)));
+    }
+
+    bool EvictAny()
+    {
+        return !ranking.empty() && EvictFrom(networks.at(std::string(std::get<std::string_view>(*ranking.begin()))));
+    }
+
+    bool EvictFrom(Network& network)
+    {
+        const std::set<Age>& candidates = network.Idle.empty() ? network.Subscribed : network.Idle;
+        if (candidates.empty())
             return false;
-        const std::function<void()> close = std::move(chosen->second.Close);
-        Forget(chosen);
-        if (close)
-            close();
+        Evict(candidates.begin()->second);
         return true;
     }
 
-    void Forget(std::map<Id, Held>::iterator held)
+    void Evict(Id id)
     {
-        const auto count = counts.find(held->second.Network);
-        if (--count->second == 0)
-            counts.erase(count);
-        connections.erase(held);
+        const auto found = held.find(id);
+        const std::function<void()> close = std::move(found->second.Close);
+        Forget(found);
+        if (close)
+            close();
     }
 
-    const ConnectionLimits limits;
+    void Forget(std::map<Id, Held>::iterator found)
+    {
+        Network& network = *found->second.From;
+        Unindex(found->first, found->second);
+        held.erase(found);
+        --network.Count;
+        Rerank(network);
+        if (network.Count == 0)
+            networks.erase(network.Name);
+    }
+
+    ConnectionLimits limits;
     const std::size_t capacity;
-    std::map<Id, Held> connections;
-    /// Of each network.
-    std::unordered_map<std::string, std::size_t> counts;
+    std::map<Id, Held> held;
+    std::unordered_map<std::string, Network> networks;
+    /// Of every network with a connection that may give way, the first to give way first.
+    std::set<Rank> ranking;
+    /// The subscriptions of each channel.
+    std::unordered_map<std::string, std::set<Age>> hearers;
     Id last = 0;
     std::uint64_t clock = 0;
 };
