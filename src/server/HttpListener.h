@@ -65,6 +65,7 @@ public:
         /// With a certificate the port speaks TLS, and plain HTTP only to peers on the same machine.
         std::optional<Certificate> Tls;
         std::size_t MaxBodyBytes = 1 << 20;
+        /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
         ConnectionLimits Limits;
 
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
