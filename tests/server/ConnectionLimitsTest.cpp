@@ -188,24 +188,7 @@ public:
         {
             close(ports[0]);
             close(stops[1]);
-            rlimit files{};
-            getrlimit(RLIMIT_NOFILE, &files);
-            files.rlim_cur = softLimit;
-            setrlimit(RLIMIT_NOFILE, &files);
-            const HttpListener listener({.Limits = limits, .Answer = Answered});
-            if (filesLeft)
-            {
-                std::vector<int> files;
-                for (int file = 0; (file = open("/dev/null", O_RDONLY)) >= 0;)
-                    files.push_back(file);
-                for (int left = 0; left < *filesLeft && !files.empty(); ++left, files.pop_back())
-                    close(files.back());
-            }
-            const int port = listener.Port();
-            write(ports[1], &port, sizeof port);
-            char stop = 0;
-            read(stops[0], &stop, 1);
-            _exit(0);
+            Serve(softLimit, limits, filesLeft, ports[1], stops[0]);
         }
         close(ports[1]);
         close(stops[0]);
@@ -224,6 +207,33 @@ public:
     int Port() const { return port; }
 
 private:
+    /// In the child: gives the listener's port to one pipe, and serves until the other closes.
+    [[noreturn]] static void Serve(rlim_t softLimit, const ConnectionLimits& limits, std::optional<int> filesLeft,
+                                   int ports, int stops)
+    try
+    {
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = softLimit;
+        setrlimit(RLIMIT_NOFILE, &files);
+        const HttpListener listener({.Limits = limits, .Answer = Answered});
+        if (filesLeft)
+        {
+            std::vector<int> opened;
+            for (int file = 0; (file = open("/dev/null", O_RDONLY)) >= 0;)
+                opened.push_back(file);
+            for (int left = 0; left < *filesLeft && !opened.empty(); ++left, opened.pop_back())
+                close(opened.back());
+        }
+        const int port = listener.Port();
+        char stop = 0;
+        _exit(write(ports, &port, sizeof port) == sizeof port && read(stops, &stop, 1) == 0 ? 0 : 1);
+    }
+    catch (...)
+    {
+        _exit(1);
+    }
+
     pid_t pid = -1;
     int stop = -1;
     int port = 0;
