@@ -76,6 +76,7 @@ public:
                                   .Port = Options.Port,
                                   .Tls = Identity,
                                   .MaxBodyBytes = MAX_BODY_BYTES,
+                                  .Limits = Options.Connections,
                                   .Answer = [this](const HttpRequest& request) { return Answer(request); },
                                   .Subscribe = [this](const HttpRequest& request) { return api.Subscribe(request); }});
         Options.Port = Listener->Port();

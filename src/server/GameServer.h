@@ -4,6 +4,7 @@
 
 #include "engine/base/Json.h"
 #include "server/Pacing.h"
+#include "server/ConnectionLimits.h"
 #include "server/Store.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct ServerOptions
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;
+    ConnectionLimits Connections;
 };
 
 enum class Fault

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/Certificate.h"
+#include "server/ConnectionLimits.h"
 
 #include <cstddef>
 #include <functional>
@@ -49,6 +50,10 @@ struct HttpReply
 /// The unescaped names and values of "a=1&b=2": a query, or the body of a form.
 std::map<std::string, std::string> ParseQuery(std::string_view query);
 
+/// Raises this process's soft limit of open files to its hard one, for a server that holds many connections, and says
+/// what the limit is now.
+std::string RaiseOpenFilesLimit();
+
 class HttpListener
 {
 public:
@@ -60,6 +65,8 @@ public:
         /// With a certificate the port speaks TLS, and plain HTTP only to peers on the same machine.
         std::optional<Certificate> Tls;
         std::size_t MaxBodyBytes = 1 << 20;
+        /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
+        ConnectionLimits Limits;
 
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.

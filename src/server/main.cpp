@@ -3,6 +3,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Strings.h"
 #include "server/GameServer.h"
+#include "server/HttpListener.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -53,10 +54,12 @@ void Serve(const server::ServerOptions& options)
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
+    // Before the server counts how many connections its descriptors leave room for.
+    const std::string openFiles = server::RaiseOpenFilesLimit();
     const server::GameServer gameServer(options);
     // Not fmt::print, which throws when the line cannot be written: the server serves all the same.
-    std::fputs(fmt::format("Listening. Start the game with: --server {} --ca-file {}\n", gameServer.Url(),
-                           gameServer.CertificateFile().string())
+    std::fputs(fmt::format("{}.\nListening. Start the game with: --server {} --ca-file {}\n", openFiles,
+                           gameServer.Url(), gameServer.CertificateFile().string())
                    .c_str(),
                stdout);
     std::fflush(stdout);
@@ -92,6 +95,22 @@ int main(int argc, char** argv)
                    "New guest accounts that one network (an IPv4 /24, an IPv6 /48) may make in an hour")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
+    server::ConnectionLimits& limits = options.Connections;
+    app.add_option("--max-connections", limits.Total,
+                   "Connections held in all, at most what the limit of open files leaves room for")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--connections-per-address", limits.PerAddress, "Connections held from one address or IPv6 /64")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--subscriptions-per-address", limits.SubscriptionsPerAddress,
+                   "Push subscriptions held from one address or IPv6 /64")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--subscriptions-per-channel", limits.SubscriptionsPerChannel,
+                   "Push subscriptions held to one channel")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
     app.set_version_flag("--version", std::string(Build::Version()));
 
     try

@@ -1,0 +1,383 @@
+#include "server/HttpListener.h"
+
+#include "platform/net/Sockets.h"
+#include "support/TestEngine.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace tillwave::server
+{
+namespace
+{
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+/// A plain connection from any loopback address, which tells whether the other end has closed it.
+class Peer
+{
+public:
+    Peer(int port, const std::string& from) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{.sin_family = AF_INET};
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        const timeval limit{.tv_sec = 5, .tv_usec = 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
+    }
+
+    Peer(Peer&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    ~Peer()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    void Send(std::string_view bytes) { EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), bytes.size()); }
+
+    /// The answer to a request, read until it ends with the body, or whatever came within a few seconds.
+    std::string Ask(std::string_view request, std::string_view body)
+    {
+        Send(request);
+        std::string answer;
+        char bytes[4096];
+        while (!answer.ends_with(fmt::format("\r\n\r\n{}", body)))
+        {
+            const ssize_t read = recv(fd, bytes, sizeof bytes, 0);
+            if (read <= 0)
+                break;
+            answer.append(bytes, static_cast<std::size_t>(read));
+        }
+        return answer;
+    }
+
+    bool IsClosed() const
+    {
+        char byte = 0;
+        const ssize_t read = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return read == 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+private:
+    int fd;
+};
+
+constexpr std::string_view REQUEST = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+
+/// What a client can leave a connection at without sending a whole request.
+const std::string_view IDLE_STARTS[] = {"", "POST /a", "POST /a HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc",
+                                        "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03"};
+
+HttpReply Answered(const HttpRequest&)
+{
+    return {.Body = "ok"};
+}
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    return condition();
+}
+
+std::vector<bool> ClosedOnes(const std::vector<Peer>& peers)
+{
+    std::vector<bool> closed;
+    for (const Peer& peer : peers)
+        closed.push_back(peer.IsClosed());
+    return closed;
+}
+
+TEST(ConnectionLimits, IdleConnectionsGiveWayOnTheAddressThatHoldsTheMostAndNeverPushOutAnotherPlayer)
+{
+    const HttpListener listener({.Limits = {.Total = 12, .PerAddress = 4}, .Answer = Answered});
+    Peer player(listener.Port(), "127.0.0.1");
+    ASSERT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+
+    // One address alone keeps its newest four, whatever it leaves them at.
+    std::vector<Peer> one;
+    for (int opened = 0; opened < 10; ++opened)
+    {
+        one.emplace_back(listener.Port(), "127.0.0.2");
+        one.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
+        ASSERT_TRUE(Eventually([&] { return opened < 4 || one[opened - 4].IsClosed(); })) << opened;
+    }
+    EXPECT_THAT(ClosedOnes(one), ElementsAreArray({true, true, true, true, true, true, false, false, false, false}));
+
+    // Many addresses fill the rest, and then make room for each other: the player, who holds the least, keeps its
+    // connection, and a newcomer is answered.
+    std::vector<Peer> many;
+    for (int opened = 0; opened < 12; ++opened)
+    {
+        many.emplace_back(listener.Port(), fmt::format("127.0.0.{}", 3 + opened % 3));
+        many.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
+    }
+    const auto open = [](const std::vector<Peer>& peers) { return std::ranges::count(ClosedOnes(peers), false); };
+    ASSERT_TRUE(Eventually([&] { return open(one) == 2 && open(many) == 9; })) << open(one) << " " << open(many);
+    Peer newcomer(listener.Port(), "127.0.0.9");
+    EXPECT_THAT(newcomer.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(Eventually([&] { return open(one) + open(many) == 10; })) << open(one) << " " << open(many);
+}
+
+TEST(ConnectionLimits, ABusyConnectionIsNeverCut)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const HttpListener listener({.Limits = {.Total = 3, .PerAddress = 2}, .Answer = [released](const HttpRequest&) {
+                                     released.wait();
+                                     return HttpReply{.Body = "ok"};
+                                 }});
+    std::vector<Peer> busy;
+    for (int opened = 0; opened < 2; ++opened)
+    {
+        busy.emplace_back(listener.Port(), "127.0.0.2");
+        busy.back().Send(REQUEST);
+    }
+    std::this_thread::sleep_for(200ms);
+    Peer refused(listener.Port(), "127.0.0.2");
+    EXPECT_TRUE(Eventually([&] { return refused.IsClosed(); }));
+    Peer other(listener.Port(), "127.0.0.3");
+    Peer last(listener.Port(), "127.0.0.4");
+    EXPECT_TRUE(Eventually([&] { return other.IsClosed(); }));
+
+    release.set_value();
+    for (Peer& peer : busy)
+        EXPECT_THAT(peer.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(last.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+/// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of
+/// the test's own end count against nothing of the listener's. With `filesLeft`, the child then opens files until only
+/// that many descriptors are left.
+class Child
+{
+public:
+    Child(rlim_t softLimit, ConnectionLimits limits, std::optional<int> filesLeft = {})
+    {
+        int ports[2];
+        int stops[2];
+        EXPECT_EQ(pipe(ports), 0);
+        EXPECT_EQ(pipe(stops), 0);
+        pid = fork();
+        if (pid == 0)
+        {
+            close(ports[0]);
+            close(stops[1]);
+            Serve(softLimit, limits, filesLeft, ports[1], stops[0]);
+        }
+        close(ports[1]);
+        close(stops[0]);
+        stop = stops[1];
+        EXPECT_EQ(read(ports[0], &port, sizeof port), sizeof port);
+        close(ports[0]);
+    }
+
+    ~Child()
+    {
+        close(stop);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+
+    int Port() const { return port; }
+
+private:
+    /// In the child: gives the listener's port to one pipe, and serves until the other closes.
+    [[noreturn]] static void Serve(rlim_t softLimit, const ConnectionLimits& limits, std::optional<int> filesLeft,
+                                   int ports, int stops)
+    try
+    {
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = softLimit;
+        setrlimit(RLIMIT_NOFILE, &files);
+        const HttpListener listener({.Limits = limits, .Answer = Answered});
+        if (filesLeft)
+        {
+            std::vector<int> opened;
+            for (int file = 0; (file = open("/dev/null", O_RDONLY)) >= 0;)
+                opened.push_back(file);
+            for (int left = 0; left < *filesLeft && !opened.empty(); ++left, opened.pop_back())
+                close(opened.back());
+        }
+        const int port = listener.Port();
+        char stop = 0;
+        _exit(write(ports, &port, sizeof port) == sizeof port && read(stops, &stop, 1) == 0 ? 0 : 1);
+    }
+    catch (...)
+    {
+        _exit(1);
+    }
+
+    pid_t pid = -1;
+    int stop = -1;
+    int port = 0;
+};
+
+TEST(ConnectionLimits, HoldsNoMoreConnectionsThanItsOpenFilesLeaveRoomFor)
+{
+    const Child server(256, {});
+    std::vector<Peer> idle;
+    for (int opened = 0; opened < 400; ++opened)
+    {
+        idle.emplace_back(server.Port(), fmt::format("127.0.1.{}", 1 + opened % 20));
+        idle.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
+    }
+    Peer player(server.Port(), "127.0.0.1");
+    EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST(ConnectionLimits, AnIdleConnectionGivesWayWhenTheProcessRunsOutOfDescriptors)
+{
+    const Child server(256, {}, 8);
+    std::vector<Peer> idle;
+    for (int opened = 0; opened < 40; ++opened)
+    {
+        idle.emplace_back(server.Port(), fmt::format("127.0.1.{}", 1 + opened % 20));
+        idle.back().Send(IDLE_STARTS[opened % std::size(IDLE_STARTS)]);
+    }
+    Peer player(server.Port(), "127.0.0.1");
+    EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST(ConnectionLimits, RaisesTheSoftLimitOfOpenFilesToTheHardOne)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = std::min<rlim_t>(files.rlim_max, 64);
+        setrlimit(RLIMIT_NOFILE, &files);
+        const std::string said = RaiseOpenFilesLimit();
+        rlimit now{};
+        getrlimit(RLIMIT_NOFILE, &now);
+        _exit(now.rlim_cur == files.rlim_max && said.find(std::to_string(now.rlim_cur)) != std::string::npos ? 0 : 1);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class Subscriptions : public testing::Test
+{
+protected:
+    void Listen(ConnectionLimits limits)
+    {
+        listener.emplace(HttpListener::Options{
+            .Tls = certificate, .Limits = limits, .Answer = Answered, .Subscribe = [](const HttpRequest& request) {
+                return std::vector{request.Query.at("id")};
+            }});
+        Process::Get<SocketLoop>().SetCaFile(certificate.File);
+    }
+
+    std::string Address(const std::string& channel) const
+    {
+        return fmt::format("wss://127.0.0.1:{}/push/msub?id={}", listener->Port(), channel);
+    }
+
+    /// Subscribes one after the other, so that their order is known, and notes which of them are closed.
+    void Subscribe(const std::string& channel)
+    {
+        const std::size_t index = sockets.size();
+        opened.push_back(false);
+        closed.push_back(false);
+        sockets.push_back(std::make_unique<WebSocket>(
+            Address(channel), WebSocket::Handlers{.Opened = [this, index] { opened[index] = true; },
+                                                  .Closed = [this, index](int) { closed[index] = true; }}));
+        ASSERT_TRUE(Run([&] { return opened[index]; })) << channel;
+    }
+
+    bool Run(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
+    {
+        return Eventually(
+            [&] {
+                engine.Frames();
+                for (const auto& socket : sockets)
+                    socket->DeliverEvents();
+                return condition();
+            },
+            limit);
+    }
+
+    TempFolder folder;
+    TestEngine engine;
+    const Certificate certificate = Certificate::Obtain(folder.Path(), "127.0.0.1");
+    std::optional<HttpListener> listener;
+    std::vector<std::unique_ptr<WebSocket>> sockets;
+    std::vector<bool> opened;
+    std::vector<bool> closed;
+};
+
+TEST_F(Subscriptions, KeepTheNewestOfAChannelAndOfAnAddress)
+{
+    Listen({.SubscriptionsPerAddress = 3, .SubscriptionsPerChannel = 2});
+    for (int opened = 0; opened < 5; ++opened)
+        Subscribe("mine");
+    ASSERT_TRUE(Run([&] { return std::ranges::count(closed, true) == 3; }));
+    EXPECT_EQ(listener->Subscribers("mine"), 2);
+    EXPECT_THAT(closed, ElementsAre(true, true, true, false, false));
+
+    Subscribe("other");
+    Subscribe("third");
+    ASSERT_TRUE(Run([&] { return std::ranges::count(closed, true) == 4; }));
+    EXPECT_EQ(listener->Subscribers("mine"), 1);
+    EXPECT_EQ(listener->Subscribers("other") + listener->Subscribers("third"), 2);
+    EXPECT_THAT(closed, ElementsAre(true, true, true, true, false, false, false));
+
+    Peer player(listener->Port(), "127.0.0.1");
+    EXPECT_THAT(player.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST_F(Subscriptions, ASubscriberThatAnswersNoPingIsClosed)
+{
+    Listen({.PingAfter = 1s});
+    Subscribe("mine");
+
+    // Its handshake done, this one never reads again, and so never answers a ping.
+    namespace asio = boost::asio;
+    namespace beast = boost::beast;
+    asio::io_context io;
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    tls.load_verify_file(certificate.File.string());
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> silent(io, tls);
+    beast::get_lowest_layer(silent).connect(
+        asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener->Port())));
+    silent.next_layer().handshake(asio::ssl::stream_base::client);
+    silent.handshake("127.0.0.1", "/push/msub?id=mine");
+    ASSERT_TRUE(Run([&] { return listener->Subscribers("mine") == 2; }));
+
+    EXPECT_TRUE(Run([&] { return listener->Subscribers("mine") == 1; }));
+    // Well past its pings, the game's own socket still listens.
+    EXPECT_FALSE(Run([&] { return closed[0]; }, 3s));
+    EXPECT_EQ(listener->Subscribers("mine"), 1);
+}
+
+}
+}

@@ -1,0 +1,406 @@
+// Measures how long another player waits for the game server while a crowd holds idle connections or silent push
+// subscriptions, with the server's limit of open files at 1,024. The server runs as a program of its own, so that the
+// crowd's connections count against nothing of its; any build of it can be measured.
+
+#include "engine/base/Encoding.h"
+#include "engine/base/Files.h"
+#include "engine/base/Json.h"
+#include "server/HttpListener.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tillwave
+{
+namespace
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+using namespace std::chrono_literals;
+
+constexpr const char* SALT = "measure-connections";
+constexpr auto ANSWER_LIMIT = 3s;
+
+/// A server program with a data folder of its own, started with this soft and hard limit of open files.
+class Server
+{
+public:
+    Server(const std::filesystem::path& program, rlim_t openFiles) : folder(std::filesystem::temp_directory_path())
+    {
+        folder /= fmt::format("tillwave-measure-{}-{}", getpid(), ++started);
+        int lines[2];
+        if (pipe(lines) != 0)
+            throw std::runtime_error("No pipe");
+        pid = fork();
+        if (pid == 0)
+        {
+            const rlimit files{openFiles, openFiles};
+            setrlimit(RLIMIT_NOFILE, &files);
+            dup2(lines[1], STDOUT_FILENO);
+            close(lines[0]);
+            close(lines[1]);
+            setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
+            execl(program.c_str(), program.c_str(), "--listen", "0", "--data-dir", folder.c_str(), nullptr);
+            _exit(127);
+        }
+        close(lines[1]);
+        FILE* output = fdopen(lines[0], "r");
+        char line[4096];
+        while (std::fgets(line, sizeof line, output))
+            if (const char* at = std::strstr(line, "https://127.0.0.1:"))
+            {
+                Port = std::atoi(at + std::strlen("https://127.0.0.1:"));
+                CaFile = std::strstr(line, "--ca-file ") + std::strlen("--ca-file ");
+                CaFile.erase(CaFile.find_last_not_of('\n') + 1);
+                break;
+            }
+        std::fclose(output);
+        if (Port == 0)
+            throw std::runtime_error("The server did not start");
+    }
+
+    ~Server()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    /// Megabytes.
+    double Resident() const
+    {
+        const std::string status = Files::Read(fmt::format("/proc/{}/status", pid)).value_or("");
+        const std::size_t at = status.find("VmRSS:");
+        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + 6) / 1024;
+    }
+
+    int Port = 0;
+    std::string CaFile;
+
+private:
+    static inline int started = 0;
+    std::filesystem::path folder;
+    pid_t pid = -1;
+};
+
+tcp::endpoint Loopback(int port)
+{
+    return {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)};
+}
+
+/// A player on 127.0.0.1, who makes a new connection for each request.
+class Player
+{
+public:
+    explicit Player(const Server& server) : port(server.Port)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+    }
+
+    /// The answer to the signed command and how long it took; none when it did not come within the limit.
+    std::optional<std::pair<Json, double>> Ask(const std::string& file, const Json& command)
+    {
+        const std::string text = command.dump();
+        std::optional<std::pair<Json, double>> result;
+        const auto start = std::chrono::steady_clock::now();
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+                beast::get_lowest_layer(stream).expires_after(ANSWER_LIMIT);
+                co_await beast::get_lowest_layer(stream).async_connect(Loopback(port), asio::use_awaitable);
+                co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+                http::request<http::string_body> request(http::verb::post, "/" + file, 11);
+                request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
+                request.body() = Md5Hex(text + SALT) + text;
+                request.prepare_payload();
+                co_await http::async_write(stream, request, asio::use_awaitable);
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                result.emplace(ParseJson(response.body()), took.count());
+            },
+            [](const std::exception_ptr&) {});
+        io.restart();
+        io.run();
+        return result;
+    }
+
+private:
+    const int port;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+};
+
+/// Connections that a crowd holds open and silent, each made again as soon as the server closes it.
+class Crowd
+{
+public:
+    virtual ~Crowd() = default;
+
+    /// Opens them all, then keeps them on a thread of its own until destroyed.
+    void Hold(int count)
+    {
+        for (int index = 0; index < count; ++index)
+            Open(index);
+        Settle();
+        thread = std::thread([this] {
+            while (!isDone)
+            {
+                std::vector<pollfd> polled;
+                for (int fd : Held())
+                    polled.push_back({.fd = fd, .events = POLLRDHUP});
+                poll(polled.data(), polled.size(), 100);
+                for (std::size_t index = 0; index < polled.size() && !isDone; ++index)
+                    if (polled[index].revents != 0)
+                    {
+                        ++Reopened;
+                        Open(static_cast<int>(index));
+                    }
+                Settle();
+            }
+        });
+    }
+
+    void Stop()
+    {
+        isDone = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> Reopened = 0;
+
+protected:
+    /// Opens the one of that index again, in place of any it had.
+    virtual void Open(int index) = 0;
+    virtual void Settle() {}
+    /// The descriptor of each, -1 for one that is not open.
+    virtual std::vector<int> Held() = 0;
+
+    std::atomic<bool> isDone = false;
+    std::thread thread;
+};
+
+/// Plain connections that send the start of a request and nothing more, from addresses that `from` names.
+class IdleCrowd : public Crowd
+{
+public:
+    IdleCrowd(int port, std::function<std::string(int)> from) : port(port), from(std::move(from)) {}
+
+    ~IdleCrowd() override
+    {
+        Stop();
+        for (int fd : fds)
+            close(fd);
+    }
+
+protected:
+    void Open(int index) override
+    {
+        if (static_cast<std::size_t>(index) >= fds.size())
+            fds.resize(index + 1, -1);
+        if (fds[index] >= 0)
+            close(fds[index]);
+        const int fd = fds[index] = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET};
+        inet_pton(AF_INET, from(index).c_str(), &address.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const tcp::endpoint server = Loopback(port);
+        if (connect(fd, server.data(), server.size()) == 0)
+            send(fd, "POST /a", 7, MSG_NOSIGNAL);
+    }
+
+    std::vector<int> Held() override { return fds; }
+
+private:
+    const int port;
+    const std::function<std::string(int)> from;
+    std::vector<int> fds;
+};
+
+/// Secure web sockets from 127.0.0.2 that subscribe to one channel and then never read, so never answer a ping.
+class SilentSubscribers : public Crowd
+{
+public:
+    SilentSubscribers(const Server& server, std::string channel) : port(server.Port), target(std::move(channel))
+    {
+        target = "/push/msub?id=" + target;
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+    }
+
+    ~SilentSubscribers() override { Stop(); }
+
+protected:
+    using Socket = beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+    void Open(int index) override
+    {
+        if (static_cast<std::size_t>(index) >= sockets.size())
+            sockets.resize(index + 1);
+        Socket* socket = (sockets[index] = std::make_unique<Socket>(io, tls)).get();
+        asio::co_spawn(
+            io,
+            [socket, this]() -> asio::awaitable<void> {
+                beast::tcp_stream& lowest = beast::get_lowest_layer(*socket);
+                lowest.expires_after(10s);
+                lowest.socket().open(tcp::v4());
+                lowest.socket().bind({asio::ip::make_address("127.0.0.2"), 0});
+                co_await lowest.async_connect(Loopback(port), asio::use_awaitable);
+                co_await socket->next_layer().async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+                co_await socket->async_handshake("127.0.0.1", target, asio::use_awaitable);
+                lowest.expires_never();
+            },
+            asio::detached);
+    }
+
+    /// Finishes the handshakes under way.
+    void Settle() override
+    {
+        io.restart();
+        io.run();
+    }
+
+    std::vector<int> Held() override
+    {
+        std::vector<int> fds;
+        for (const auto& socket : sockets)
+            fds.push_back(socket && beast::get_lowest_layer(*socket).socket().is_open()
+                              ? beast::get_lowest_layer(*socket).socket().native_handle()
+                              : -1);
+        return fds;
+    }
+
+private:
+    const int port;
+    std::string target;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    std::vector<std::unique_ptr<Socket>> sockets;
+};
+
+/// Asks for a new account every quarter of a second, and prints how long each answer took.
+void Measure(const std::string& what, const Server& server, Crowd* crowd, int requests)
+{
+    Player player(server);
+    std::vector<double> seconds;
+    for (int asked = 0; asked < requests; ++asked)
+    {
+        std::this_thread::sleep_for(250ms);
+        if (const auto answer = player.Ask("reg_guest.php", {{"sn", "and_ru"}});
+            answer && answer->first.contains("muid"))
+            seconds.push_back(answer->second);
+    }
+    std::ranges::sort(seconds);
+    const auto ms = [&](std::size_t index) { return seconds.empty() ? 0.0 : seconds[index] * 1000; };
+    fmt::print("{}: {} of {} answered within {} s, median {:.1f} ms, slowest {:.1f} ms; the server holds {:.0f} MB",
+               what, seconds.size(), requests, ANSWER_LIMIT.count(), ms(seconds.size() / 2),
+               ms(seconds.empty() ? 0 : seconds.size() - 1), server.Resident());
+    if (crowd)
+        fmt::print(", and closed {} of the crowd's connections", crowd->Reopened.load());
+    fmt::print("\n");
+    std::fflush(stdout);
+}
+
+std::string ChannelOf(const Server& server)
+{
+    Player player(server);
+    const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
+    const Json profile =
+        player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
+    const Json settings =
+        player.Ask("api.php", {{"action", "info_server"}, {"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}})
+            .value()
+            .first;
+    return settings.at("user").at("channels").at("user").at("name");
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace tillwave;
+    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    int idle = 1100;
+    int subscriptions = 1000;
+    int requests = 20;
+    rlim_t openFiles = 1024;
+
+    CLI::App app("Measures how the game server answers a player while a crowd holds connections");
+    app.add_option("--server", program, "The server program to measure")->capture_default_str();
+    app.add_option("--idle", idle, "Idle connections of the crowd")->capture_default_str();
+    app.add_option("--subscriptions", subscriptions, "Silent subscriptions of the crowd")->capture_default_str();
+    app.add_option("--requests", requests, "Requests of the player in each case")->capture_default_str();
+    app.add_option("--open-files", openFiles, "The server's limit of open files")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    std::fputs((server::RaiseOpenFilesLimit() + " for the crowd.\n").c_str(), stdout);
+    try
+    {
+        {
+            const Server server(program, openFiles);
+            Measure("Alone", server, nullptr, requests);
+        }
+        {
+            const Server server(program, openFiles);
+            IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
+            crowd.Hold(idle);
+            Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
+        }
+        {
+            const Server server(program, openFiles);
+            IdleCrowd crowd(server.Port,
+                            [](int index) { return fmt::format("127.1.{}.{}", index / 200, 1 + index % 200); });
+            crowd.Hold(idle);
+            Measure(fmt::format("{} idle connections from as many addresses", idle), server, &crowd, requests);
+        }
+        {
+            const Server server(program, openFiles);
+            SilentSubscribers crowd(server, ChannelOf(server));
+            crowd.Hold(subscriptions);
+            Measure(fmt::format("{} silent subscriptions to one channel", subscriptions), server, &crowd, requests);
+        }
+        return EXIT_SUCCESS;
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}
