@@ -78,13 +78,8 @@ UserMapObject* UserMap::GetStorageByProduct(const Item* product) const
 
 int UserMap::GetProductPrice(const Item* product, bool isVip) const
 {
-    // The chosen skin sets the price, as its card in the skin window promised.
     const UserMapObject* storage = GetStorageByProduct(product);
-    if (!storage || !storage->Level())
-        return 0;
-    const ItemSkin* skin = storage->Skin();
-    return skin ? (isVip ? skin->ProductMoneyVip : skin->ProductMoney).Count
-                : storage->Level()->GetProducedMoney(isVip);
+    return storage && storage->Level() ? storage->Level()->GetProducedMoney(isVip) : 0;
 }
 
 float UserMap::GetProgress() const

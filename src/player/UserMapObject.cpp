@@ -54,12 +54,6 @@ const EntityLevel* UserMapObject::Level() const
     return entity->GetLevelById(data->LevelId);
 }
 
-const ItemSkin* UserMapObject::Skin() const
-{
-    const EntityLevel* level = Level();
-    return level ? level->TryGetSkin(data->Skin + 1) : nullptr;
-}
-
 const EntityLevel* UserMapObject::NextLevel() const
 {
     return entity->GetNextLevel(Level());

@@ -40,9 +40,6 @@ public:
     /// Null at the last level.
     const EntityLevel* NextLevel() const;
 
-    /// The skin chosen for the current level; null while the object is not built or where the level has none.
-    const ItemSkin* Skin() const;
-
     /// The next level's whole price, and what is still missing of it.
     int NeedMoneyToUpgrade() const;
     int MoneyCountToUpgrade() const;

@@ -160,6 +160,19 @@ TEST(Machine, IsReleasedWhenItsVisitorVanishes)
     EXPECT_TRUE(game->WaitUntil([] { return Record("Toilet").Money == 7; }, 60));
 }
 
+TEST(Machine, ChargesTheFeeOfItsLevelsFirstSkinWhicheverWasChosen)
+{
+    // The workshop's toilet has a dearer second skin.
+    Save save = ShopWith("Toilet");
+    save.Prepare = [prepare = save.Prepare](Settings& settings) {
+        prepare(settings);
+        Record("Toilet").Skin = 1;
+    };
+    SavedGame game(save);
+    ASSERT_TRUE(game->WaitUntil([] { return Record("Toilet").Money > 0; }, 90));
+    EXPECT_EQ(Record("Toilet").Money, 7);
+}
+
 TEST(Climate, SlowsBotsOnceAndThePlayerTwice)
 {
     SavedGame game(ShopWith("ClimateSystem"));

@@ -9,6 +9,10 @@
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "gameplay/mapobjects/goods/MapObjectStock.h"
 
+#include <iostream>
+
+#include <fmt/core.h>
+
 namespace tillwave
 {
 
@@ -162,19 +166,31 @@ TEST(MoneyPile, PiecesWithoutStoredMoneyAreNeverCollected)
     EXPECT_EQ(pile.PieceCount(), unpaid);
 }
 
-TEST(Copter, UnloadsForAsLongWhateverItsSkin)
+TEST(Copter, DeliversAsManyMoreGoodsAMinuteAsItsSkinsCardSays)
 {
-    // The workshop's second copter skin doubles the speed factor.
-    for (const int skin : {0, 1})
+    // The workshop's copter skins are the factors of the shops' copters: 1, then 1.25 to 2.
+    constexpr float MINUTE = 60;
+    std::vector<double> perMinute;
+    for (const int skin : {0, 1, 2, 3, 4})
     {
         SavedGame game(
             {.Bought = {"StorageHat", "Copter"}, .Prepare = [skin](Settings&) { Record("Copter").Skin = skin; }});
-        const auto& copter = Find<MapObjectDelivery>("Copter");
-        ASSERT_TRUE(game->WaitUntil([&] { return copter.IsWorking(); }, 10)) << skin;
-        const double began = game->Seconds();
-        ASSERT_TRUE(game->WaitUntil([&] { return !copter.IsWorking(); }, 5)) << skin;
-        EXPECT_NEAR(game->Seconds() - began, 1.2, 0.05) << skin;
-        EXPECT_GE(GoodsOn("StorageHat"), 11) << skin;
+        const float factor = Find("Copter").SkinFactor();
+        auto& storage = *Find<MapObjectStock>("StorageHat").Slots();
+        ASSERT_TRUE(game->WaitUntil([&] { return storage.HasProductSlots(); }, 10)) << skin;
+
+        // Whatever lands is taken away at once, so that the copter never waits for room.
+        int delivered = 0;
+        const double until = game->Seconds() + MINUTE;
+        while (game->Seconds() < until)
+        {
+            delivered += storage.ProductSlotsCount();
+            storage.DisposeProducts();
+            game->Frames();
+        }
+        perMinute.push_back(delivered);
+        std::cout << fmt::format("Copter with the factor {:.2f}: {} goods a minute\n", factor, delivered);
+        EXPECT_NEAR(perMinute.back() / perMinute.front(), factor, 0.05 * factor) << skin;
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <fmt/core.h>
+
 namespace tillwave
 {
 
@@ -231,6 +233,20 @@ TEST_F(SkinWindow, HidesTheCardsThatALevelHasNoSkinsFor)
     Open("StorageShoe", 1);
     EXPECT_TRUE(IsShown(InWindow("IncomeCards/Card2")));
     EXPECT_FALSE(IsShown(InWindow("IncomeCards/Card3")));
+}
+
+TEST_F(SkinWindow, MeasuresAnIncomeCardAgainstWhatTheLevelSellsFor)
+{
+    // A level whose free skin is cheaper than its price: at level 2 the second skin prices a sale, whatever was chosen.
+    const Entity& shoes = *Game::Static().Entities.Get("StorageShoe");
+    auto& now = const_cast<EntityLevel&>(*shoes.GetLevelById(2));
+    now.Skins[0].ProductMoney.Count = now.GetProducedMoney(false) / 2;
+    Map().GetMapObjectById("StorageShoe")->UserMapObject()->Data().Skin = 0;
+    Open("StorageShoe", 2);
+
+    const int price = now.GetProducedMoney(false);
+    const int next = shoes.GetLevelById(3)->GetProducedMoney(false);
+    EXPECT_EQ(TextOf(InWindow("IncomeCards/Card1/Bonus")), fmt::format("+{}%", (next - price) * 100 / price));
 }
 
 TEST_F(SkinWindow, PreviewsTheSkinOfAHeldCard)

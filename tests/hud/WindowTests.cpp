@@ -200,31 +200,41 @@ TEST_F(Windows, OfflineIncomeIsClaimedPlainOrDoubledAndSurvivesASkippedAdvert)
     expectPaid(2500);
 }
 
-TEST_F(Windows, TheOfflineIncomeStaysInSightAroundASkippedAdvert)
+TEST_F(Windows, TheOfflineIncomeHidesUnderItsAdvertAndIsPaidOnce)
 {
     Settings().IncrementOfflineReward(1, 1250, 1250);
     const Ref<IncreaseOfflineRewardWindow> window = IncreaseOfflineRewardWindow::Of(1, 1250, true);
     game.TapWhenShown("Double", 30);
+    ASSERT_TRUE(game.WaitUntil(StandInPanel::CoversTheGame));
+    EXPECT_FALSE(window->GetObject().IsActiveSelf());
     game.TapWhenShown("SkipAdvert");
-    for (int frame = 0; frame < 2 * Driver::FRAME_RATE; ++frame)
-    {
-        ASSERT_TRUE(StandInPanel::CoversTheGame() || window->GetObject().IsActiveInHierarchy()) << frame;
-        game.Frames();
-    }
+    ASSERT_TRUE(game.WaitUntil([&] { return window->GetObject().IsActiveSelf(); }, 5)) << "back after a skip";
     Tap("Claim");
     LetRewardsLand();
     EXPECT_EQ(Settings().GetOfflineReward(1), 0);
 
-    // Watched to its end, the advert leaves the offer in sight until the doubled reward comes, which alone is paid.
+    // Watched to its end, the advert keeps the offer hidden until the doubled reward comes, which alone is paid.
     SetCount(Items().Money1(), 0);
     Settings().IncrementOfflineReward(1, 1250, 1250);
-    IncreaseOfflineRewardWindow::Of(1, 1250, true);
+    const Ref<IncreaseOfflineRewardWindow> again = IncreaseOfflineRewardWindow::Of(1, 1250, true);
     game.TapWhenShown("Double", 30);
     ASSERT_TRUE(game.WaitUntil(StandInPanel::CoversTheGame));
-    ASSERT_TRUE(game.WaitUntil([] { return !StandInPanel::CoversTheGame(); }));
-    game.TapWhenShown("Claim");
+    while (again && StandInPanel::CoversTheGame())
+    {
+        EXPECT_FALSE(again->GetObject().IsActiveSelf());
+        game.Frames();
+    }
+    // A press that reached the hidden offer while the doubled reward is on its way pays nothing more.
+    if (again)
+        Below(again->GetObject(), "Claim").Get<BasicButton>()->OnClick().Emit();
+    for (int frame = 0; again && frame < 2 * Driver::FRAME_RATE; ++frame)
+    {
+        ASSERT_FALSE(again->GetObject().IsActiveSelf()) << frame;
+        game.Frames();
+    }
     LetRewardsLand();
     EXPECT_EQ(game.Money1(), 2500);
+    EXPECT_THAT(game.Windows(), ElementsAre());
 }
 
 TEST_F(Windows, NoticesCloseByTheirButtonWhateverTheyHaveToSay)

@@ -269,7 +269,7 @@ TEST(BuiltInStaticData, FillsTheBankInEveryShopAndOnEveryNetwork)
     }
 }
 
-TEST(BuiltInStaticData, OffersSkinsOfWhichTheFreeOneGivesLeastAndEachPaidOneMore)
+TEST(BuiltInStaticData, OffersSkinsOfOnePriceOfWhichThePaidOnesGiveMoreValue)
 {
     PlayerGame game;
     for (const Entity* entity : Game::Static().Entities.All())
@@ -279,14 +279,23 @@ TEST(BuiltInStaticData, OffersSkinsOfWhichTheFreeOneGivesLeastAndEachPaidOneMore
             if (level.Skins.size() < 2)
                 continue;
             SCOPED_TRACE(entity->ModelId + " level " + std::to_string(level.Id));
-            // What a skin gives: a price for goods and fees, a factor for staff, rooms and the copter.
-            const auto bonus = [](const ItemSkin& skin) { return skin.ProductMoney.Count + skin.Value; };
             ASSERT_EQ(level.Skins.size(), 3u);
             const ItemSkin &free = level.Skins[0], &gems = level.Skins[1], &advert = level.Skins[2];
             EXPECT_TRUE(!free.GemsUnlock && !free.AdvertisingId);
             EXPECT_TRUE(gems.GemsUnlock && advert.AdvertisingId);
-            EXPECT_LT(bonus(free), bonus(advert));
-            EXPECT_LT(bonus(advert), bonus(gems));
+
+            // A sale and a machine's fee pay the level's price whichever skin was chosen, so no card may promise
+            // more: the skins of a level differ in their looks and in the factor of staff, rooms and the copter.
+            for (const ItemSkin& skin : level.Skins)
+            {
+                EXPECT_EQ(skin.ProductMoney.Count, level.GetProducedMoney(false));
+                EXPECT_EQ(skin.ProductMoneyVip.Count, level.GetProducedMoney(true));
+            }
+            if (free.Value != 0)
+            {
+                EXPECT_LT(free.Value, advert.Value);
+                EXPECT_LT(advert.Value, gems.Value);
+            }
         }
     }
 }

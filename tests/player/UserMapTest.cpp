@@ -121,7 +121,7 @@ TEST_F(UserMapTest, HoldsALevelBackUntilItsUnlockIsReached)
     EXPECT_FALSE(desk.CanUpgrade());
 }
 
-TEST_F(UserMapTest, PricesAProductByTheLevelAndTheChosenSkinOfItsStorage)
+TEST_F(UserMapTest, PricesAProductByTheLevelOfItsStorageWhicheverSkinWasChosen)
 {
     const Item* shoe = Game::Static().Items["Shoe"];
     EXPECT_EQ(map.GetProductPrice(shoe, false), 0);
@@ -129,10 +129,13 @@ TEST_F(UserMapTest, PricesAProductByTheLevelAndTheChosenSkinOfItsStorage)
 
     boxes.Data().LevelId = 1;
     EXPECT_EQ(map.GetProductPrice(shoe, true), 14);
+    // The level's own number picks the skin that prices it: the second at level 2.
     boxes.Data().LevelId = 2;
-    EXPECT_EQ(map.GetProductPrice(shoe, false), 8);
-    boxes.Data().Skin = 1;
-    EXPECT_EQ(map.GetProductPrice(shoe, false), 9);
+    for (const int skin : {0, 1})
+    {
+        boxes.Data().Skin = skin;
+        EXPECT_EQ(map.GetProductPrice(shoe, false), 9) << skin;
+    }
     boxes.Data().LevelId = 3;
     EXPECT_EQ(map.GetProductPrice(shoe, false), 0);
     EXPECT_THAT(game.TakeErrors(), ElementsAre("Could not get skins for: Boxes"));

@@ -23,6 +23,9 @@ public:
         return true;
     }
 
+    /// Counts the delay from now rather than from the start of the clock.
+    void Restart() { lastStep = Time::FixedSteps(); }
+
     float Delay;
 
 private:

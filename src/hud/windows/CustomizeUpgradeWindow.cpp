@@ -87,7 +87,7 @@ void CustomizeUpgradeWindow::FillCard(CustomizeItemView& card, const CustomizeIn
     const UserMapObject& object = *mapObject->UserMapObject();
     const EntityLevel& next = *object.NextLevel();
     const ItemSkin& skin = next.Skins[index];
-    const int currentIncome = object.Skin() ? object.Skin()->ProductMoney.Count : 0;
+    const int currentIncome = object.Level() ? object.Level()->GetProducedMoney(false) : 0;
 
     card.SetItem(kind.GetTemplate(next.Id)->Skins[index], kind.Description,
                  Strings::ReplaceAll(kind.Effect, "@", kind.GetBonusDescription(skin, currentIncome)), SKIN_GEMS,

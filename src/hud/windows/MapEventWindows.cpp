@@ -78,8 +78,7 @@ void IncreaseOfflineRewardWindow::OnAdClick()
         Game::AdvertisingController().IsAdShowing())
         return GameLogger::Warning("Buy offline reward fail, ad unavailable");
 
-    // The advert covers the window, which stays where it is, so that none of the frames between a skipped advert and
-    // the partner's word of it shows the shop without the offer.
+    SetActive(false);
     isAdvertWatched = true;
     Rewards::WatchAd(
         UserAdType::AD_DOUBLE_PASSIVE_INCOME,
@@ -88,7 +87,10 @@ void IncreaseOfflineRewardWindow::OnAdClick()
             if (window)
                 window->Close();
         },
-        Owner(this).Bind([this] { isAdvertWatched = false; }));
+        Owner(this).Bind([this] {
+            isAdvertWatched = false;
+            SetActive(true);
+        }));
 }
 
 void NoticeWindow::Describe(Fields<NoticeWindow>& fields)

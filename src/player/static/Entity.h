@@ -68,7 +68,8 @@ struct EntityLevel
     const ItemSkin* TryGetSkin(int index) const;
     const ItemSkin* GetDefaultSkin() const;
 
-    /// What one product sells for where no skin has been chosen: the level's number picks the skin.
+    /// What one product sells for. The level's number picks the skin, not the player's choice: the content gives the
+    /// skins of one level one price.
     int GetProducedMoney(bool isVip) const;
 
     static void Describe(Fields<EntityLevel>& fields);

@@ -52,7 +52,7 @@ bool MapObjectDelivery::IsSomeEmptyStorage() const
 
 void MapObjectDelivery::OnUpdate()
 {
-    if (!(flight && flight->IsPending()) && IsSomeEmptyStorage() && (flight || onDelayChecker.Check()))
+    if (!(flight && flight->IsPending()) && IsSomeEmptyStorage() && onDelayChecker.Check())
         flight = AnimationController()->Play("on");
     if (isWorking && workDelayChecker.Check())
         Drop();
@@ -64,9 +64,13 @@ void MapObjectDelivery::OnAnimationEvent(const std::string& name)
         return;
     isWorking = name == "WorkStart";
 
-    // The skin's factor shortens only the start delay; the flight keeps its authored pace.
+    // Each flight waits for the one before to end and for the start delay, counted from the work start before and
+    // shortened by the skin's factor; the flight itself keeps its authored pace.
     if (isWorking)
+    {
         onDelayChecker = TimeDelayChecker(START_DELAY / SkinFactor());
+        onDelayChecker.Restart();
+    }
 }
 
 void MapObjectDelivery::Drop()

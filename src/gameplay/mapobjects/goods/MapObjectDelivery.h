@@ -25,7 +25,8 @@ public:
     bool IsSomeEmptyStorage() const;
 
 private:
-    /// Seconds before the first flight. Each work start divides it by the skin's factor for the next wait.
+    /// Seconds before the first flight, and from each work start to the next flight divided by the skin's factor. The
+    /// flight is shorter than the fastest skin's wait, so that this wait alone sets the pace.
     static constexpr float START_DELAY = 2;
 
     void OnUpdate() override;

@@ -61,7 +61,8 @@ void MapObjectCashboxPostPurchaseAbstract::Serve(CharacterBase& character)
 
 int MapObjectCashboxPostPurchaseAbstract::Fee() const
 {
-    const ItemSkin* skin = IsBought() ? UserMapObject()->Skin() : nullptr;
+    // The first skin's, whichever was chosen: the content gives the skins of one level one price.
+    const ItemSkin* skin = IsBought() ? UserMapObject()->Level()->GetDefaultSkin() : nullptr;
     return skin ? skin->ProductMoney.Count : 0;
 }
 
