@@ -98,10 +98,72 @@ TEST(StoredProfile, NoProfileWithoutItsPartsIsSavedOrTakenFromTheServer)
     }
 
     Mark(3);
-    Profile().User->Quests.reset();
+    Profile().User->Items.reset();
     game.Frames();
     EXPECT_EQ(MarkIn(file), 1);
     game.TakeErrors();
+}
+
+/// Every copy of the profile, the preference's among them, changed alike while no game runs.
+void ChangeEveryCopy(const fs::path& folder, const std::function<void(Json&)>& change)
+{
+    for (const char* copy : {"user_data.json", "user_data_back.json", "user_data_last_session.json"})
+        if (const std::optional<std::string> text = Files::Read(folder / copy))
+        {
+            Json profile = ParseJson(text->substr(text->find('{')));
+            change(profile);
+            Files::Replace(folder / copy, JsonText(profile));
+        }
+    Json preferences = ParseJson(Files::Read(folder / "preferences.json").value());
+    Json profile = ParseJson(preferences["user_data_prefs"].get<std::string>());
+    change(profile);
+    preferences["user_data_prefs"] = JsonText(profile);
+    Files::Replace(folder / "preferences.json", JsonText(preferences));
+}
+
+TEST(StoredProfile, ACopyWithoutWhatTheSignInMakesAgainIsTakenAndOneWithoutThePlayersHoldingsIsNot)
+{
+    struct Case
+    {
+        const char* Part;
+        bool IsTaken;
+    };
+    std::optional<TestGame> game(std::in_place, LOADED);
+    const std::string uid = Game::User().Uid();
+    int mark = 0;
+    for (const Case& each : {Case{"/user/info", true}, Case{"/user/quests", true}, Case{"/user/maps/current", true},
+                             Case{"/user/items", false}, Case{"/user/maps", false}, Case{"/user/maps/maps", false}})
+    {
+        SCOPED_TRACE(each.Part);
+        Restart(game, {.Until = StartUntil::Loaded});
+        Mark(++mark);
+        Profile().GetItems().AddItem(MONEY2, 10);
+        LocalServiceProvider::Current().Commit();
+        const int gems = game->Money2() + 10;
+        game->Frames();
+        game->TakeErrors();
+
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                           ChangeEveryCopy(folder, [&](Json& profile) {
+                               const Json::json_pointer part(each.Part);
+                               profile[part.parent_pointer()].erase(part.back());
+                           });
+                       }});
+        game->TakeErrors();
+        EXPECT_EQ(Game::User().Uid(), uid);
+        EXPECT_EQ(Profile().GetSettings().contains("mark"), each.IsTaken);
+        if (!each.IsTaken)
+            continue;
+        EXPECT_EQ(StoredMark(), mark);
+        EXPECT_EQ(game->Money2(), gems);
+        // What the sign-in makes again is saved with the rest.
+        EXPECT_TRUE(Profile().User->Info && Profile().User->Quests);
+        Mark(++mark);
+        game->Frames();
+        EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), mark);
+        const Json saved = ParseJson(Files::Read(game->DataFolder() / "user_data.json").value().substr(3));
+        EXPECT_TRUE(saved["user"].contains("info") && saved["user"].contains("quests"));
+    }
 }
 
 TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)

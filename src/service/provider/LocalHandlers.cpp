@@ -386,13 +386,16 @@ LocalHandlers::Result LocalHandlers::Handle(const SaveUserInfoStatsOperation& co
 
 LocalHandlers::Result LocalHandlers::Handle(const LocalSaveServerProfileOperation& command, BaseApiResponse& response)
 {
-    // The stored profile is given up for this one, so it must be whole.
-    if (const std::optional<std::string> missing = command.User ? command.User->MissingPart() : "user")
+    // The server's profile replaces the stored one whole, whatever the player held; only one without the locations'
+    // records could not be played on. The sign-in makes the rest again.
+    if (const std::optional<std::string> missing = command.User ? command.User->MissingLocations() : "user")
         return Refuse(response, fmt::format("The profile has no {}", *missing));
     response.IsSync = command.Sync;
     if (ServerUserInfo* info = command.User->Info.get(); info && info->Group)
         Game::Static().ChangeGroup(*std::exchange(info->Group, std::nullopt));
     response.User = profile.User = command.User;
+    // Without items the player holds nothing, but a stored copy has the part.
+    profile.GetItems();
     return Result::Commit;
 }
 
