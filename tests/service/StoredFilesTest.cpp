@@ -166,6 +166,97 @@ TEST(StoredProfile, ACopyWithoutWhatTheSignInMakesAgainIsTakenAndOneWithoutThePl
     }
 }
 
+/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was.
+std::map<std::string, std::string> KeptRefused(const fs::path& folder)
+{
+    Background::WaitUntilIdle();
+    std::map<std::string, std::string> kept;
+    if (fs::is_directory(folder / "refused"))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "refused"))
+        {
+            const std::string name = entry.path().stem().string();
+            const std::string text = Files::Read(entry.path()).value();
+            // Written as the store writes every file, after a byte-order mark and followed by a line feed.
+            kept.emplace(text.substr(3, text.size() - 4), name.substr(name.find("_user_data") + 1));
+        }
+    return kept;
+}
+
+TEST(StoredProfile, EveryRefusedCopyIsKeptAsideBeforeANewPlayerIsWrittenOverIt)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Mark(1);
+    game->Frames();
+    Mark(2);
+    game->Frames();
+
+    // Each copy one value away from sound, so that none is taken and a new player is made.
+    std::map<std::string, std::string> refused;
+    const auto damage = [&](double count) {
+        return [&refused, count](const fs::path& folder) {
+            int copy = 0;
+            ChangeEveryCopy(folder, [&](Json& profile) {
+                profile["user"]["items"]["1"] = count;
+                profile["user"]["sett"]["copy"] = ++copy;
+            });
+            refused.clear();
+            for (const char* name : {"user_data", "user_data_back", "user_data_last_session"})
+                refused.emplace(Files::Read(folder / (std::string(name) + ".json")).value(), name);
+            refused.emplace(ParseJson(Files::Read(folder / "preferences.json").value())["user_data_prefs"],
+                            "user_data_prefs");
+        };
+    };
+    const auto isKept = [&](const std::map<std::string, std::string>& texts) {
+        const std::map<std::string, std::string> kept = KeptRefused(game->DataFolder());
+        return std::ranges::all_of(texts, [&](const auto& text) { return kept.contains(text.first); });
+    };
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = damage(1e300)});
+    game->TakeErrors();
+    ASSERT_FALSE(Profile().GetSettings().contains("mark"));
+    const std::map<std::string, std::string> first = refused;
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+
+    // The new player's copies are not refused, and texts that are kept already are not kept again.
+    Restart(game, {.Until = StartUntil::Loaded});
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       for (const auto& [text, copy] : first)
+                           if (copy != "user_data_prefs")
+                               Files::Replace(folder / (copy + ".json"), text);
+                   }});
+    game->TakeErrors();
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+
+    // Of many, the newest are kept.
+    for (const double count : {-1.0, 1e200})
+    {
+        Mark(3);
+        game->Frames();
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = damage(count)});
+        game->TakeErrors();
+        EXPECT_TRUE(isKept(refused));
+    }
+    EXPECT_THAT(KeptRefused(game->DataFolder()), SizeIs(8));
+    EXPECT_FALSE(isKept(first));
+
+    // Where nothing can be kept, the game starts all the same.
+    std::optional<FullDisk> full;
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       damage(1e100)(folder);
+                       full.emplace();
+                   }});
+    full.reset();
+    game->TakeErrors();
+    EXPECT_FALSE(isKept(refused));
+    fs::remove_all(game->DataFolder() / "refused");
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       damage(1e50)(folder);
+                       Files::Replace(folder / "refused", "in the way");
+                   }});
+    EXPECT_TRUE(game->IsLoaded());
+    game->TakeErrors();
+}
+
 TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)
 {
     TestGame game(LOADED);
