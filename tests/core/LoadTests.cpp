@@ -325,6 +325,41 @@ TEST(ServerData, AnyOtherProfileReloadsTheGame)
     EXPECT_EQ(game.Money2(), 77);
 }
 
+TEST(ServerData, AProfileWithoutWhatTheSignInMakesAgainReplacesTheStoredOneButNotOneWithoutItsLocations)
+{
+    struct Case
+    {
+        const char* Part;
+        bool IsTaken;
+    };
+    std::optional<TestGame> game(std::in_place);
+    for (const Case& each : {Case{"/info", true}, Case{"/quests", true}, Case{"/items", true},
+                             Case{"/maps/maps", false}, Case{"/maps", false}})
+    {
+        SCOPED_TRACE(each.Part);
+        Restart(game);
+        const int gems = game->Money2();
+        Json profile = ProfileWithGems(gems + 5, false);
+        Json& replacement = profile["serv"][Game::User().Uid()]["profile"];
+        const Json::json_pointer part(each.Part);
+        replacement[part.parent_pointer()].erase(part.back());
+        game->Server().Push(Game::User().Uid(), profile.dump());
+
+        if (!each.IsTaken)
+        {
+            game->Wait(3);
+            EXPECT_TRUE(game->IsLoaded());
+            EXPECT_EQ(game->Money2(), gems);
+            continue;
+        }
+        ASSERT_TRUE(game->WaitUntil([&] { return !game->IsLoaded(); }));
+        ASSERT_TRUE(BecomesPlayable(*game));
+        EXPECT_EQ(game->Money2(), each.Part == std::string("/items") ? 0 : gems + 5);
+        const ServerUser& stored = LocalServiceProvider::Current().Data().GetUser();
+        EXPECT_TRUE(stored.Info && stored.Items && stored.Quests);
+    }
+}
+
 TEST(ServerData, AProfileThatComesWithTheLoginIsNotLost)
 {
     std::optional<TestGame> game(std::in_place);

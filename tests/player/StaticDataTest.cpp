@@ -1,6 +1,8 @@
 #include "PlayerGame.h"
 
 #include "core/GameLocalization.h"
+#include "drive/AutoPlayer.h"
+#include "engine/base/Strings.h"
 #include "foundation/Settings.h"
 #include "platform/storage/Preferences.h"
 #include "player/bank/UserBank.h"
@@ -86,12 +88,101 @@ TEST(StaticData, TakesWhatAGroupLacksOrHasDamagedFromTheBuiltInFiles)
     EXPECT_TRUE(Game::Localization().ContainsKey("item_1"));
     EXPECT_EQ(tables.MapDatas.All().size(), Game::Static().MapDatas.All().size());
     EXPECT_EQ(tables.Items.All().size(), Game::Static().Items.All().size());
-    EXPECT_THAT(game.TakeErrors(), SizeIs(4));
+    EXPECT_THAT(game.TakeErrors(), SizeIs(2));
     EXPECT_EQ(Preferences::Get().GetInt("grp"), 5);
 
     float progress = 0;
     EXPECT_TRUE(tables.GetStaticDataAfterChangeGroup([&](float share) { progress = share; }).IsResolved());
     EXPECT_EQ(progress, 1);
+}
+
+/// Downloads the built-in copy of a table, changed, as newer than the last one.
+void Download(const char* table, const std::function<void(Json&)>& change)
+{
+    FileVersionsByGroup& tables = FileResourcesLoader::GetGroup(1);
+    Json rows = ParseJson(tables.LoadTextFromResources(table).value());
+    change(rows);
+    tables.SaveFileWithVersion(table, JsonText(rows), tables.GetMax(table) + 1);
+}
+
+/// A copy of a built-in row under another id and code, as the server would add one.
+void AddCopy(Json& rows, const char* of, int id, const char* code)
+{
+    Json& row = rows[std::to_string(id)] = rows[of];
+    row["id"] = id;
+    row["#id"] = code;
+}
+
+TEST(StaticData, ADownloadedTableThatRetiresOrRecodesRowsIsTakenAndThePlayerKeepsWhatTheyHold)
+{
+    std::optional<TestGame> game(std::in_place);
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(3, 300));
+
+    // Rows of the server's own, which the player comes to hold: an item, a stand in the first shop and a location.
+    Download("items", [](Json& rows) { AddCopy(rows, "22", 29, "extra_boost"); });
+    Download("entity", [](Json& rows) { AddCopy(rows, "102", 130, "ExtraStand"); });
+    Download("locations", [](Json& rows) { AddCopy(rows, "5", 6, "Extra"); });
+    Restart(game);
+    ASSERT_TRUE(Game::Static().Items.Get(29, false));
+    LocalServiceProvider::Current().Data().GetItems().AddItem(29, 3);
+    LocalServiceProvider::Current().Commit();
+    game->Frames();
+    ASSERT_TRUE(LocalServiceProvider::Current().Data().GetMaps().Maps.ValueOr(1)->Objects.contains("ExtraStand"));
+
+    // Then the server retires them, with built-in rows of each table, and calls others otherwise.
+    Download("items", [](Json& rows) {
+        rows.erase("29");
+        rows.erase("22");
+        rows["23"]["#id"] = "cash_boost";
+    });
+    Download("entity", [](Json& rows) {
+        rows.erase("130");
+        rows.erase("102");
+        rows["104"]["#id"] = "ThirdStand";
+    });
+    Download("locations", [](Json& rows) {
+        rows.erase("6");
+        rows.erase("5");
+    });
+    const std::int64_t version = FileResourcesLoader::GetGroup(1).GetMax("items");
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE(fmt::format("start {}", start));
+        Restart(game, {.Until = StartUntil::Hosted});
+        std::vector<std::string> warnings;
+        game->Host().Engine().Logged.Add([&](const LogLine& line) {
+            if (line.Level == LogLevel::Warning && Strings::Contains(line.Text, "rows"))
+                warnings.push_back(line.Text);
+        });
+        game->Start(StartUntil::Playing);
+
+        // The downloaded tables are taken, and what the game and the player's shops name of the built-in rows stays.
+        const StaticData& tables = Game::Static();
+        EXPECT_EQ(FileResourcesLoader::GetGroup(1).GetMax("items"), version);
+        EXPECT_FALSE(tables.Items.Get(29, false));
+        EXPECT_EQ(tables.Items.Get(22, false)->ModelId, "speed_boost");
+        EXPECT_EQ(tables.Items.Get(23, false)->ModelId, "money_boost");
+        EXPECT_EQ(tables.Entities.Get(102, false)->ModelId, "StandShoe");
+        EXPECT_EQ(tables.Entities.Get(104, false)->ModelId, "StandShoe3");
+        EXPECT_FALSE(tables.Entities.Get(130, false));
+        EXPECT_TRUE(tables.MapDatas.Get(5, false));
+        EXPECT_FALSE(tables.MapDatas.Get(6, false));
+        if (start == 1)
+            EXPECT_THAT(warnings, UnorderedElementsAre(
+                                      HasSubstr("\"items\" lacks the built-in rows 22, 23"),
+                                      HasSubstr("\"entity\" lacks the built-in rows 102, 104"),
+                                      HasSubstr("\"locations\" lacks the built-in rows 5"),
+                                      AllOf(HasSubstr("item 29"), HasSubstr("entity 130"), HasSubstr("location 6"))));
+        else
+            EXPECT_THAT(warnings, IsEmpty());
+
+        // What the player holds of the retired rows is kept, and play goes on without it.
+        EXPECT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() >= 5; }, 180)) << game->TutorStep();
+        const BaseApiResponse& stored = LocalServiceProvider::Current().Data();
+        EXPECT_EQ(stored.User->Items->GetCount(29), 3);
+        EXPECT_TRUE(stored.User->Maps->Maps.ValueOr(1)->Objects.contains("ExtraStand"));
+        EXPECT_TRUE(stored.User->Maps->Maps.contains(6));
+    }
 }
 
 constexpr const char* DROPS = R"({

@@ -98,10 +98,163 @@ TEST(StoredProfile, NoProfileWithoutItsPartsIsSavedOrTakenFromTheServer)
     }
 
     Mark(3);
-    Profile().User->Quests.reset();
+    Profile().User->Items.reset();
     game.Frames();
     EXPECT_EQ(MarkIn(file), 1);
     game.TakeErrors();
+}
+
+/// Every copy of the profile, the preference's among them, changed alike while no game runs.
+void ChangeEveryCopy(const fs::path& folder, const std::function<void(Json&)>& change)
+{
+    for (const char* copy : {"user_data.json", "user_data_back.json", "user_data_last_session.json"})
+        if (const std::optional<std::string> text = Files::Read(folder / copy))
+        {
+            Json profile = ParseJson(text->substr(text->find('{')));
+            change(profile);
+            Files::Replace(folder / copy, JsonText(profile));
+        }
+    Json preferences = ParseJson(Files::Read(folder / "preferences.json").value());
+    Json profile = ParseJson(preferences["user_data_prefs"].get<std::string>());
+    change(profile);
+    preferences["user_data_prefs"] = JsonText(profile);
+    Files::Replace(folder / "preferences.json", JsonText(preferences));
+}
+
+TEST(StoredProfile, ACopyWithoutWhatTheSignInMakesAgainIsTakenAndOneWithoutThePlayersHoldingsIsNot)
+{
+    struct Case
+    {
+        const char* Part;
+        bool IsTaken;
+    };
+    std::optional<TestGame> game(std::in_place, LOADED);
+    const std::string uid = Game::User().Uid();
+    int mark = 0;
+    for (const Case& each : {Case{"/user/info", true}, Case{"/user/quests", true}, Case{"/user/maps/current", true},
+                             Case{"/user/items", false}, Case{"/user/maps", false}, Case{"/user/maps/maps", false}})
+    {
+        SCOPED_TRACE(each.Part);
+        Restart(game, {.Until = StartUntil::Loaded});
+        Mark(++mark);
+        Profile().GetItems().AddItem(MONEY2, 10);
+        LocalServiceProvider::Current().Commit();
+        const int gems = game->Money2() + 10;
+        game->Frames();
+        game->TakeErrors();
+
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                           ChangeEveryCopy(folder, [&](Json& profile) {
+                               const Json::json_pointer part(each.Part);
+                               profile[part.parent_pointer()].erase(part.back());
+                           });
+                       }});
+        game->TakeErrors();
+        EXPECT_EQ(Game::User().Uid(), uid);
+        EXPECT_EQ(Profile().GetSettings().contains("mark"), each.IsTaken);
+        if (!each.IsTaken)
+            continue;
+        EXPECT_EQ(StoredMark(), mark);
+        EXPECT_EQ(game->Money2(), gems);
+        // What the sign-in makes again is saved with the rest.
+        EXPECT_TRUE(Profile().User->Info && Profile().User->Quests);
+        Mark(++mark);
+        game->Frames();
+        EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), mark);
+        const Json saved = ParseJson(Files::Read(game->DataFolder() / "user_data.json").value().substr(3));
+        EXPECT_TRUE(saved["user"].contains("info") && saved["user"].contains("quests"));
+    }
+}
+
+/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was.
+std::map<std::string, std::string> KeptRefused(const fs::path& folder)
+{
+    Background::WaitUntilIdle();
+    std::map<std::string, std::string> kept;
+    if (fs::is_directory(folder / "refused"))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "refused"))
+        {
+            const std::string name = entry.path().stem().string();
+            const std::string text = Files::Read(entry.path()).value();
+            // Written as the store writes every file, after a byte-order mark and followed by a line feed.
+            kept.emplace(text.substr(3, text.size() - 4), name.substr(name.find("_user_data") + 1));
+        }
+    return kept;
+}
+
+TEST(StoredProfile, EveryRefusedCopyIsKeptAsideBeforeANewPlayerIsWrittenOverIt)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Mark(1);
+    game->Frames();
+    Mark(2);
+    game->Frames();
+
+    // Each copy one value away from sound, so that none is taken and a new player is made.
+    std::map<std::string, std::string> refused;
+    const auto damage = [&](double count) {
+        return [&refused, count](const fs::path& folder) {
+            int copy = 0;
+            ChangeEveryCopy(folder, [&](Json& profile) {
+                profile["user"]["items"]["1"] = count;
+                profile["user"]["sett"]["copy"] = ++copy;
+            });
+            refused.clear();
+            for (const char* name : {"user_data", "user_data_back", "user_data_last_session"})
+                refused.emplace(Files::Read(folder / (std::string(name) + ".json")).value(), name);
+            refused.emplace(ParseJson(Files::Read(folder / "preferences.json").value())["user_data_prefs"],
+                            "user_data_prefs");
+        };
+    };
+    const auto isKept = [&](const std::map<std::string, std::string>& texts) {
+        const std::map<std::string, std::string> kept = KeptRefused(game->DataFolder());
+        return std::ranges::all_of(texts, [&](const auto& text) { return kept.contains(text.first); });
+    };
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = damage(1e300)});
+    game->TakeErrors();
+    ASSERT_FALSE(Profile().GetSettings().contains("mark"));
+    const std::map<std::string, std::string> first = refused;
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+
+    // The new player's copies are not refused, and texts that are kept already are not kept again.
+    Restart(game, {.Until = StartUntil::Loaded});
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       for (const auto& [text, copy] : first)
+                           if (copy != "user_data_prefs")
+                               Files::Replace(folder / (copy + ".json"), text);
+                   }});
+    game->TakeErrors();
+    EXPECT_EQ(KeptRefused(game->DataFolder()), first);
+
+    // Of many, the newest are kept.
+    for (const double count : {-1.0, 1e200})
+    {
+        Mark(3);
+        game->Frames();
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = damage(count)});
+        game->TakeErrors();
+        EXPECT_TRUE(isKept(refused));
+    }
+    EXPECT_THAT(KeptRefused(game->DataFolder()), SizeIs(8));
+    EXPECT_FALSE(isKept(first));
+
+    // Where nothing can be kept, the game starts all the same.
+    std::optional<FullDisk> full;
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       damage(1e100)(folder);
+                       full.emplace();
+                   }});
+    full.reset();
+    game->TakeErrors();
+    EXPECT_FALSE(isKept(refused));
+    fs::remove_all(game->DataFolder() / "refused");
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       damage(1e50)(folder);
+                       Files::Replace(folder / "refused", "in the way");
+                   }});
+    EXPECT_TRUE(game->IsLoaded());
+    game->TakeErrors();
 }
 
 TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)

@@ -61,6 +61,8 @@ class MissingKeyLog
 {
 public:
     void Report(std::string_view key, const std::type_info& table) const;
+    /// For a key that was told of in another way.
+    void TakeAsReported(std::string_view key) const { reported.emplace(key); }
 
 private:
     mutable std::set<std::string, std::less<>> reported;
@@ -91,6 +93,9 @@ public:
     }
 
     const T* operator[](int id) const { return Get(id); }
+
+    /// A later look-up of this missing id logs nothing.
+    void PassOver(int id) const { missingIds.TakeAsReported(std::to_string(id)); }
 
     const T* UnknownItem() const { return unknownItem.get(); }
 

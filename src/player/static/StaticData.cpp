@@ -4,6 +4,7 @@
 #include "core/GameLocalization.h"
 #include "core/load/PreloaderScreen.h"
 #include "foundation/BuildSettings.h"
+#include "foundation/GameLogger.h"
 #include "platform/storage/Preferences.h"
 #include "player/static/StaticDataParser.h"
 #include "player/static/StaticUserGroups.h"
@@ -22,6 +23,17 @@ constexpr int NO_GROUP = -1;
 /// No rule moves a player out of this group.
 constexpr int PINNED_GROUP = 99;
 
+}
+
+void StaticData::WarnOnce(const std::string& key, const std::string& line)
+{
+    Preferences& preferences = Preferences::Get();
+    if (preferences.GetString(key) == line)
+        return;
+    preferences.SetString(key, line);
+    preferences.SaveLater();
+    if (!line.empty())
+        GameLogger::Warning(line);
 }
 
 void StaticUserGroupsData::Describe(Fields<StaticUserGroupsData>& fields)

@@ -69,6 +69,10 @@ public:
 
     void Load(const ParsedStaticData& model);
 
+    /// Of the rows that a downloaded table drops or calls otherwise: logs the line as a warning, once for each change
+    /// of it under that key rather than at every start. An empty line says that all is well again.
+    static void WarnOnce(const std::string& key, const std::string& line);
+
 private:
     Promise<> ParseAndLoad(Progress progress, std::string parsedStep);
 

@@ -1,5 +1,6 @@
 #include "player/static/StaticDataParser.h"
 
+#include "engine/base/Strings.h"
 #include "engine/base/Time.h"
 #include "foundation/GameLogger.h"
 #include "foundation/Utils.h"
@@ -39,31 +40,37 @@ public:
             if (name == file)
                 Load(name, [&](const Json& json) { target = FromJson<T>(json); });
         };
-        // The stored progress and the code name the rows of these by id and code, and the game cannot start without
-        // its locations or its money: a copy that lacks a row of the built-in one, or calls it otherwise, is damaged,
-        // and the other copy is read instead.
-        const auto takeEveryRow = [&]<class Row>(const char* file, StaticRows<Row>& target) {
+        // The built-in scenes, the list of shops and the code name every built-in row of these by its id and code, and
+        // the stored progress is made of them: a downloaded copy is taken, but a built-in row that it drops or calls
+        // otherwise stays as it was built, or a shop would not play.
+        const auto takeKeepingBuiltIn = [&]<class Row>(const char* file, StaticRows<Row>& target) {
             if (name != file)
                 return;
+            Load(name, [&](const Json& json) { target = FromJson<StaticRows<Row>>(json); });
             const std::optional<StaticRows<Row>> builtIn =
                 FileResourcesLoader::GetGroup(group).LoadJsonFromResources<StaticRows<Row>>(name);
-            Load(name, [&](const Json& json) {
-                StaticRows<Row> rows = FromJson<StaticRows<Row>>(json);
-                for (const auto& [id, row] : builtIn.value_or(StaticRows<Row>()))
-                    if (const std::shared_ptr<Row> own = rows.ValueOr(id);
-                        !own || own->Id != id || own->ModelId != row->ModelId)
-                        throw JsonError(fmt::format("\"{}\" has no row {}", name, id));
-                target = std::move(rows);
-            });
+            std::vector<std::string> kept;
+            for (const auto& [id, row] : builtIn.value_or(StaticRows<Row>()))
+                if (const std::shared_ptr<Row> own = target.ValueOr(id);
+                    !own || own->Id != id || own->ModelId != row->ModelId)
+                {
+                    target[id] = row;
+                    kept.push_back(std::to_string(id));
+                }
+            StaticData::WarnOnce(fmt::format("kept_rows_{}", name),
+                                 kept.empty() ? std::string()
+                                              : fmt::format("The downloaded \"{}\" lacks the built-in rows {} or calls "
+                                                            "them otherwise; they are kept as they were built",
+                                                            name, Strings::Join(kept, ", ")));
         };
-        takeEveryRow(ITEMS, Parsed->Items);
+        takeKeepingBuiltIn(ITEMS, Parsed->Items);
         take(SETTINGS, Parsed->Settings);
         take(DROPS, Parsed->Drops);
         take(SHOP, Parsed->Shop);
         take(BANK, Parsed->Bank);
         take(BANK_PACKS, Parsed->BankPacks);
-        takeEveryRow(ENTITIES, Parsed->Entities);
-        takeEveryRow(MAP_DATAS, Parsed->MapDatas);
+        takeKeepingBuiltIn(ENTITIES, Parsed->Entities);
+        takeKeepingBuiltIn(MAP_DATAS, Parsed->MapDatas);
         take(QUESTS, Parsed->Quests);
         take(OFFLINE_REWARDS, Parsed->OfflineRewards);
 

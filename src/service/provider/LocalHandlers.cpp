@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/base/Build.h"
+#include "engine/base/Strings.h"
 #include "foundation/GameTime.h"
 #include "foundation/Settings.h"
 #include "gameplay/map/MapBase.h"
@@ -317,6 +318,7 @@ LocalHandlers::Result LocalHandlers::Handle(const UserInfoOperation&, BaseApiRes
     for (const MapData* location : Game::Static().MapDatas.All())
         changed |= CompleteLocation(*location);
     changed |= DrawDueQuests();
+    WarnOfRetiredRows();
 
     profile.GetRemote();
     profile.GetInfo().Register = isRegister;
@@ -356,6 +358,33 @@ bool LocalHandlers::CompleteLocation(const MapData& location)
     return changed;
 }
 
+void LocalHandlers::WarnOfRetiredRows() const
+{
+    // What the player held or built of a row that the server has since retired stays in the profile, where the game
+    // passes it by. That is told of here, and not again at each look-up.
+    const StaticData& tables = Game::Static();
+    std::vector<std::string> retired;
+    const auto isRetired = [&](const auto& table, int id, std::string what) {
+        if (id <= 0 || table.Get(id, false))
+            return false;
+        table.PassOver(id);
+        retired.push_back(std::move(what));
+        return true;
+    };
+    for (const auto& [id, count] : profile.GetItems())
+        if (count != 0)
+            isRetired(tables.Items, id, fmt::format("item {}", id));
+    for (const auto& [id, map] : profile.GetMaps().Maps)
+        if (!isRetired(tables.MapDatas, id, fmt::format("location {}", id)) && map)
+            for (const auto& [code, object] : map->Objects)
+                if (object)
+                    isRetired(tables.Entities, object->EntityId, fmt::format("entity {} ({})", object->EntityId, code));
+    StaticData::WarnOnce("retired_rows", retired.empty() ? std::string()
+                                                         : "The stored progress names rows that the tables no longer "
+                                                           "have, which stay in the profile out of play: " +
+                                                               Strings::Join(retired, ", "));
+}
+
 bool LocalHandlers::DrawDueQuests()
 {
     ServerQuests& quests = profile.GetQuests();
@@ -386,13 +415,16 @@ LocalHandlers::Result LocalHandlers::Handle(const SaveUserInfoStatsOperation& co
 
 LocalHandlers::Result LocalHandlers::Handle(const LocalSaveServerProfileOperation& command, BaseApiResponse& response)
 {
-    // The stored profile is given up for this one, so it must be whole.
-    if (const std::optional<std::string> missing = command.User ? command.User->MissingPart() : "user")
+    // The server's profile replaces the stored one whole, whatever the player held; only one without the locations'
+    // records could not be played on. The sign-in makes the rest again.
+    if (const std::optional<std::string> missing = command.User ? command.User->MissingLocations() : "user")
         return Refuse(response, fmt::format("The profile has no {}", *missing));
     response.IsSync = command.Sync;
     if (ServerUserInfo* info = command.User->Info.get(); info && info->Group)
         Game::Static().ChangeGroup(*std::exchange(info->Group, std::nullopt));
     response.User = profile.User = command.User;
+    // Without items the player holds nothing, but a stored copy has the part.
+    profile.GetItems();
     return Result::Commit;
 }
 

@@ -98,6 +98,7 @@ private:
     // These two say whether they changed anything.
     bool CompleteLocation(const MapData& location);
     bool DrawDueQuests();
+    void WarnOfRetiredRows() const;
 
     LocalServiceProvider& provider;
     BaseApiResponse& profile;

@@ -3,8 +3,11 @@
 #include "core/Game.h"
 #include "engine/async/Schedule.h"
 #include "engine/base/Process.h"
+#include "engine/base/Strings.h"
+#include "engine/base/Time.h"
 #include "foundation/GameLogger.h"
 #include "foundation/GameTime.h"
+#include "foundation/Utils.h"
 #include "gameplay/map/ShopConfig.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/ProtectedStorage.h"
@@ -19,6 +22,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -27,11 +31,17 @@ namespace tillwave
 namespace
 {
 
+namespace fs = std::filesystem;
+
 constexpr const char* TAG = "[LocalServiceProvider]";
 /// Names both a file and a preference.
 constexpr const char* SEQUENCE = "seq";
 constexpr const char* USER_DATA_PREF = "user_data_prefs";
 constexpr float SAVE_RETRY_SECONDS = 5;
+/// In the data folder, for the copies of the profile that a load did not take.
+constexpr const char* REFUSED_FOLDER = "refused";
+/// Of those, the newest are kept.
+constexpr std::size_t KEPT_REFUSED_COPIES = 8;
 
 struct SharedState
 {
@@ -53,6 +63,58 @@ BaseApiResponse ReadProfile(std::string_view text)
     if (const std::optional<std::string> missing = profile.User ? profile.User->MissingPart() : std::nullopt)
         throw JsonError(fmt::format("user.{}: the profile has no such part", *missing));
     return profile;
+}
+
+/// The names of the refused copies that are kept, without ".json", the oldest first.
+std::vector<std::string> KeptRefusedCopies()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(FileResourcesLoader::NoGroup().GetFilesGroupPath() / REFUSED_FOLDER, error))
+        if (entry.path().extension() == ".json" && entry.is_regular_file(error))
+            names.push_back(fmt::format("{}/{}", REFUSED_FOLDER, entry.path().stem().string()));
+    std::ranges::sort(names);
+    return names;
+}
+
+/// The next save writes over a copy that was not taken, so its text goes aside first, where a person can still bring
+/// it back. The name tells when and which copy. A text that is kept already is not kept again, so that a copy that is
+/// refused at every start does not push out the others. Nothing here stops the load.
+void KeepRefused(const std::string& copy, const std::string& text)
+{
+    if (Strings::Trim(text).empty())
+        return;
+    const FileVersionsByGroup& folder = FileResourcesLoader::NoGroup();
+    try
+    {
+        std::vector<std::string> kept = KeptRefusedCopies();
+        const auto same =
+            std::ranges::find_if(kept, [&](const std::string& name) { return folder.ReadFile(name) == text; });
+        if (same != kept.end())
+        {
+            GameLogger::Warning(
+                fmt::format("{} The refused copy {} is kept as {}", TAG, copy, folder.GetJsonPath(*same).string()));
+            return;
+        }
+        const std::string stamp = fmt::format("{}/{}_{}", REFUSED_FOLDER,
+                                              Utils::LocalTimeText(Time::UnixSeconds(), "%Y-%m-%d_%H-%M-%S"), copy);
+        std::string name = stamp;
+        for (int another = 2; fs::exists(folder.GetJsonPath(name)); ++another)
+            name = fmt::format("{}_{}", stamp, another);
+        if (!folder.SaveJsonString(name, text))
+            return;
+        GameLogger::Warning(
+            fmt::format("{} The refused copy {} is kept as {}", TAG, copy, folder.GetJsonPath(name).string()));
+
+        kept = KeptRefusedCopies();
+        for (std::size_t old = 0; old + KEPT_REFUSED_COPIES < kept.size(); ++old)
+            folder.RemoveJson(kept[old], false);
+    }
+    catch (const std::exception& error)
+    {
+        GameLogger::Warning(fmt::format("{} Cannot keep the refused copy {}: {}", TAG, copy, error.what()));
+    }
 }
 
 void EraseCredentials()
@@ -137,15 +199,18 @@ void LocalServiceProvider::LoadProfile()
 bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::string& copyName)
 {
     const bool isCopy = !copyName.empty();
+    std::string text;
     try
     {
-        data = ReadProfile(FileResourcesLoader::NoGroup().ReadFile(name));
+        text = FileResourcesLoader::NoGroup().ReadFile(name);
+        data = ReadProfile(text);
     }
     catch (const std::exception& error)
     {
         Log::Write(isCopy ? LogLevel::Info : LogLevel::Warning,
                    fmt::format("{} Cant load {}.json, ex = {}", TAG, name, error.what()));
         ReportLoadFailure(error.what());
+        KeepRefused(name, text);
         return false;
     }
 
@@ -159,6 +224,8 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
         GameLogger::Info(fmt::format("{} No {}.json data", TAG, name));
         ReportLoadFailure(fmt::format("No {}.json data", name));
     }
+    if (!data.User)
+        KeepRefused(name, text);
     return data.User != nullptr;
 }
 
@@ -171,9 +238,12 @@ bool LocalServiceProvider::LoadFromPreferences()
         return false;
     }
 
+    const std::string text = Preferences::Get().GetString(USER_DATA_PREF);
     try
     {
-        data = ReadProfile(Preferences::Get().GetString(USER_DATA_PREF));
+        data = ReadProfile(text);
+        if (!data.User)
+            KeepRefused(USER_DATA_PREF, text);
         return data.User != nullptr;
     }
     catch (const std::exception& error)
@@ -181,6 +251,7 @@ bool LocalServiceProvider::LoadFromPreferences()
         GameLogger::Info(
             fmt::format("{} Cant load user_data from prefs {}, ex = {}", TAG, USER_DATA_PREF, error.what()));
         ReportLoadFailure(error.what());
+        KeepRefused(USER_DATA_PREF, text);
         return false;
     }
 }

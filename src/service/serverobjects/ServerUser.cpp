@@ -88,18 +88,18 @@ void OpenedWindow::Describe(Fields<OpenedWindow>& fields)
 
 std::optional<std::string> ServerUser::MissingPart() const
 {
-    using Test = bool (*)(const ServerUser&);
-    static const std::pair<const char*, Test> NEEDED[] = {
-        {"info", [](const ServerUser& user) { return user.Info != nullptr; }},
-        {"items", [](const ServerUser& user) { return user.Items != nullptr; }},
-        {"maps", [](const ServerUser& user) { return user.Maps != nullptr; }},
-        // The first start chooses the location and makes the records of all of them.
-        {"maps.current", [](const ServerUser& user) { return user.Maps->Current.has_value(); }},
-        {"maps.maps", [](const ServerUser& user) { return !user.Maps->Maps.empty(); }},
-        {"quests", [](const ServerUser& user) { return user.Quests != nullptr; }},
-    };
-    const auto missing = std::ranges::find_if_not(NEEDED, [this](const auto& part) { return part.second(*this); });
-    return missing != std::end(NEEDED) ? std::optional<std::string>(missing->first) : std::nullopt;
+    if (!Items)
+        return "items";
+    return MissingLocations();
+}
+
+std::optional<std::string> ServerUser::MissingLocations() const
+{
+    if (!Maps)
+        return "maps";
+    if (Maps->Maps.empty())
+        return "maps.maps";
+    return std::nullopt;
 }
 
 void ServerUser::Describe(Fields<ServerUser>& fields)

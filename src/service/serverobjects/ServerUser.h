@@ -157,9 +157,13 @@ struct ServerUser
     std::shared_ptr<ServerUserCardCollections> CardCollections;
     OrderedMap<std::string, int> DropProbabilities;
 
-    /// The first part that a whole profile cannot be without, or none. Every profile has these from its first save on,
-    /// and the game uses them without asking: a stored copy or a replacement that lacks one is damaged.
+    /// The first part that the game cannot make again, or none. The sign-in makes the info and the quests of a profile
+    /// that lacks them, and nothing reads the current location; but of the items and the locations' records it could
+    /// make only a new player's. Every stored copy has them from its first save on, so one that lacks them is damaged.
     std::optional<std::string> MissingPart() const;
+    /// The same for the locations' records alone, without which nothing can be played: made again, they would hold
+    /// neither the shops' progress nor the money that a new player starts with.
+    std::optional<std::string> MissingLocations() const;
 
     static void Describe(Fields<ServerUser>& fields);
 };
