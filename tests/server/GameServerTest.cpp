@@ -176,13 +176,20 @@ TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
     EXPECT_THAT(server->Entries(account.Id), SizeIs(1));
 }
 
-TEST_F(GameServerTest, ReadsAFourMegabyteBodyOfSmallObjects)
+TEST_F(GameServerTest, ReadsABodyOfSmallObjectsUpToTheValuesThatItTakes)
 {
-    std::string objects = "[{}";
-    while (objects.size() < (4 << 20) - 100)
-        objects += ",{}";
-    const HttpResponse response = Post("reg_guest.php", Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}"));
-    EXPECT_TRUE(ParseJson(response.Body).contains("muid")) << response.Body.substr(0, 200);
+    const auto padded = [](std::size_t bytes) {
+        std::string objects = "[{}";
+        while (objects.size() < bytes)
+            objects += ",{}";
+        return Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}");
+    };
+    // 199,000 objects, and 1.4 million.
+    const HttpResponse taken = Post("reg_guest.php", padded(597'000));
+    EXPECT_TRUE(ParseJson(taken.Body).contains("muid")) << taken.Body.substr(0, 200);
+    const HttpResponse refused = Post("reg_guest.php", padded((4 << 20) - 100));
+    EXPECT_THAT(ParseJson(refused.Body).value("error", ""), HasSubstr("too many values"));
+    EXPECT_THAT(server->Uids(), SizeIs(1));
 }
 
 TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrToAnswer)
@@ -292,6 +299,15 @@ TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
     EXPECT_THAT(texts, ElementsAre("7 old", "8 new"));
 }
 
+/// Entries {"n": from}, {"n": from + 1}...
+Json Numbered(int count, int from = 0)
+{
+    Json entries = Json::array();
+    for (int n = from; n < from + count; ++n)
+        entries.push_back({{"n", n}});
+    return entries;
+}
+
 TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
 {
     const Credentials account = server->CreateAccount();
@@ -323,6 +339,29 @@ TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
 
     EXPECT_THAT(server->Entries(account.Id), ElementsAre(first, second));
     EXPECT_THAT(answer["user"]["adverts"], SizeIs(22));
+}
+
+TEST_F(GameServerTest, RefusesWholeABatchOrAnUploadFarLargerThanTheGameSends)
+{
+    const Credentials account = server->CreateAccount();
+    const Json profile{{"action", "profile"}, {"serv_user", {{"mark", 1}}}};
+    const auto batch = [&](int count, const Json& first) {
+        Json commands = Json::array({first});
+        commands.insert(commands.end(), count - 1, Json::object());
+        return CommandOf(account, "requests", {{"requests", commands}});
+    };
+    const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(1000)}});
+    const Json twoUploads{{"action", "fllogs2"}, {"logs", Numbered(501)}};
+    for (const Json& refused : {CommandOf(account, "fllogs2", {{"logs", Numbered(1001)}}), batch(101, profile),
+                                CommandOf(account, "requests", {{"requests", {twoUploads, twoUploads}}})})
+        EXPECT_THAT(Ask("api.php", refused).value("error", ""), HasSubstr("no more than")) << refused.dump().size();
+    EXPECT_THAT(server->Entries(account.Id), IsEmpty());
+    EXPECT_TRUE(server->Profile(account.Id).is_null());
+
+    EXPECT_THAT(Ask("api.php", batch(100, profile)).at("responses"), SizeIs(100));
+    EXPECT_FALSE(Ask("api.php", upload).contains("error"));
+    EXPECT_THAT(server->Entries(account.Id), SizeIs(1000));
+    EXPECT_EQ(server->Profile(account.Id), profile["serv_user"]);
 }
 
 TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAfterTheLastOne)
