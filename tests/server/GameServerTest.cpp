@@ -308,6 +308,81 @@ Json Numbered(int count, int from = 0)
     return entries;
 }
 
+/// The bytes of the database's pages that hold anything.
+std::int64_t UsedBytes(const std::filesystem::path& file)
+{
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database,
+                       "SELECT (page_count - freelist_count) * page_size FROM pragma_page_count, "
+                       "pragma_freelist_count, pragma_page_size",
+                       -1, &statement, nullptr);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::int64_t bytes = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return bytes;
+}
+
+std::vector<std::string> Texts(const Json& entries)
+{
+    std::vector<std::string> texts;
+    for (const Json& entry : entries)
+        texts.push_back(entry.dump());
+    return texts;
+}
+
+TEST(Store, KeepsTheNewestEntriesOfAnAccountWithinItsBoundHoweverSmallTheyAre)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    constexpr std::int64_t BOUND = 256 << 10;
+    Store store(file, BOUND);
+    const std::string mine = store.SignIn(store.Register())->Id;
+    const std::string theirs = store.SignIn(store.Register())->Id;
+    store.AddEntries(theirs, {"{}"});
+    const std::int64_t emptyBytes = UsedBytes(file);
+
+    constexpr int SENT = 20'000;
+    for (int from = 0; from < SENT; from += 1000)
+        store.AddEntries(mine, Texts(Numbered(1000, from)));
+    const std::vector<std::string> kept = store.Entries(mine);
+    ASSERT_THAT(kept, Not(IsEmpty()));
+    EXPECT_EQ(kept, Texts(Numbered(static_cast<int>(kept.size()), SENT - static_cast<int>(kept.size()))));
+    EXPECT_LE(UsedBytes(file) - emptyBytes, BOUND);
+    EXPECT_GE(UsedBytes(file) - emptyBytes, BOUND / 2);
+
+    // One that went is taken again; the other account lost nothing.
+    store.AddEntries(mine, {R"({"n":0})"});
+    EXPECT_EQ(store.Entries(mine).back(), R"({"n":0})");
+    EXPECT_THAT(store.Entries(theirs), ElementsAre("{}"));
+}
+
+TEST(Store, CountsTheEntriesOfADatabaseThatDidNot)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    sqlite3* older = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &older), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(older,
+                           "CREATE TABLE accounts (uid INTEGER PRIMARY KEY AUTOINCREMENT, muid TEXT NOT NULL UNIQUE,"
+                           " mauth_hash TEXT NOT NULL, auth_hash TEXT, channel TEXT NOT NULL UNIQUE,"
+                           " ssk INTEGER NOT NULL DEFAULT 0, profile TEXT);"
+                           "CREATE TABLE entries (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES accounts"
+                           " ON DELETE CASCADE, digest TEXT NOT NULL, entry TEXT NOT NULL, UNIQUE (uid, digest));"
+                           "INSERT INTO accounts (muid, mauth_hash, channel) VALUES ('m', 'h', 'c');"
+                           "INSERT INTO entries (uid, digest, entry) VALUES (1, 'a', 'first'), (1, 'b', 'second');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(older);
+
+    // Room for two entries of this length, with what a row costs besides.
+    Store store(file, 600);
+    store.AddEntries("1", {"third"});
+    EXPECT_THAT(store.Entries("1"), ElementsAre("second", "third"));
+}
+
 TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
 {
     const Credentials account = server->CreateAccount();
