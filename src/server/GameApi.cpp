@@ -24,8 +24,15 @@ namespace
 {
 
 constexpr std::size_t SIGNATURE_LENGTH = 32;
+/// A body is read whole before it is looked at, and 4 MB of empty objects would take a worker half a second and a
+/// hundred megabytes. The game's largest bodies, its profile and ten entries of its action log, hold a few thousand.
+constexpr std::size_t MAX_REQUEST_VALUES = 200'000;
 constexpr std::size_t MAX_REPORT_BYTES = 8 << 20;
 constexpr std::size_t MAX_CHANNELS = 16;
+/// The game batches only the few commands that come while its last batch is on its way, and uploads its action log
+/// ten entries at a time; these leave a wide margin above both, and keep what one request costs small.
+constexpr std::size_t MAX_BATCH_COMMANDS = 100;
+constexpr std::size_t MAX_LOG_ENTRIES = 1000;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 constexpr std::int64_t AN_HOUR = 3600;
@@ -50,13 +57,26 @@ T Member(const Json& object, const char* key)
     return found != object.end() ? FromJson<T>(*found) : T{};
 }
 
-const Json& Objects(const Json& command, const char* key)
+const Json& Objects(const Json& command, const char* key, std::size_t limit = std::numeric_limits<std::size_t>::max())
 {
     const auto list = command.find(key);
     if (list == command.end() || !list->is_array() ||
         !std::all_of(list->begin(), list->end(), std::mem_fn(&Json::is_object)))
         throw Refusal(fmt::format("\"{}\" must be a list of objects", key));
+    if (list->size() > limit)
+        throw Refusal(fmt::format("\"{}\" may hold no more than {}", key, limit));
     return *list;
+}
+
+/// The entries of every upload in a batch, which together are held to the bound of one upload.
+void RequireFewEntries(const Json& commands)
+{
+    std::size_t entries = 0;
+    for (const Json& command : commands)
+        if (const auto logs = command.find("logs"); logs != command.end() && logs->is_array())
+            entries += logs->size();
+    if (entries > MAX_LOG_ENTRIES)
+        throw Refusal(fmt::format("The uploads of a batch may hold no more than {} entries", MAX_LOG_ENTRIES));
 }
 
 /// The profile that a "profile" command uploads; without one the stored copy would become null.
@@ -169,7 +189,7 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         if (action == "server")
             return stamped(BackendSettings(request));
 
-        Json answer = action == "requests" ? RunBatch(command) : Run(uid, command);
+        Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);
         // A copy of the game that holds an older key learns from this that another has taken over.
         if (const int sessionKey = store.SessionKey(uid); sessionKey != 0)
             answer["ssk"] = sessionKey;
@@ -200,7 +220,8 @@ std::vector<std::string> GameApi::Subscribe(const HttpRequest& request)
 Json GameApi::BodyOf(const HttpRequest& request)
 try
 {
-    Json body = ParseJson(std::string_view(request.Body).substr(std::min(SIGNATURE_LENGTH, request.Body.size())));
+    Json body = ParseJson(std::string_view(request.Body).substr(std::min(SIGNATURE_LENGTH, request.Body.size())),
+                          MAX_REQUEST_VALUES);
     if (!body.is_object())
         return {};
     return body;
@@ -217,8 +238,9 @@ Json GameApi::Verified(const HttpRequest& request) const
                       SIGNATURE_LENGTH) != 0)
         throw Refusal("Bad signature");
 
-    Json command = BodyOf(request);
-    if (command.is_null())
+    // Not through `BodyOf`, so that a refusal says what was wrong with the text.
+    Json command = ParseJson(std::string_view(request.Body).substr(SIGNATURE_LENGTH), MAX_REQUEST_VALUES);
+    if (!command.is_object())
         throw Refusal("Malformed request: not a JSON object");
     return command;
 }
@@ -318,15 +340,21 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     return Json::object();
 }
 
-Json GameApi::RunBatch(const Json& command)
+Json GameApi::RunBatch(const std::string& uid, const Json& command)
 {
+    const Json& commands = Objects(command, "requests", MAX_BATCH_COMMANDS);
+    RequireFewEntries(commands);
     Json responses = Json::array();
-    for (const Json& inner : Objects(command, "requests"))
+    bool isDeleted = false;
+    for (const Json& inner : commands)
     {
         try
         {
-            // Each time, for one of the commands may have deleted the account.
-            responses.push_back(Run(Authenticate(command), inner));
+            // The account was proven once for the whole batch, but one of its commands may have deleted it.
+            if (isDeleted)
+                throw Refusal("Wrong uid or auth key");
+            responses.push_back(Run(uid, inner));
+            isDeleted = Member<std::string>(inner, "action") == "unlink";
         }
         catch (const Refusal& error)
         {
@@ -403,7 +431,7 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
     std::vector<std::string> entries;
     bool wasAdvertShown = false;
     bool wasInterstitialShown = false;
-    for (const Json& entry : Objects(command, "logs"))
+    for (const Json& entry : Objects(command, "logs", MAX_LOG_ENTRIES))
     {
         entries.push_back(JsonText(entry));
         // An entry is the client's business: one of an unexpected form is stored, not refused.

@@ -49,7 +49,7 @@ private:
     Json BackendSettings(const HttpRequest& request) const;
     Json ServerProfile(const std::string& uid, const Json& command);
     Json KeepLogs(const std::string& uid, const Json& command);
-    Json RunBatch(const Json& command);
+    Json RunBatch(const std::string& uid, const Json& command);
     std::string ChangedFiles(const Json& command) const;
 
     /// What one account has been told of its interstitial. Kept in memory: a restart of the server is a new session.

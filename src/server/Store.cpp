@@ -23,6 +23,11 @@ constexpr int KEPT_REPORTS = 50;
 constexpr int KEPT_REPORTS_OF_A_SENDER = 10;
 constexpr std::int64_t KEPT_BYTES_OF_A_SENDER = 16 << 20;
 constexpr int BUSY_TIMEOUT_MS = 2000;
+/// What a stored entry costs beyond its own text: its digest twice, in the row and in the index that finds it, and the
+/// keys of both. Counting it keeps what many tiny entries take within the bound too.
+constexpr std::int64_t ENTRY_OVERHEAD_BYTES = 256;
+/// The oldest looked at in one step when making room.
+constexpr int OLDEST_AT_ONCE = 256;
 
 constexpr const char* SCHEMA = R"(
     PRAGMA journal_mode = WAL;
@@ -35,13 +40,15 @@ constexpr const char* SCHEMA = R"(
         auth_hash TEXT,
         channel TEXT NOT NULL UNIQUE,
         ssk INTEGER NOT NULL DEFAULT 0,
-        profile TEXT);
+        profile TEXT,
+        log_bytes INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE IF NOT EXISTS entries (
         id INTEGER PRIMARY KEY,
         uid INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
         digest TEXT NOT NULL,
         entry TEXT NOT NULL,
         UNIQUE (uid, digest));
+    CREATE INDEX IF NOT EXISTS entries_of_account ON entries (uid);
     CREATE TABLE IF NOT EXISTS reports (
         id INTEGER PRIMARY KEY,
         tm INTEGER NOT NULL,
@@ -58,6 +65,15 @@ constexpr const char* REPORT_SENDERS = R"(
     ALTER TABLE reports ADD COLUMN sender TEXT NOT NULL DEFAULT '';
     ALTER TABLE reports ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;
     UPDATE reports SET bytes = length(CAST(text AS BLOB));
+    COMMIT;
+)";
+
+/// For a database from before what an account's log takes was counted; all of it or nothing.
+constexpr const char* LOG_BYTES = R"(
+    BEGIN;
+    ALTER TABLE accounts ADD COLUMN log_bytes INTEGER NOT NULL DEFAULT 0;
+    UPDATE accounts SET log_bytes = (SELECT coalesce(sum(length(CAST(entry AS BLOB)) + {}), 0)
+                                     FROM entries WHERE entries.uid = accounts.uid);
     COMMIT;
 )";
 
@@ -97,7 +113,8 @@ void PrepareFiles(const std::filesystem::path& file)
 
 }
 
-Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_close)
+Store::Store(const std::filesystem::path& file, std::int64_t keptLogBytes)
+    : database(nullptr, sqlite3_close), keptLogBytes(keptLogBytes)
 {
     PrepareFiles(file);
     sqlite3* opened = nullptr;
@@ -109,6 +126,10 @@ Store::Store(const std::filesystem::path& file) : database(nullptr, sqlite3_clos
         Fail(opened);
     if (Run("SELECT 1 FROM pragma_table_info('reports') WHERE name = 'sender'").empty() &&
         sqlite3_exec(opened, REPORT_SENDERS, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
+    if (Run("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'log_bytes'").empty() &&
+        sqlite3_exec(opened, fmt::format(LOG_BYTES, ENTRY_OVERHEAD_BYTES).c_str(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
         Fail(opened);
 }
 
@@ -176,12 +197,26 @@ bool Store::HasChannel(const std::string& channel)
 
 void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
 {
+    std::vector<std::string> digests;
+    for (const std::string& entry : entries)
+        digests.push_back(Sha256Hex(entry));
+
     const std::lock_guard lock(mutex);
     Run("BEGIN");
     try
     {
-        for (const std::string& entry : entries)
-            Run("INSERT OR IGNORE INTO entries (uid, digest, entry) VALUES (?, ?, ?)", {uid, Sha256Hex(entry), entry});
+        std::int64_t added = 0;
+        for (std::size_t at = 0; at < entries.size(); ++at)
+            if (!Run("INSERT OR IGNORE INTO entries (uid, digest, entry) VALUES (?, ?, ?) RETURNING id",
+                     {uid, digests[at], entries[at]})
+                     .empty())
+                added += static_cast<std::int64_t>(entries[at].size()) + ENTRY_OVERHEAD_BYTES;
+        const std::int64_t kept =
+            std::atoll(Value("UPDATE accounts SET log_bytes = log_bytes + ? WHERE uid = ? RETURNING log_bytes",
+                             {std::to_string(added), uid})
+                           .c_str());
+        if (kept > keptLogBytes)
+            DropOldestEntries(uid, kept - keptLogBytes);
         Run("COMMIT");
     }
     catch (...)
@@ -189,6 +224,28 @@ void Store::AddEntries(const std::string& uid, const std::vector<std::string>& e
         sqlite3_exec(database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void Store::DropOldestEntries(const std::string& uid, std::int64_t excess)
+{
+    std::int64_t freed = 0;
+    std::string last = "0";
+    while (freed < excess)
+    {
+        const std::vector<Row> oldest =
+            Run("SELECT id, length(CAST(entry AS BLOB)) FROM entries WHERE uid = ? AND id > CAST(? AS INTEGER) "
+                "ORDER BY id LIMIT CAST(? AS INTEGER)",
+                {uid, last, std::to_string(OLDEST_AT_ONCE)});
+        if (oldest.empty())
+            break;
+        for (auto row = oldest.begin(); row != oldest.end() && freed < excess; ++row)
+        {
+            last = (*row)[0];
+            freed += std::atoll((*row)[1].c_str()) + ENTRY_OVERHEAD_BYTES;
+        }
+    }
+    Run("DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)", {uid, last});
+    Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(freed), uid});
 }
 
 std::vector<std::string> Store::Entries(const std::string& uid)

@@ -36,7 +36,10 @@ struct Report
 class Store
 {
 public:
-    explicit Store(const std::filesystem::path& file);
+    /// What the entries of one account may take, counted as in `AddEntries`.
+    static constexpr std::int64_t KEPT_LOG_BYTES = 32 << 20;
+
+    explicit Store(const std::filesystem::path& file, std::int64_t keptLogBytes = KEPT_LOG_BYTES);
 
     /// Makes an account, and returns the id and key of its device.
     Credentials Register();
@@ -54,7 +57,9 @@ public:
     std::string Channel(const std::string& uid);
     bool HasChannel(const std::string& channel);
 
-    /// Stores all of the batch or nothing; an entry that the account has sent before is skipped.
+    /// Stores all of the batch or nothing; an entry that the account has sent before is skipped. An entry counts its
+    /// length and what its row costs besides, and past `keptLogBytes` the account's oldest entries go (one of them that
+    /// comes again is stored again).
     void AddEntries(const std::string& uid, const std::vector<std::string>& entries);
     std::vector<std::string> Entries(const std::string& uid);
 
@@ -72,8 +77,11 @@ private:
     std::vector<Row> Run(const char* sql, const Row& values = {});
     std::vector<std::string> Column(const char* sql, const Row& values = {});
     std::string Value(const char* sql, const Row& values);
+    /// At least `excess` bytes of the account's entries, oldest first.
+    void DropOldestEntries(const std::string& uid, std::int64_t excess);
 
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> database;
+    const std::int64_t keptLogBytes;
     std::mutex mutex;
 };
 

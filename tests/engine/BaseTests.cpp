@@ -111,6 +111,17 @@ TEST(ParseJson, RefusesNestingBeyondAHundredLevels)
                 << text;
 }
 
+TEST(ParseJson, RefusesMoreValuesThanAsked)
+{
+    // The list, 1, the inner list, 2, the object and its "a": six values.
+    const std::string text = R"([1, [2], {"a": null}])";
+    EXPECT_EQ(ParseJson(text, 6).size(), 3u);
+    EXPECT_THAT([&] { ParseJson(text, 5); },
+                testing::ThrowsMessage<JsonError>(testing::StrEq("holds too many values")));
+    EXPECT_THAT([] { ParseJson("[[[[[[]]]]]]", 5); }, testing::Throws<JsonError>());
+    EXPECT_EQ(ParseJson("7", 1), 7);
+}
+
 TEST(Files, AFailedReplacementLeavesTheOldFileAndPathsCannotLeaveTheirFolder)
 {
     const TempFolder folder;

@@ -177,13 +177,20 @@ TEST_F(GameServerTest, RefusesBadRequestsAndGoesOnServing)
     EXPECT_THAT(server->Entries(account.Id), SizeIs(1));
 }
 
-TEST_F(GameServerTest, ReadsAFourMegabyteBodyOfSmallObjects)
+TEST_F(GameServerTest, ReadsABodyOfSmallObjectsUpToTheValuesThatItTakes)
 {
-    std::string objects = "[{}";
-    while (objects.size() < (4 << 20) - 100)
-        objects += ",{}";
-    const HttpResponse response = Post("reg_guest.php", Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}"));
-    EXPECT_TRUE(ParseJson(response.Body).contains("muid")) << response.Body.substr(0, 200);
+    const auto padded = [](std::size_t bytes) {
+        std::string objects = "[{}";
+        while (objects.size() < bytes)
+            objects += ",{}";
+        return Signed(R"({"sn": "and_ru", "pad": )" + objects + "]}");
+    };
+    // 199,000 objects, and 1.4 million.
+    const HttpResponse taken = Post("reg_guest.php", padded(597'000));
+    EXPECT_TRUE(ParseJson(taken.Body).contains("muid")) << taken.Body.substr(0, 200);
+    const HttpResponse refused = Post("reg_guest.php", padded((4 << 20) - 100));
+    EXPECT_THAT(ParseJson(refused.Body).value("error", ""), HasSubstr("too many values"));
+    EXPECT_THAT(server->Uids(), SizeIs(1));
 }
 
 TEST_F(GameServerTest, TheListenerAnswersOthersWhileOneRequestIsSlowToArriveOrToAnswer)
@@ -341,6 +348,90 @@ TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
     EXPECT_THAT(texts, ElementsAre("7 old", "8 new"));
 }
 
+/// Entries {"n": from}, {"n": from + 1}...
+Json Numbered(int count, int from = 0)
+{
+    Json entries = Json::array();
+    for (int n = from; n < from + count; ++n)
+        entries.push_back({{"n", n}});
+    return entries;
+}
+
+/// The bytes of the database's pages that hold anything.
+std::int64_t UsedBytes(const std::filesystem::path& file)
+{
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database,
+                       "SELECT (page_count - freelist_count) * page_size FROM pragma_page_count, "
+                       "pragma_freelist_count, pragma_page_size",
+                       -1, &statement, nullptr);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::int64_t bytes = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return bytes;
+}
+
+std::vector<std::string> Texts(const Json& entries)
+{
+    std::vector<std::string> texts;
+    for (const Json& entry : entries)
+        texts.push_back(entry.dump());
+    return texts;
+}
+
+TEST(Store, KeepsTheNewestEntriesOfAnAccountWithinItsBoundHoweverSmallTheyAre)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    constexpr std::int64_t BOUND = 256 << 10;
+    Store store(file, BOUND);
+    const std::string mine = store.SignIn(store.Register())->Id;
+    const std::string theirs = store.SignIn(store.Register())->Id;
+    store.AddEntries(theirs, {"{}"});
+    const std::int64_t emptyBytes = UsedBytes(file);
+
+    constexpr int SENT = 20'000;
+    for (int from = 0; from < SENT; from += 1000)
+        store.AddEntries(mine, Texts(Numbered(1000, from)));
+    const std::vector<std::string> kept = store.Entries(mine);
+    ASSERT_THAT(kept, Not(IsEmpty()));
+    EXPECT_EQ(kept, Texts(Numbered(static_cast<int>(kept.size()), SENT - static_cast<int>(kept.size()))));
+    EXPECT_LE(UsedBytes(file) - emptyBytes, BOUND);
+    EXPECT_GE(UsedBytes(file) - emptyBytes, BOUND / 2);
+
+    // One that went is taken again; the other account lost nothing.
+    store.AddEntries(mine, {R"({"n":0})"});
+    EXPECT_EQ(store.Entries(mine).back(), R"({"n":0})");
+    EXPECT_THAT(store.Entries(theirs), ElementsAre("{}"));
+}
+
+TEST(Store, CountsTheEntriesOfADatabaseThatDidNot)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    sqlite3* older = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &older), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(older,
+                           "CREATE TABLE accounts (uid INTEGER PRIMARY KEY AUTOINCREMENT, muid TEXT NOT NULL UNIQUE,"
+                           " mauth_hash TEXT NOT NULL, auth_hash TEXT, channel TEXT NOT NULL UNIQUE,"
+                           " ssk INTEGER NOT NULL DEFAULT 0, profile TEXT);"
+                           "CREATE TABLE entries (id INTEGER PRIMARY KEY, uid INTEGER NOT NULL REFERENCES accounts"
+                           " ON DELETE CASCADE, digest TEXT NOT NULL, entry TEXT NOT NULL, UNIQUE (uid, digest));"
+                           "INSERT INTO accounts (muid, mauth_hash, channel) VALUES ('m', 'h', 'c');"
+                           "INSERT INTO entries (uid, digest, entry) VALUES (1, 'a', 'first'), (1, 'b', 'second');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(older);
+
+    // Room for two entries of this length, with what a row costs besides.
+    Store store(file, 600);
+    store.AddEntries("1", {"third"});
+    EXPECT_THAT(store.Entries("1"), ElementsAre("second", "third"));
+}
+
 TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
 {
     const Credentials account = server->CreateAccount();
@@ -372,6 +463,29 @@ TEST_F(GameServerTest, StoresARepeatedEntryOnceAndReopensAdPointsAfterAnAdvert)
 
     EXPECT_THAT(server->Entries(account.Id), ElementsAre(first, second));
     EXPECT_THAT(answer["user"]["adverts"], SizeIs(22));
+}
+
+TEST_F(GameServerTest, RefusesWholeABatchOrAnUploadFarLargerThanTheGameSends)
+{
+    const Credentials account = server->CreateAccount();
+    const Json profile{{"action", "profile"}, {"serv_user", {{"mark", 1}}}};
+    const auto batch = [&](int count, const Json& first) {
+        Json commands = Json::array({first});
+        commands.insert(commands.end(), count - 1, Json::object());
+        return CommandOf(account, "requests", {{"requests", commands}});
+    };
+    const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(1000)}});
+    const Json twoUploads{{"action", "fllogs2"}, {"logs", Numbered(501)}};
+    for (const Json& refused : {CommandOf(account, "fllogs2", {{"logs", Numbered(1001)}}), batch(101, profile),
+                                CommandOf(account, "requests", {{"requests", {twoUploads, twoUploads}}})})
+        EXPECT_THAT(Ask("api.php", refused).value("error", ""), HasSubstr("no more than")) << refused.dump().size();
+    EXPECT_THAT(server->Entries(account.Id), IsEmpty());
+    EXPECT_TRUE(server->Profile(account.Id).is_null());
+
+    EXPECT_THAT(Ask("api.php", batch(100, profile)).at("responses"), SizeIs(100));
+    EXPECT_FALSE(Ask("api.php", upload).contains("error"));
+    EXPECT_THAT(server->Entries(account.Id), SizeIs(1000));
+    EXPECT_EQ(server->Profile(account.Id), profile["serv_user"]);
 }
 
 TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAfterTheLastOne)

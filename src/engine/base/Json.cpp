@@ -22,6 +22,8 @@ constexpr std::size_t MAX_DEPTH = 100;
 class TreeBuilder
 {
 public:
+    explicit TreeBuilder(std::size_t maxValues) : valuesLeft(maxValues) {}
+
     Json Take() { return std::move(root); }
 
     bool null() { return Add(nullptr); }
@@ -50,7 +52,7 @@ public:
         Level level = std::move(open.back());
         open.pop_back();
         level.Value.get_ref<Json::object_t&>() = Merged(std::move(level.Members));
-        return Add(std::move(level.Value));
+        return Add(std::move(level.Value), true);
     }
 
     bool start_array(std::size_t)
@@ -63,7 +65,7 @@ public:
     {
         Json list = std::move(open.back().Value);
         open.pop_back();
-        return Add(std::move(list));
+        return Add(std::move(list), true);
     }
 
     template <class Exception>
@@ -88,15 +90,25 @@ private:
             throw JsonError("nested too deeply");
     }
 
+    void Count()
+    {
+        if (valuesLeft-- == 0)
+            throw JsonError("holds too many values");
+    }
+
     void Open(Json container)
     {
         CheckDepth();
+        Count();
         open.push_back({std::move(container), {}});
     }
 
-    bool Add(Json value)
+    /// A list or an object that ends was counted when it began.
+    bool Add(Json value, bool isCounted = false)
     {
         CheckDepth();
+        if (!isCounted)
+            Count();
         if (open.empty())
             root = std::move(value);
         else if (open.back().Value.is_array())
@@ -138,6 +150,7 @@ private:
         return object;
     }
 
+    std::size_t valuesLeft;
     Json root;
     std::vector<Level> open;
 };
@@ -159,11 +172,11 @@ JsonError JsonError::Below(std::string_view key) const
     return JsonError(problem, std::string(key) + (path.empty() ? "" : "." + path));
 }
 
-Json ParseJson(std::string_view text)
+Json ParseJson(std::string_view text, std::size_t maxValues)
 {
     try
     {
-        TreeBuilder builder;
+        TreeBuilder builder(maxValues);
         Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true, true);
         return builder.Take();
     }

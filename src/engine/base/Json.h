@@ -29,8 +29,10 @@ private:
     std::string path;
 };
 
-/// Allows a byte-order mark and comments. Throws `JsonError`, also for nesting deep enough to be an attack.
-Json ParseJson(std::string_view text);
+/// Allows a byte-order mark and comments. Throws `JsonError`, also for nesting deep enough to be an attack, and for
+/// more than `maxValues` values (a list or an object counts as one, as does each value in it), before the rest are
+/// made.
+Json ParseJson(std::string_view text, std::size_t maxValues = SIZE_MAX);
 
 /// Compact text; never throws, whatever bytes the strings hold.
 std::string JsonText(const Json& json);

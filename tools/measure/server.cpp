@@ -1,0 +1,342 @@
+// Measures what the worst clients can make the game server carry. For each kind of large body, four clients send the
+// largest of that kind over and over while a player sends a plain request five times a second; it prints the player's
+// times, the server's peak memory and its memory once the four have stopped. The server runs as a process of its own,
+// so that its memory is its own.
+
+#include "engine/base/Encoding.h"
+#include "engine/base/Json.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tillwave
+{
+namespace
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* SALT = "measured-salt";
+constexpr std::size_t LARGEST_BODY = (4 << 20) - 64;
+constexpr int ATTACKERS = 4;
+constexpr auto PLAIN_EVERY = 200ms;
+constexpr auto GIVE_UP = 120s;
+
+struct Answer
+{
+    int Status = 0;
+    std::string Body;
+    double Seconds = 0;
+};
+
+/// Plain HTTP, which the server takes from the same machine. A failure or a time-out is status 0.
+Answer Post(int port, const std::string& file, const std::string& json)
+{
+    const Clock::time_point start = Clock::now();
+    Answer answer;
+    try
+    {
+        asio::io_context io;
+        beast::tcp_stream stream(io);
+        stream.expires_after(GIVE_UP);
+        stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)));
+        http::request<http::string_body> request(http::verb::post, "/" + file, 11);
+        request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
+        request.body() = Md5Hex(json + SALT) + json;
+        request.prepare_payload();
+        http::write(stream, request);
+        beast::flat_buffer buffer;
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(256 << 20);
+        http::read(stream, buffer, parser);
+        answer.Status = static_cast<int>(parser.get().result_int());
+        answer.Body = std::move(parser.get().body());
+    }
+    catch (const std::exception&)
+    {
+        answer.Status = 0;
+    }
+    answer.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return answer;
+}
+
+struct Account
+{
+    std::string Uid;
+    std::string Key;
+};
+
+Account Register(int port)
+{
+    const Json device = ParseJson(Post(port, "reg_guest.php", "{}").Body);
+    const Json account = ParseJson(
+        Post(port, "get_profile.php", Json{{"muid", device.at("muid")}, {"mauth_key", device.at("mauth_key")}}.dump())
+            .Body);
+    return {account.at("uid"), account.at("auth_key")};
+}
+
+std::string CommandText(const Account& account, const std::string& action)
+{
+    return Json{{"action", action}, {"uid", account.Uid}, {"auth_key", account.Key}}.dump();
+}
+
+/// The command with a member whose list of items fills the body to the largest that the server reads, or holds
+/// `count` items.
+std::string Filled(const Account& account, const std::string& action, const std::string& open, const std::string& close,
+                   const std::function<std::string(int)>& item, int count = std::numeric_limits<int>::max())
+{
+    std::string text = CommandText(account, action);
+    text.back() = ',';
+    text += open;
+    for (int index = 0; index < count; ++index)
+    {
+        std::string next = (index > 0 ? "," : "") + item(index);
+        if (text.size() + next.size() + close.size() + 1 > LARGEST_BODY)
+            break;
+        text += next;
+    }
+    return text + close + "}";
+}
+
+class ServerProcess
+{
+public:
+    ServerProcess(const std::filesystem::path& program, const std::filesystem::path& folder) : folder(folder)
+    {
+        int output[2];
+        if (pipe(output) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        const std::string data = (folder / "data").string();
+        std::vector<std::string> arguments{program.string(), "--listen", "127.0.0.1:0", "--data-dir", data};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
+        const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        if (failed != 0)
+            throw std::runtime_error("Cannot start " + program.string());
+
+        std::string line;
+        char character = 0;
+        while (read(output[0], &character, 1) == 1 && character != '\n')
+            line += character;
+        close(output[0]);
+        const std::size_t at = line.find("127.0.0.1:");
+        if (at == std::string::npos)
+            throw std::runtime_error("The server did not start: " + line);
+        port = std::atoi(line.c_str() + at + 10);
+    }
+
+    ~ServerProcess()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+
+    int Port() const { return port; }
+
+    /// A line of /proc/PID/status, in megabytes.
+    double Megabytes(const std::string& field) const
+    {
+        std::ifstream status(fmt::format("/proc/{}/status", pid));
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with(field + ":"))
+                return std::atof(line.c_str() + field.size() + 1) / 1024;
+        return 0;
+    }
+
+    double DatabaseMegabytes() const
+    {
+        double bytes = 0;
+        for (const char* file : {"server.db", "server.db-wal"})
+        {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(folder / "data" / file, error);
+            bytes += error ? 0 : static_cast<double>(size);
+        }
+        return bytes / (1 << 20);
+    }
+
+private:
+    std::filesystem::path folder;
+    pid_t pid = 0;
+    int port = 0;
+};
+
+double Percentile(std::vector<double> values, double part)
+{
+    if (values.empty())
+        return 0;
+    std::ranges::sort(values);
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(part * static_cast<double>(values.size())))];
+}
+
+struct Kind
+{
+    /// For `--only`.
+    std::string Action;
+    std::string Name;
+    /// The body that one of the four sends the nth time. The entries that are stored differ from one time to the next.
+    std::function<std::string(const Account&, int)> Body;
+};
+
+void Measure(const std::filesystem::path& program, const Kind& kind, double seconds)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("measure-server-{}", getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        const ServerProcess server(program, folder);
+        const int port = server.Port();
+        const Account player = Register(port);
+        std::vector<Account> accounts;
+        for (int attacker = 0; attacker < ATTACKERS; ++attacker)
+            accounts.push_back(Register(port));
+        const std::size_t bodyBytes = kind.Body(player, 0).size();
+        const double startingMegabytes = server.Megabytes("VmRSS");
+        const double startingDatabase = server.DatabaseMegabytes();
+
+        std::atomic<bool> isAttacking = true;
+        std::atomic<int> answered = 0;
+        std::vector<std::vector<double>> attackTimes(ATTACKERS);
+        std::vector<std::thread> attackers;
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        for (int attacker = 0; attacker < ATTACKERS; ++attacker)
+            attackers.emplace_back([&, attacker] {
+                for (int time = 0; Clock::now() < end; ++time)
+                {
+                    const Answer answer = Post(port, "api.php", kind.Body(accounts[attacker], time));
+                    attackTimes[attacker].push_back(answer.Seconds);
+                    answered += answer.Status == 200;
+                }
+            });
+        std::thread waiter([&] {
+            for (std::thread& attacker : attackers)
+                attacker.join();
+            isAttacking = false;
+        });
+
+        std::vector<double> plain;
+        int unanswered = 0;
+        const std::string load = CommandText(player, "load_profile");
+        while (isAttacking)
+        {
+            const Clock::time_point sent = Clock::now();
+            const Answer answer = Post(port, "api.php", load);
+            plain.push_back(answer.Seconds);
+            unanswered += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
+            std::this_thread::sleep_until(sent + PLAIN_EVERY);
+        }
+        waiter.join();
+        const double peak = server.Megabytes("VmHWM");
+        std::this_thread::sleep_for(3s);
+        const double after = server.Megabytes("VmRSS");
+
+        std::vector<double> attacks;
+        for (const std::vector<double>& times : attackTimes)
+            attacks.insert(attacks.end(), times.begin(), times.end());
+        fmt::print("{}: {} bodies of {:.1f} MB, {} answered, each {:.2f} s at the median\n", kind.Name, attacks.size(),
+                   static_cast<double>(bodyBytes) / (1 << 20), answered.load(), Percentile(attacks, 0.5));
+        fmt::print("  a plain request: {} sent, {} refused or lost, {:.3f} s median, {:.3f} s p99, {:.3f} s longest\n",
+                   plain.size(), unanswered, Percentile(plain, 0.5), Percentile(plain, 0.99), Percentile(plain, 1));
+        fmt::print("  server memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB 3 s after\n", startingMegabytes,
+                   peak, after);
+        fmt::print("  database: grew by {:.1f} MB\n", server.DatabaseMegabytes() - startingDatabase);
+        std::fflush(stdout);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace tillwave;
+    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    double seconds = 20;
+    std::vector<std::string> only;
+    CLI::App app("Measures a plain request's time and the game server's memory under the largest bodies");
+    app.add_option("--server-program", program, "The server to measure")->check(CLI::ExistingFile);
+    app.add_option("--seconds", seconds, "How long the four send bodies of each kind")->capture_default_str();
+    app.add_option("--only", only, "Measure only the bodies of these actions");
+    CLI11_PARSE(app, argc, argv);
+
+    const auto empty = [](int) { return std::string("{}"); };
+    const std::string text(LARGEST_BODY - 1000, 'x');
+    const std::vector<Kind> kinds{
+        {"requests", "A batch of empty commands",
+         [&](const Account& account, int) { return Filled(account, "requests", R"("requests":[)", "]", empty); }},
+        {"requests", "A batch of 100 profiles of 40 KB",
+         [&](const Account& account, int time) {
+             const auto profile = [&](int index) {
+                 return Json{{"action", "profile"},
+                             {"serv_user", {{"n", time * 100 + index}, {"pad", text.substr(0, 41'000)}}}}
+                     .dump();
+             };
+             return Filled(account, "requests", R"("requests":[)", "]", profile, 100);
+         }},
+        {"fllogs2", "An upload of tiny entries",
+         [](const Account& account, int time) {
+             return Filled(account, "fllogs2", R"("logs":[)", "]",
+                           [time](int index) { return fmt::format(R"({{"n":{},"t":{}}})", index, time); });
+         }},
+        {"fllogs2", "An upload of 1,000 entries of 4 KB",
+         [&](const Account& account, int time) {
+             const auto entry = [&](int index) {
+                 return Json{{"req", {{"seq", time * 1000 + index}}}, {"pad", text.substr(0, 4150)}}.dump();
+             };
+             return Filled(account, "fllogs2", R"("logs":[)", "]", entry, 1000);
+         }},
+        {"profile", "A profile of empty objects",
+         [&](const Account& account, int) {
+             return Filled(account, "profile", R"("serv_user":{"pad":[)", "]}", empty);
+         }},
+        {"profile", "A profile of one long text", [&](const Account& account, int time) {
+             return Filled(
+                 account, "profile", R"("serv_user":{"pad":[)", "]}",
+                 [&](int) { return Json(std::to_string(time) + text).dump(); }, 1);
+         }}};
+    for (const Kind& kind : kinds)
+        if (only.empty() || std::ranges::count(only, kind.Action) > 0)
+            Measure(program, kind, seconds);
+    return EXIT_SUCCESS;
+}
