@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/base/Json.h"
-#include "server/Pacing.h"
 #include "server/ConnectionLimits.h"
+#include "server/Pacing.h"
 #include "server/Store.h"
 
 #include <cstdint>
