@@ -51,17 +51,20 @@ MapObjectMoneyContainer& BonusPile()
     return Find<MapObjectMoneyContainer>(BONUS_PILE);
 }
 
-void WalkToTheFirstShopAndBack(SavedGame& game)
+/// Gives what the way there and back picked up from the piles of the first shop.
+int WalkToTheFirstShopAndBack(SavedGame& game)
 {
+    const int before = game->Money1();
     game->Walk("Door1");
-    ASSERT_TRUE(game->WaitUntil(
+    EXPECT_TRUE(game->WaitUntil(
         [&] {
             game->TryTap("Enter");
             return game->Location() == TUTORIAL_LOCATION;
         },
         10));
     game->Walk("Exit");
-    ASSERT_TRUE(game->WaitUntil([&] { return game->Location() == FOYER_LOCATION; }, 10));
+    EXPECT_TRUE(game->WaitUntil([&] { return game->Location() == FOYER_LOCATION; }, 10));
+    return game->Money1() - before;
 }
 
 TEST(FoyerBonus, ReachesThePlayerOnceWhateverBreaksOffItsCollection)
@@ -111,12 +114,13 @@ TEST(FoyerBonus, ReachesThePlayerOnceWhateverBreaksOffItsCollection)
             ASSERT_EQ(BonusPile().Amount(), bonus);
 
             moment.Reach(game);
+            int pickedUp = 0;
             if (kill)
                 game.Restart({.Kill = true});
             else
-                WalkToTheFirstShopAndBack(game);
+                pickedUp = WalkToTheFirstShopAndBack(game);
             collect(game);
-            EXPECT_EQ(game->Money1(), bonus);
+            EXPECT_EQ(game->Money1() - pickedUp, bonus);
             EXPECT_EQ(BonusPile().Amount(), 0);
         }
 }

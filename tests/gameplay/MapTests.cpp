@@ -1,6 +1,7 @@
 #include "drive/AutoPlayer.h"
 #include "engine/animation/Animator.h"
-#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/SavedGame.h"
 #include "gameplay/characters/BotComponentCustomer.h"
@@ -95,45 +96,127 @@ TEST(Zone, KeepsItsWindowOpenWhileThePlayerStaysAndSurvivesARefusedOne)
 
 class Pads : public testing::TestWithParam<int>
 {
+protected:
+    /// A pad drawn on the floor, as a sprite or a mat, with the trigger of what it belongs to.
+    struct Pad
+    {
+        const Object* Owner;
+        Ref<Collider> Trigger;
+
+        /// Round it, in the world.
+        std::array<Vec2, 4> Corners;
+
+        Vec2 Center() const { return (Corners[0] + Corners[2]) / 2.0f; }
+    };
+
+    static std::vector<Pad> All()
+    {
+        const Asset<Sprite> pad = Assets::Load<Sprite>("img/world/pad"),
+                            frame = Assets::Load<Sprite>("img/world/frame");
+        std::vector<Pad> all;
+        const std::function<void(const Object&)> visit = [&](const Object& object) {
+            for (const Object* child : object.Children())
+                visit(*child);
+            std::array<Vec3, 4> corners;
+            if (const Ref<SpriteRenderer> drawing = object.Get<SpriteRenderer>();
+                drawing && (drawing->GetSprite() == pad || drawing->GetSprite() == frame) &&
+                !object.Parent()->Get<SpriteRenderer>())
+            {
+                const Vec2 half = drawing->Size() / 2.0f;
+                corners = {Vec3(-half.x, -half.y, 0), Vec3(half.x, -half.y, 0), Vec3(half.x, half.y, 0),
+                           Vec3(-half.x, half.y, 0)};
+            }
+            else if (const Ref<ModelRenderer> mat = object.Get<ModelRenderer>(); mat && object.Name() == "Mat")
+            {
+                const auto [min, max] = Extent(*mat);
+                corners = {Vec3(min.x, 0, min.z), Vec3(max.x, 0, min.z), Vec3(max.x, 0, max.z), Vec3(min.x, 0, max.z)};
+            }
+            else
+                return;
+
+            const Object* owner = &object;
+            while (owner && !TriggerOf(*owner))
+                owner = owner->Parent();
+            ASSERT_NE(owner, nullptr) << object.Name() << " is a pad of nothing";
+            Pad found{owner, TriggerOf(*owner), {}};
+            // Where it is drawn at rest: an animation may be scaling it.
+            std::ranges::transform(corners, found.Corners.begin(), [&](Vec3 corner) {
+                return OnFloor(object.Parent()->ToWorld(object.LocalPosition() + object.LocalRotation() * corner));
+            });
+            all.push_back(found);
+        };
+        visit(OpenMap().GetObject());
+        return all;
+    }
+
+    /// How far the ring drawn round the player reaches from its feet.
+    static float Ring() { return Extent(*OpenMap().Player()->GetObject().Find("Halo")->Get<ModelRenderer>()).second.x; }
+
+private:
+    static Vec2 OnFloor(Vec3 point) { return {point.x, point.z}; }
+
+    static Ref<Collider> TriggerOf(const Object& object)
+    {
+        for (const Ref<Collider>& collider : object.GetAll<Collider>())
+            if (collider->IsTrigger())
+                return collider;
+        return nullptr;
+    }
+
+    static std::pair<Vec3, Vec3> Extent(const ModelRenderer& drawing)
+    {
+        Vec3 min(INFINITY), max(-INFINITY);
+        for (const Model::Piece& piece : drawing.GetModel()->Pieces)
+        {
+            min = glm::min(min, piece.Min);
+            max = glm::max(max, piece.Max);
+        }
+        return {min, max};
+    }
 };
 
-/// Every pad drawn on the floor, a buy point's or a place to stand, with the trigger of what it belongs to.
 TEST_P(Pads, AnswerAPlayerStandingAnywhereOnThemAndNowhereElse)
 {
     SavedGame game({.Location = GetParam()});
-    const Asset<Sprite> pad = Assets::Load<Sprite>("img/world/pad"), frame = Assets::Load<Sprite>("img/world/frame");
-    const auto onFloor = [](Vec3 point) { return Vec2(point.x, point.z); };
-    int checked = 0;
-    const std::function<void(const Object&)> visit = [&](const Object& object) {
-        for (const Object* child : object.Children())
-            visit(*child);
-        const Ref<SpriteRenderer> drawing = object.Get<SpriteRenderer>();
-        if (!drawing || (drawing->GetSprite() != pad && drawing->GetSprite() != frame) ||
-            object.Parent()->Get<SpriteRenderer>())
-            return;
-        const Object* owner = &object;
-        const auto triggerOf = [](const Object& each) -> Ref<Collider> {
-            for (const Ref<Collider>& collider : each.GetAll<Collider>())
-                if (collider->IsTrigger())
-                    return collider;
-            return nullptr;
-        };
-        while (owner && !triggerOf(*owner))
-            owner = owner->Parent();
-        ASSERT_NE(owner, nullptr) << object.Name() << " is a pad of nothing";
-
-        const Footprint& zone = triggerOf(*owner)->WorldFootprint();
-        const Vec2 half = drawing->Size() / 2.0f;
+    const std::vector<Pad> pads = All();
+    for (const Pad& pad : pads)
+    {
+        const Footprint& zone = pad.Trigger->WorldFootprint();
         Vec2 normal;
-        for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)})
-            EXPECT_LE(zone.Distance(onFloor(object.ToWorld(Vec3(corner * half, 0))), normal), 0.01f)
-                << owner->Name() << ": a corner of its pad is off the place where it answers";
-        EXPECT_NEAR(4 * zone.HalfSize.x * zone.HalfSize.y, 4 * half.x * half.y, 0.02f)
-            << owner->Name() << ": it answers beyond its pad";
-        ++checked;
-    };
-    visit(OpenMap().GetObject());
-    EXPECT_GE(checked, 4);
+        for (const Vec2 corner : pad.Corners)
+            EXPECT_LE(zone.Distance(corner, normal), 0.01f)
+                << pad.Owner->Name() << ": a corner of its pad is off the place where it answers";
+        EXPECT_NEAR(4 * zone.HalfSize.x * zone.HalfSize.y,
+                    glm::distance(pad.Corners[0], pad.Corners[1]) * glm::distance(pad.Corners[1], pad.Corners[2]),
+                    0.02f)
+            << pad.Owner->Name() << ": it answers beyond its pad";
+    }
+    EXPECT_GE(pads.size(), 4);
+}
+
+/// The player is on a pad as soon as the ring round their feet is seen on it, from whichever side they come, and not
+/// while it is clearly off.
+TEST_P(Pads, AnswerThePlayerWhoseRingIsOnThemFromEverySide)
+{
+    SavedGame game({.Location = GetParam()});
+    Object& player = OpenMap().Player()->GetObject();
+    const Collider& body = *player.Get<CharacterController>();
+    const float ring = Ring();
+    ASSERT_GT(ring, 0.5f);
+    for (const Pad& pad : All())
+        for (std::size_t side = 0; side < pad.Corners.size(); ++side)
+        {
+            const Vec2 edge = (pad.Corners[side] + pad.Corners[(side + 1) % pad.Corners.size()]) / 2.0f;
+            const Vec2 out = Normalized(edge - pad.Center());
+            for (const auto& [gap, answers] : {std::pair{ring - 0.05f, true}, {ring + 0.1f, false}})
+            {
+                const Vec2 feet = edge + out * gap;
+                player.SetPosition({feet.x, player.Position().y, feet.y});
+                EXPECT_EQ(PhysicsWorld::Touches(*pad.Trigger, body), answers)
+                    << pad.Owner->Name() << " with the player's feet " << gap << " beyond the middle of its side "
+                    << side;
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShop, Pads, testing::ValuesIn(ShopsAndFoyer()));

@@ -52,6 +52,12 @@ const Footprint& Collider::WorldFootprint() const
     return footprint;
 }
 
+float Collider::Reach() const
+{
+    const Footprint& shape = WorldFootprint();
+    return shape.Radius + std::min(shape.HalfSize.x, shape.HalfSize.y);
+}
+
 void Collider::OnEnabled()
 {
     PhysicsWorld::Get().Add(*this);
@@ -98,6 +104,11 @@ Footprint SphereCollider::Measure() const
 {
     return {.Center = OnFloor(GetObject().ToWorld(Center())),
             .Radius = radius * WidestScale(GetObject().WorldMatrix())};
+}
+
+float CharacterController::Reach() const
+{
+    return std::max(SphereCollider::Reach(), reach * WidestScale(GetObject().WorldMatrix()));
 }
 
 void CharacterController::Move(Vec3 displacement)

@@ -56,6 +56,9 @@ protected:
     virtual Footprint Measure() const = 0;
     void Reshaped() { measuredAt.reset(); }
 
+    /// How far from the middle of a body a trigger feels it.
+    virtual float Reach() const;
+
 private:
     friend class PhysicsWorld;
 
@@ -117,8 +120,20 @@ class CharacterController : public SphereCollider
 public:
     CharacterController() : SphereCollider(true) {}
 
+    static void Describe(Fields<CharacterController>& fields)
+    {
+        fields.Inherit<SphereCollider>();
+        fields.Add("reach", &CharacterController::reach);
+    }
+
     /// Moves along the floor, sliding along what is solid and stepping out of what has appeared around it.
     void Move(Vec3 displacement);
+
+private:
+    float Reach() const override;
+
+    /// How far from its middle it trips triggers, such as the ring drawn around it; its radius when that is more.
+    float reach = 0;
 };
 
 }

@@ -77,22 +77,24 @@ Vec2 PhysicsWorld::PushOut(Vec2 point, float radius) const
     return point;
 }
 
+bool PhysicsWorld::Touches(const Collider& trigger, const Collider& body)
+{
+    Vec2 normal;
+    return Overlap(trigger.WorldFootprint(), body.WorldFootprint().Center, body.Reach(), normal) > 0;
+}
+
 std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
 {
     struct Body
     {
         std::uint64_t Number;
         Vec2 Center;
-        float Radius;
+        float Reach;
     };
     std::vector<Body> bodies;
     for (const auto& [number, collider] : colliders)
-    {
-        if (!collider->body)
-            continue;
-        const Footprint& shape = collider->WorldFootprint();
-        bodies.push_back({number, shape.Center, shape.Radius + std::min(shape.HalfSize.x, shape.HalfSize.y)});
-    }
+        if (collider->body)
+            bodies.push_back({number, collider->WorldFootprint().Center, collider->Reach()});
 
     std::vector<Contact> found;
     for (const auto& [number, collider] : colliders)
@@ -102,7 +104,7 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
         const Footprint& zone = collider->WorldFootprint();
         Vec2 normal;
         for (const Body& body : bodies)
-            if (body.Number != number && Overlap(zone, body.Center, body.Radius, normal) > 0)
+            if (body.Number != number && Overlap(zone, body.Center, body.Reach, normal) > 0)
                 found.push_back({number, body.Number});
     }
     return found;

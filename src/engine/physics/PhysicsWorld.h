@@ -22,6 +22,9 @@ public:
     /// Whether a circle there would touch something solid.
     bool IsBlocked(Vec2 point, float radius) const;
 
+    /// Whether the trigger feels the body where both are now, as the next step will.
+    static bool Touches(const Collider& trigger, const Collider& body);
+
 private:
     /// A collider gets a new number each time it is enabled, which is what makes its contacts new.
     struct Entry

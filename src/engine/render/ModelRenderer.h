@@ -32,6 +32,8 @@ class ModelRenderer : public Component
 public:
     static void Describe(Fields<ModelRenderer>& fields);
 
+    const Asset<Model>& GetModel() const { return model; }
+
     const Material& GetMaterial() const { return material; }
     void SetMaterial(Material value);
 

@@ -7,6 +7,14 @@ namespace
 
 const RegisterComponents<WorldText> registered;
 
+float WidthInEms(const Font& face, const std::u32string& characters)
+{
+    float width = 0;
+    for (const char32_t character : characters)
+        width += face.Advance(character);
+    return width;
+}
+
 }
 
 void WorldText::Describe(Fields<WorldText>& fields)
@@ -21,15 +29,19 @@ void WorldText::Describe(Fields<WorldText>& fields)
     fields.Add("outlineColor", &WorldText::outlineColor);
 }
 
+Vec2 WorldText::Size() const
+{
+    const Asset<Font> face = Face();
+    const float width = WidthInEms(*face, Strings::ToCodePoints(text));
+    return (Vec2(width, face->Ascent() - face->Descent()) + 2 * outline) * Em(width);
+}
+
 void WorldText::Draw(DrawList& list)
 {
-    const Asset<Font> face = font ? font : Font::Default();
+    const Asset<Font> face = Face();
     const std::u32string characters = Strings::ToCodePoints(text);
-
-    float width = 0;
-    for (const char32_t character : characters)
-        width += face->Advance(character);
-    const float em = maxWidth > 0 && width * size > maxWidth ? maxWidth / width : size;
+    const float width = WidthInEms(*face, characters);
+    const float em = Em(width);
     const float pixelsPerEm = em * list.PixelsPerUnit();
 
     const auto write = [&](Color tint, float thickness) {

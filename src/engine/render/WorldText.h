@@ -18,9 +18,17 @@ public:
     Color GetColor() const { return color; }
     void SetColor(Color value) { color = value; }
 
+    /// How wide and high it is drawn with its outline, in its object's units.
+    Vec2 Size() const;
+
     void Draw(DrawList& list) override;
 
 private:
+    Asset<Font> Face() const { return font ? font : Font::Default(); }
+
+    /// Its size, or less for a text wider than `maxWidth` ems of it.
+    float Em(float width) const { return maxWidth > 0 && width * size > maxWidth ? maxWidth / width : size; }
+
     std::string text;
     Asset<Font> font;
     float size = 0.4f;

@@ -18,8 +18,9 @@ void CameraControls::Describe(Fields<CameraControls>& fields)
     fields.Add("presetRotation", &CameraControls::presetRotation);
 }
 
-void CameraControls::Init(Vec3 spawn)
+void CameraControls::Init(Vec3 spawn, float share)
 {
+    distance = share;
     GetObject().SetLocalAngles(presetRotation);
     GetObject().SetPosition(GetPositionWithDelta(spawn));
 }
@@ -38,7 +39,7 @@ Promise<> CameraControls::MoveTo(Vec3 position, float duration)
 void CameraControls::OnLateUpdate()
 {
     if (target && !move.IsActive())
-        Init(target->Position());
+        Init(target->Position(), distance);
 }
 
 }

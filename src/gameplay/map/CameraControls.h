@@ -12,7 +12,8 @@ class CameraControls : public Component
 public:
     static void Describe(Fields<CameraControls>& fields);
 
-    void Init(Vec3 spawn);
+    /// Takes the camera to `spawn`, from further away or nearer than the preset for a distance other than 1.
+    void Init(Vec3 spawn, float distance);
 
     /// Empty to stop following.
     void SetTarget(Ref<Object> followed) { target = std::move(followed); }
@@ -23,7 +24,7 @@ public:
     /// Leaves what is followed as it is. A move that another interrupts is rejected.
     Promise<> MoveTo(Vec3 position, float duration);
 
-    Vec3 GetPositionWithDelta(Vec3 position) const { return position + presetPos; }
+    Vec3 GetPositionWithDelta(Vec3 position) const { return position + presetPos * distance; }
 
 private:
     void OnLateUpdate() override;
@@ -32,6 +33,7 @@ private:
     Vec3 presetPos{0};      ///< The offset from the followed object.
     Vec3 presetRotation{0}; ///< In degrees.
 
+    float distance = 1;
     Ref<Object> target;
     Tween move;
 };

@@ -56,6 +56,7 @@ void MapBase::Describe(Fields<MapBase>& fields)
     fields.Add("boostersSpawner", &MapBase::boostersSpawner);
     fields.Add("delivery", &MapBase::delivery);
     fields.Add("maxText", &MapBase::maxText);
+    fields.Add("cameraDistance", &MapBase::cameraDistance);
 }
 
 void MapBase::Init(tillwave::UserMap& data)
@@ -63,7 +64,7 @@ void MapBase::Init(tillwave::UserMap& data)
     const Settings& settings = Game::Settings();
     userMap = &data;
     cameraControls = Game::MainCamera()->Get<CameraControls>();
-    cameraControls->Init(playerSpawn->Position());
+    cameraControls->Init(playerSpawn->Position(), cameraDistance);
 
     climateController = std::make_unique<tillwave::ClimateController>(
         *this, settings.ClimateSystemTime, static_cast<float>(settings.ClimateSystemSpeedPrc) * 0.01f);

@@ -108,7 +108,8 @@ private:
     Ref<Object> exit; ///< Where bots walk to when they leave.
     Ref<MapBoostersSpawner> boostersSpawner;
     Ref<MapObjectDelivery> delivery;
-    Ref<Object> maxText; ///< Follows the player at floor level and shows while their hands are full.
+    Ref<Object> maxText;      ///< Follows the player at floor level and shows while their hands are full.
+    float cameraDistance = 1; ///< Of the camera from the player, as a share of its preset's.
 
     tillwave::UserMap* userMap = nullptr;
     Ref<tillwave::Player> player;
