@@ -2,6 +2,8 @@
 
 #include "core/Game.h"
 #include "core/GameReloader.h"
+#include "core/Locker.h"
+#include "engine/Engine.h"
 #include "engine/async/Schedule.h"
 #include "foundation/EventController.h"
 #include "foundation/GameEvents.h"
@@ -22,6 +24,9 @@ using Status = GameEvents::UserAdsWatchStatusUpdate::AdUpdateStatus;
 
 constexpr int INTERSTITIAL_RETRY_SECONDS = 30;
 constexpr int INTERSTITIAL_RELOAD_SECONDS = 5;
+constexpr const char* ADVERT_LOCK = "advert_lock";
+/// Real seconds for which a closed advert's word is awaited with the screen locked; it comes in a fraction of one.
+constexpr float WORD_WAIT_SECONDS = 5;
 
 void Announce(Status status)
 {
@@ -43,6 +48,13 @@ void AbstractMobileAdvertising::OnStarted()
     for (const Reactive<bool>* loaded : {&IsRewardLoadedReactive, &IsRewardedInterstitialLoadedReactive,
                                          &IsInterstitialLoadedReactive, &IsOfferwallLoadedReactive})
         loaded->Subscribe(this, [](bool) { EventController::TriggerEvent(GameEvents::UserAdsUpdated()); });
+
+    // The game has the focus back in the frame that an advert leaves the screen, and hears how it ended only a moment
+    // later. Meanwhile a tap, such as a second one on the advert's controls, would reach what lies under them.
+    Engine::Get().FocusChanged.Add(this, [this](bool focused) {
+        if (focused && adShowing)
+            HoldScreen(true);
+    });
 }
 
 void AbstractMobileAdvertising::UpdateServerSettings(const AdPartnerSettings& settings)
@@ -107,21 +119,44 @@ void AbstractMobileAdvertising::ShowOfferwallAd(Completion onComplete, Action on
     }
     Debug("ShowOfferwallAd");
     SendLog("OFFERWALL start show");
-    adShowing = true;
+    SetShowing(true);
     offerwall = {0, std::move(onComplete), std::move(onClose)};
     StartShowOfferwall();
+}
+
+void AbstractMobileAdvertising::SetShowing(bool showing)
+{
+    adShowing = showing;
+    // A frame more, for the tap that closed it.
+    if (!showing && holdsScreen)
+        Utils::NextFrame().Then(this, [this] { HoldScreen(false); }).Done();
+}
+
+void AbstractMobileAdvertising::HoldScreen(bool hold)
+{
+    if (std::exchange(holdsScreen, hold) == hold || !Game::Exists())
+        return;
+    if (!hold)
+    {
+        screenFree.Dispose();
+        return Game::Locker().Unlock(ADVERT_LOCK);
+    }
+    Game::Locker().Lock(ADVERT_LOCK);
+    screenFree = Schedule::After(
+        this, WORD_WAIT_SECONDS, [this] { HoldScreen(false); }, Clock::Real);
 }
 
 void AbstractMobileAdvertising::BeginShow(std::string_view format, Request& slot, Request request)
 {
     SendLog(fmt::format("{} start show", format), RawJson(Json{{"ad_point", request.AdPoint}}));
-    adShowing = true;
+    SetShowing(true);
     slot = std::move(request);
 }
 
 void AbstractMobileAdvertising::AbandonShow()
 {
-    adShowing = rewardOnScreen = false;
+    rewardOnScreen = false;
+    SetShowing(false);
     for (Request* request : {&interstitial, &reward, &rewardedInterstitial})
         Tell(std::exchange(*request, {}).OnClose);
 }
@@ -176,7 +211,7 @@ void AbstractMobileAdvertising::EndInterstitial(const RawJson& parameters, bool 
         Tell(ended.OnClose);
     IsInterstitialLoadedReactive.Set(false);
     SendLogWithParams("INTERSTITIAL closed", parameters);
-    adShowing = false;
+    SetShowing(false);
     lastInterstitialWatchTime = std::max<std::int64_t>(GameTime::Now() - lastInterstitialTime, 0);
     Debug(fmt::format("Interstitial Closed. LastInterstitialWatchTime = {}", lastInterstitialWatchTime));
     ReloadAfter(INTERSTITIAL_RELOAD_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
@@ -187,7 +222,7 @@ void AbstractMobileAdvertising::OnInterstitialFailedToShow(const std::string& er
     IsInterstitialLoadedReactive.Set(false);
     SendLog("INTERSTITIAL failed to show: " + error);
     Debug("Interstitial Failed to show: " + error);
-    adShowing = false;
+    SetShowing(false);
     Tell(std::exchange(interstitial, {}).OnClose);
     RetryAfter(INTERSTITIAL_RETRY_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
 }
@@ -263,7 +298,7 @@ void AbstractMobileAdvertising::OnRewardClosed(const RawJson& parameters)
                       return;
                   CurrentRewardState.Set(State::Loading);
                   SendLogWithParams("REWARD closed", parameters);
-                  adShowing = false;
+                  SetShowing(false);
                   Debug("Reward closed");
                   Announce(Status::Closed);
                   ReloadAfter(successTimeout, &AbstractMobileAdvertising::LoadRewardAd);
@@ -285,7 +320,8 @@ void AbstractMobileAdvertising::OnRewardFailedToShow(const std::string& error)
     RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadRewardAd);
     IsRewardLoadedReactive.Set(false);
     CurrentRewardState.Set(State::Failed);
-    adShowing = rewardOnScreen = false;
+    rewardOnScreen = false;
+    SetShowing(false);
     Tell(std::exchange(reward, {}).OnClose);
 }
 
@@ -368,7 +404,7 @@ void AbstractMobileAdvertising::OnRewardedInterstitialFailedFullScreen()
 void AbstractMobileAdvertising::EndRewardedInterstitial(const std::string& how)
 {
     LogRewardedInterstitial(how);
-    adShowing = false;
+    SetShowing(false);
     ResetRewardedInterstitial();
     Announce(Status::Closed);
     Tell(std::exchange(rewardedInterstitial, {}).OnClose);
@@ -437,7 +473,7 @@ void AbstractMobileAdvertising::OnOfferwallClosed()
 {
     IsOfferwallLoadedReactive.Set(false);
     SendLog("OFFERWALL closed");
-    adShowing = false;
+    SetShowing(false);
     Debug("Offerwall closed");
     Announce(Status::Closed);
     ReloadAfter(successTimeout, &AbstractMobileAdvertising::LoadOfferwallAd);
@@ -523,7 +559,7 @@ void AbstractMobileAdvertising::AnnounceCompletion(const std::string& line)
     WaitFromAppActivate()
         .Then(this,
               [this, line] {
-                  adShowing = false;
+                  SetShowing(false);
                   Debug(line);
                   Announce(Status::Successed);
               })
