@@ -134,6 +134,25 @@ TEST_P(AdvertTaps, NoTapPassesThroughAClosingAdvertAndItsWindowIsBackAtOnce)
     }
 }
 
+// The advert at a return to the game, over the shop that the player left.
+TEST_P(AdvertTaps, NoTapPassesThroughTheClosingAdvertOfAReturn)
+{
+    UserSettings::SetAdsPresent(true);
+    game.Away(20);
+    ASSERT_TRUE(game.WaitUntil([&] { return game.FindButton("SkipAdvert") != nullptr; }));
+    const Vec2 skip = UiRect::Of(OnHud("Settings")).ScreenRect().Center();
+    const std::vector<std::string> windows = game.Windows();
+    game.TapAt(skip);
+    ASSERT_FALSE(StandInPanel::CoversTheGame());
+    for (int tap = 0; tap < 3; ++tap)
+    {
+        game.Frames(3);
+        game.TapAt(skip);
+    }
+    Settle();
+    EXPECT_EQ(game.Windows(), windows);
+}
+
 // An ad network that never says how its advert ended keeps the screen locked for a few seconds at most.
 TEST_P(AdvertTaps, AnAdvertWhoseEndIsNeverHeardFreesTheScreenSoon)
 {

@@ -2,8 +2,6 @@
 
 #include "core/Game.h"
 #include "core/GameReloader.h"
-#include "core/Locker.h"
-#include "engine/Engine.h"
 #include "engine/async/Schedule.h"
 #include "foundation/EventController.h"
 #include "foundation/GameEvents.h"
@@ -24,9 +22,6 @@ using Status = GameEvents::UserAdsWatchStatusUpdate::AdUpdateStatus;
 
 constexpr int INTERSTITIAL_RETRY_SECONDS = 30;
 constexpr int INTERSTITIAL_RELOAD_SECONDS = 5;
-constexpr const char* ADVERT_LOCK = "advert_lock";
-/// Real seconds for which a closed advert's word is awaited with the screen locked; it comes in a fraction of one.
-constexpr float WORD_WAIT_SECONDS = 5;
 
 void Announce(Status status)
 {
@@ -48,13 +43,6 @@ void AbstractMobileAdvertising::OnStarted()
     for (const Reactive<bool>* loaded : {&IsRewardLoadedReactive, &IsRewardedInterstitialLoadedReactive,
                                          &IsInterstitialLoadedReactive, &IsOfferwallLoadedReactive})
         loaded->Subscribe(this, [](bool) { EventController::TriggerEvent(GameEvents::UserAdsUpdated()); });
-
-    // The game has the focus back in the frame that an advert leaves the screen, and hears how it ended only a moment
-    // later. Meanwhile a tap, such as a second one on the advert's controls, would reach what lies under them.
-    Engine::Get().FocusChanged.Add(this, [this](bool focused) {
-        if (focused && adShowing)
-            HoldScreen(true);
-    });
 }
 
 void AbstractMobileAdvertising::UpdateServerSettings(const AdPartnerSettings& settings)
@@ -127,23 +115,7 @@ void AbstractMobileAdvertising::ShowOfferwallAd(Completion onComplete, Action on
 void AbstractMobileAdvertising::SetShowing(bool showing)
 {
     adShowing = showing;
-    // A frame more, for the tap that closed it.
-    if (!showing && holdsScreen)
-        Utils::NextFrame().Then(this, [this] { HoldScreen(false); }).Done();
-}
-
-void AbstractMobileAdvertising::HoldScreen(bool hold)
-{
-    if (std::exchange(holdsScreen, hold) == hold || !Game::Exists())
-        return;
-    if (!hold)
-    {
-        screenFree.Dispose();
-        return Game::Locker().Unlock(ADVERT_LOCK);
-    }
-    Game::Locker().Lock(ADVERT_LOCK);
-    screenFree = Schedule::After(
-        this, WORD_WAIT_SECONDS, [this] { HoldScreen(false); }, Clock::Real);
+    showing ? closing.Shows() : closing.Ended();
 }
 
 void AbstractMobileAdvertising::BeginShow(std::string_view format, Request& slot, Request request)

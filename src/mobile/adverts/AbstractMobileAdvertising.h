@@ -3,6 +3,7 @@
 #include "engine/async/Reactive.h"
 #include "engine/scene/Component.h"
 #include "mobile/adverts/AdSizeType.h"
+#include "mobile/adverts/AdvertClosing.h"
 
 #include <cstdint>
 #include <string>
@@ -191,8 +192,6 @@ private:
 
     /// Whether an advert is on screen, or has left it and its end is not heard yet.
     void SetShowing(bool showing);
-    /// Locks the screen between an advert's leaving and its end, or for a while when its end is never heard.
-    void HoldScreen(bool hold);
     void BeginShow(std::string_view format, Request& slot, Request request);
     void EndInterstitial(const RawJson& parameters, bool watched);
     void EndRewardedInterstitial(const std::string& how);
@@ -214,8 +213,7 @@ private:
     Request rewardedInterstitial;
     Request offerwall;
     bool rewardOnScreen = false;
-    bool holdsScreen = false;
-    Subscription screenFree;
+    AdvertClosing closing;
 
     std::int64_t lastInterstitialTime = 0;
     std::int64_t lastInterstitialWatchTime = 0;
