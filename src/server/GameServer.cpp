@@ -124,7 +124,11 @@ private:
             if (Recorded)
                 Recorded->emplace_back(name, body);
             fault = Take<Fault>(name);
-            if (!fault)
+            // Marked with the record, so that whoever sees the request recorded and lets the server behave again
+            // also breaks it off, however late this thread goes on.
+            if (fault == Fault::Hang)
+                HasHung = true;
+            else if (!fault)
                 text = Take<std::string>(name);
         });
         if (fault)
@@ -157,7 +161,7 @@ private:
         case Fault::Garbage: return {.Body = "<html>\xFF\xFE{\"sign in\": [first"};
         case Fault::Unavailable: return {.Status = 503};
         case Fault::DropAnswer: return {.Body = api.Answer(request).Body, .How = HttpReply::Delivery::Cut};
-        case Fault::Hang: Locked([&] { HasHung = true; });
+        case Fault::Hang: break;
         }
         return {.How = HttpReply::Delivery::Never};
     }

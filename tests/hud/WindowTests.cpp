@@ -213,7 +213,7 @@ TEST_F(Windows, TheOfflineIncomeHidesUnderItsAdvertAndIsPaidOnce)
     LetRewardsLand();
     EXPECT_EQ(Settings().GetOfflineReward(1), 0);
 
-    // Watched to its end, the advert keeps the offer hidden until the doubled reward comes, which alone is paid.
+    // Watched to its end, the advert leaves the offer on screen until the doubled reward comes, which alone is paid.
     SetCount(Items().Money1(), 0);
     Settings().IncrementOfflineReward(1, 1250, 1250);
     const Ref<IncreaseOfflineRewardWindow> again = IncreaseOfflineRewardWindow::Of(1, 1250, true);
@@ -224,16 +224,13 @@ TEST_F(Windows, TheOfflineIncomeHidesUnderItsAdvertAndIsPaidOnce)
         EXPECT_FALSE(again->GetObject().IsActiveSelf());
         game.Frames();
     }
-    // A press that reached the hidden offer while the doubled reward is on its way pays nothing more.
-    if (again)
-        Below(again->GetObject(), "Claim").Get<BasicButton>()->OnClick().Emit();
-    for (int frame = 0; again && frame < 2 * Driver::FRAME_RATE; ++frame)
-    {
-        ASSERT_FALSE(again->GetObject().IsActiveSelf()) << frame;
-        game.Frames();
-    }
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->GetObject().IsActiveSelf()) << "back in the frame that the advert left";
+    // A press that reached the offer while the doubled reward is on its way pays nothing more.
+    Below(again->GetObject(), "Claim").Get<BasicButton>()->OnClick().Emit();
     LetRewardsLand();
     EXPECT_EQ(game.Money1(), 2500);
+    EXPECT_EQ(Settings().GetOfflineReward(1), 0);
     EXPECT_THAT(game.Windows(), ElementsAre());
 }
 

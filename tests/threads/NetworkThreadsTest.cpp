@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -23,6 +24,7 @@ using testing::StartsWith;
 
 constexpr const char* SALT = "0123456789abcdef";
 constexpr int PLAYERS = 3;
+constexpr auto HANG = 3min;
 
 /// The game server on its thread, and its clients in frames that never wait for it.
 class ThreadedNetwork : public testing::Test
@@ -82,19 +84,26 @@ protected:
             request.Go();
     }
 
+    /// However busy the machine, the frames go on until it holds: the bound only ends a wait that would never end.
     bool Until(const std::function<bool()>& condition)
     {
-        for (int frame = 0; frame < 20'000 && !condition(); ++frame)
+        const auto giveUp = std::chrono::steady_clock::now() + HANG;
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
             Frame();
-        return condition();
+        }
+        return true;
     }
 
     Promise<HttpResponse> Command(const Credentials& account, const std::string& action)
     {
         const Json command{{"action", action}, {"uid", account.Id}, {"auth_key", account.Key}};
         const std::string text = command.dump();
+        // The client's own time limit would fail a request that a busy machine is slow to answer.
         return Process::Get<HttpClient>().Post(server->Url() + "api.php", Md5Hex(text + SALT) + text,
-                                               "application/json");
+                                               "application/json", std::chrono::seconds(HANG).count());
     }
 
     Json Ask(const Credentials& account, const std::string& action)

@@ -1,6 +1,7 @@
 #include "hud/windows/MapEventWindows.h"
 
 #include "core/Game.h"
+#include "engine/Engine.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Label.h"
 #include "foundation/GameLogger.h"
@@ -78,7 +79,13 @@ void IncreaseOfflineRewardWindow::OnAdClick()
         Game::AdvertisingController().IsAdShowing())
         return GameLogger::Warning("Buy offline reward fail, ad unavailable");
 
+    // Hidden under its advert, and on screen again in the frame that the advert leaves, long before the game hears
+    // how it ended; until then the advert's lock keeps taps off it.
     SetActive(false);
+    advertLeft.Replace(Engine::Get().FocusChanged.Add(this, [this](bool focused) {
+        if (focused)
+            SetActive(true);
+    }));
     isAdvertWatched = true;
     Rewards::WatchAd(
         UserAdType::AD_DOUBLE_PASSIVE_INCOME,

@@ -31,6 +31,7 @@ private:
     int mapId = 0;
     int reward = 0;
     bool isAdvertWatched = false;
+    Subscription advertLeft;
 };
 
 /// A title, a description and a button that closes the window.

@@ -107,21 +107,28 @@ void AbstractMobileAdvertising::ShowOfferwallAd(Completion onComplete, Action on
     }
     Debug("ShowOfferwallAd");
     SendLog("OFFERWALL start show");
-    adShowing = true;
+    SetShowing(true);
     offerwall = {0, std::move(onComplete), std::move(onClose)};
     StartShowOfferwall();
+}
+
+void AbstractMobileAdvertising::SetShowing(bool showing)
+{
+    adShowing = showing;
+    showing ? closing.Shows() : closing.Ended();
 }
 
 void AbstractMobileAdvertising::BeginShow(std::string_view format, Request& slot, Request request)
 {
     SendLog(fmt::format("{} start show", format), RawJson(Json{{"ad_point", request.AdPoint}}));
-    adShowing = true;
+    SetShowing(true);
     slot = std::move(request);
 }
 
 void AbstractMobileAdvertising::AbandonShow()
 {
-    adShowing = rewardOnScreen = false;
+    rewardOnScreen = false;
+    SetShowing(false);
     for (Request* request : {&interstitial, &reward, &rewardedInterstitial})
         Tell(std::exchange(*request, {}).OnClose);
 }
@@ -176,7 +183,7 @@ void AbstractMobileAdvertising::EndInterstitial(const RawJson& parameters, bool 
         Tell(ended.OnClose);
     IsInterstitialLoadedReactive.Set(false);
     SendLogWithParams("INTERSTITIAL closed", parameters);
-    adShowing = false;
+    SetShowing(false);
     lastInterstitialWatchTime = std::max<std::int64_t>(GameTime::Now() - lastInterstitialTime, 0);
     Debug(fmt::format("Interstitial Closed. LastInterstitialWatchTime = {}", lastInterstitialWatchTime));
     ReloadAfter(INTERSTITIAL_RELOAD_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
@@ -187,7 +194,7 @@ void AbstractMobileAdvertising::OnInterstitialFailedToShow(const std::string& er
     IsInterstitialLoadedReactive.Set(false);
     SendLog("INTERSTITIAL failed to show: " + error);
     Debug("Interstitial Failed to show: " + error);
-    adShowing = false;
+    SetShowing(false);
     Tell(std::exchange(interstitial, {}).OnClose);
     RetryAfter(INTERSTITIAL_RETRY_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
 }
@@ -263,7 +270,7 @@ void AbstractMobileAdvertising::OnRewardClosed(const RawJson& parameters)
                       return;
                   CurrentRewardState.Set(State::Loading);
                   SendLogWithParams("REWARD closed", parameters);
-                  adShowing = false;
+                  SetShowing(false);
                   Debug("Reward closed");
                   Announce(Status::Closed);
                   ReloadAfter(successTimeout, &AbstractMobileAdvertising::LoadRewardAd);
@@ -285,7 +292,8 @@ void AbstractMobileAdvertising::OnRewardFailedToShow(const std::string& error)
     RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadRewardAd);
     IsRewardLoadedReactive.Set(false);
     CurrentRewardState.Set(State::Failed);
-    adShowing = rewardOnScreen = false;
+    rewardOnScreen = false;
+    SetShowing(false);
     Tell(std::exchange(reward, {}).OnClose);
 }
 
@@ -368,7 +376,7 @@ void AbstractMobileAdvertising::OnRewardedInterstitialFailedFullScreen()
 void AbstractMobileAdvertising::EndRewardedInterstitial(const std::string& how)
 {
     LogRewardedInterstitial(how);
-    adShowing = false;
+    SetShowing(false);
     ResetRewardedInterstitial();
     Announce(Status::Closed);
     Tell(std::exchange(rewardedInterstitial, {}).OnClose);
@@ -437,7 +445,7 @@ void AbstractMobileAdvertising::OnOfferwallClosed()
 {
     IsOfferwallLoadedReactive.Set(false);
     SendLog("OFFERWALL closed");
-    adShowing = false;
+    SetShowing(false);
     Debug("Offerwall closed");
     Announce(Status::Closed);
     ReloadAfter(successTimeout, &AbstractMobileAdvertising::LoadOfferwallAd);
@@ -523,7 +531,7 @@ void AbstractMobileAdvertising::AnnounceCompletion(const std::string& line)
     WaitFromAppActivate()
         .Then(this,
               [this, line] {
-                  adShowing = false;
+                  SetShowing(false);
                   Debug(line);
                   Announce(Status::Successed);
               })

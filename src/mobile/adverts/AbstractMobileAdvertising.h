@@ -3,6 +3,7 @@
 #include "engine/async/Reactive.h"
 #include "engine/scene/Component.h"
 #include "mobile/adverts/AdSizeType.h"
+#include "mobile/adverts/AdvertClosing.h"
 
 #include <cstdint>
 #include <string>
@@ -189,6 +190,8 @@ private:
 
     using Loader = void (AbstractMobileAdvertising::*)();
 
+    /// Whether an advert is on screen, or has left it and its end is not heard yet.
+    void SetShowing(bool showing);
     void BeginShow(std::string_view format, Request& slot, Request request);
     void EndInterstitial(const RawJson& parameters, bool watched);
     void EndRewardedInterstitial(const std::string& how);
@@ -210,6 +213,7 @@ private:
     Request rewardedInterstitial;
     Request offerwall;
     bool rewardOnScreen = false;
+    AdvertClosing closing;
 
     std::int64_t lastInterstitialTime = 0;
     std::int64_t lastInterstitialWatchTime = 0;

@@ -105,6 +105,7 @@ void AdMobController::ShowAppOpenAd()
         return Log::Info("App open ad is not shown over another advert.");
     Log::Info("--\nShowing app open ad.--\n");
     ServerLogs::AppOpenAdShowingStarted();
+    closing.Shows();
     appOpenAd->Show();
 }
 
@@ -127,9 +128,13 @@ void AdMobController::OnReport(const AppOpenReport& report)
     case AppOpenEvent::Impression: return Log::Info("App open ad recorded an impression.");
     case AppOpenEvent::Clicked: return Log::Info("App open ad was clicked.");
     case AppOpenEvent::Opened: return Log::Info("App open ad full screen content opened.");
-    case AppOpenEvent::Closed: Log::Info("App open ad full screen content closed."); return LoadAppOpenAd();
+    case AppOpenEvent::Closed:
+        Log::Info("App open ad full screen content closed.");
+        closing.Ended();
+        return LoadAppOpenAd();
     case AppOpenEvent::FailedToOpen:
         Log::Error("App open ad failed to open full screen content with error : " + report.Error);
+        closing.Ended();
         return LoadAppOpenAd();
     }
 }

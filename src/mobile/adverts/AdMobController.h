@@ -2,6 +2,7 @@
 
 #include "engine/async/Promise.h"
 #include "engine/scene/Component.h"
+#include "mobile/adverts/AdvertClosing.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,7 @@ private:
 
     std::shared_ptr<AppOpenAd> appOpenAd;
     std::int64_t expireTime = 0;
+    AdvertClosing closing;
 };
 
 }

@@ -1,7 +1,6 @@
 #include "mobile/adverts/InterstitialController.h"
 
 #include "core/Game.h"
-#include "core/Locker.h"
 #include "engine/base/Time.h"
 #include "foundation/GameTime.h"
 #include "foundation/Utils.h"
@@ -22,14 +21,6 @@ namespace
 {
 
 constexpr const char* STATE_KEY = "InterstitialState";
-constexpr const char* AFTER_AD_LOCK = "after_ad_lock";
-
-/// Keeps the tap that closed the advert from reaching the game.
-Promise<> PauseAfterAdvert()
-{
-    Game::Locker().Lock(AFTER_AD_LOCK);
-    return Utils::NextFrame().Then([] { Game::Locker().Unlock(AFTER_AD_LOCK); });
-}
 
 }
 
@@ -98,7 +89,7 @@ Promise<> InterstitialController::ShowAdvert(Action onAdvertEnd) const
         last.Finally(proceed).Finally([ended] { ended.Resolve(); }).Done();
     };
     const auto onComplete = [endAfter, state = state, player = Owner(settings)](const AdOptions& options) {
-        endAfter(PauseAfterAdvert().Then(player, [options] { return AdvertisingController::ReportShown(options); }));
+        endAfter(Utils::NextFrame().Then(player, [options] { return AdvertisingController::ReportShown(options); }));
         if (state && state->UpdateAccess())
             InterstitialState::SaveState(*state);
     };
@@ -106,7 +97,7 @@ Promise<> InterstitialController::ShowAdvert(Action onAdvertEnd) const
         if (!sameLoad())
             return ended.Resolve();
         Game::AdvertisingController().ShowAdPoint(UserAdType::AD_INTERSTITIAL, onComplete,
-                                                  [endAfter] { endAfter(PauseAfterAdvert()); });
+                                                  [endAfter] { endAfter(Utils::NextFrame()); });
     };
     return Game::HUD().Content()->LoadingScreen->ShowInterstitial(show, ended);
 }

@@ -40,18 +40,28 @@ void StandInPanel::OnCreated()
     });
 }
 
+void StandInPanel::OnDestroyed()
+{
+    if (modal && !Engine::Get().IsShuttingDown() && !CoversTheGameBesides(this))
+        Engine::Get().FocusChanged.Emit(true);
+}
+
 StandInPanel& StandInPanel::Open(const std::string& name)
 {
     const std::string key = "StandIns/" + name;
     const Asset<Template> source = Assets::Load<Template>(key);
     if (!source)
         throw ContentError(key, "cannot be loaded");
+    const bool covered = CoversTheGame();
     Object& top = source->Instantiate();
     top.KeepAcrossLoads();
     CanvasGroup& look = top.Add<CanvasGroup>();
     look.Alpha = 0;
     Tweens::Fade(look, 1, 0.15f).SetClock(Clock::Real);
-    return *top.Get<StandInPanel>();
+    StandInPanel& panel = *top.Get<StandInPanel>();
+    if (panel.modal && !covered)
+        Engine::Get().FocusChanged.Emit(false);
+    return panel;
 }
 
 StandInPanel& StandInPanel::Ask(const Question& question, std::function<void(bool)> answered)
@@ -68,9 +78,14 @@ StandInPanel& StandInPanel::Ask(const Question& question, std::function<void(boo
 
 bool StandInPanel::CoversTheGame()
 {
-    return std::ranges::any_of(Scene::AllRoots(), [](const Object* root) {
+    return CoversTheGameBesides(nullptr);
+}
+
+bool StandInPanel::CoversTheGameBesides(const StandInPanel* besides)
+{
+    return std::ranges::any_of(Scene::AllRoots(), [besides](const Object* root) {
         const Ref<StandInPanel> panel = root->Get<StandInPanel>();
-        return panel && panel->modal;
+        return panel && panel->modal && panel.Get() != besides;
     });
 }
 

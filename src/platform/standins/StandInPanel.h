@@ -23,7 +23,8 @@ public:
     static StandInPanel& Open(const std::string& name);
     static StandInPanel& Ask(const Question& question, std::function<void(bool yes)> answered);
 
-    /// Whether one is up that, on a phone, would be another app's screen.
+    /// Whether one is up that, on a phone, would be another app's screen. Like that screen, the first to open takes
+    /// the game's focus (`Engine::FocusChanged`), and the last to close gives it back in that frame.
     static bool CoversTheGame();
 
     void SetText(std::string_view name, const std::string& text);
@@ -40,6 +41,10 @@ public:
 
 private:
     void OnCreated() override;
+    void OnDestroyed() override;
+
+    /// Whether a modal one other than `besides` is up.
+    static bool CoversTheGameBesides(const StandInPanel* besides);
 
     bool modal = true;
 };
