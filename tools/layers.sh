@@ -78,7 +78,7 @@ jq -j --arg root "$root/" '
         | [scan("'"'"'([^'"'"']*)'"'"'|\"((?:[^\"\\\\]|\\\\.)*)\"|\\\\(.)|([^\"'"'"'\\\\]+)")
             | .[0] // (.[1] | values | gsub("\\\\(?<c>.)"; .c)) // .[2] // .[3]] | join("")] end;
     .[] | select(.file | startswith($root)) | .file as $file
-    | (.command | words) as $words
+    | (.arguments // (.command | words)) as $words
     | (reduce range($words | length) as $i ({skip: 0, kept: []};
         $words[$i] as $word
         | if .skip > 0 then .skip -= 1
