@@ -69,9 +69,9 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Each command that compiles a file of the project, as: the file, then a shell command that preprocesses whatever file
-# is named after it with the same flags, less the object, the dependency files and the precompiled header (which may
-# not be built yet; its header is still read, as text).
+# Each command that compiles a file of the project, as: the file, the folder that it runs in, and a shell command that
+# preprocesses whatever file is named after it with the same flags, less the object, the dependency files and the
+# precompiled header (which may not be built yet; its header is still read, as text).
 jq -j --arg root "$root/" '
     # The words of a command line, as the shell that runs it splits and unquotes them.
     def words: if test("[\"'"'"'\\\\]") | not then split(" ") | map(select(. != "")) else [scan("(?:[^\\s\"'"'"'\\\\]|\\\\.|'"'"'[^'"'"']*'"'"'|\"(?:[^\"\\\\]|\\\\.)*\")+")
@@ -86,13 +86,14 @@ jq -j --arg root "$root/" '
           elif $word == "-c" or $word == "-MD" or $word == "-MMD" or $word == $file then .
           elif $word == "-Xclang" and $words[$i + 1] == "-include-pch" then .skip = 3
           else .kept += [$word] end) | .kept) as $flags
-    | $file[$root | length:], "\u0000",
-      "cd \(.directory | @sh) && exec \($flags | @sh) -E -H -fshow-skipped-includes -fno-caret-diagnostics",
-      " -fno-color-diagnostics -o /dev/null", "\u0000"' "$build/compile_commands.json" >"$scratch/commands"
+    | $file[$root | length:], "\u0000", .directory, "\u0000",
+      "exec \($flags | @sh) -E -H -fshow-skipped-includes -fno-caret-diagnostics -fno-color-diagnostics -o /dev/null",
+      "\u0000"' "$build/compile_commands.json" >"$scratch/commands"
 
-declare -A command folders
-while IFS= read -r -d '' file && IFS= read -r -d '' line; do
+declare -A command directory folders
+while IFS= read -r -d '' file && IFS= read -r -d '' folder && IFS= read -r -d '' line; do
     command[$file]=$line
+    directory[$file]=$folder
     folders[${file%/*}]+=$file$'\n'
 done <"$scratch/commands"
 
@@ -108,22 +109,21 @@ layer_of() {
     [[ -v rank[$layer] ]] || layer=
 }
 
-# Sets flags to the command of the file, or of the nearest file of its layer that has one: a header is preprocessed as
-# the .cpp files beside it are compiled.
-flags_for() {
-    local folder=${1%/*} file
-    flags=${command[$1]-}
-    [[ $flags ]] && return
+# Sets compiled to the file itself when the compile commands hold it, or else to the nearest file of its layer that
+# they hold, or to nothing: a header is preprocessed as the .cpp files beside it are compiled.
+compiled_as() {
+    local folder=${1%/*}
+    compiled=$1
+    [[ -v command[$compiled] ]] && return
     layer_of "$1"
     while [[ $folder == "$layer" || $folder == "$layer"/* ]]; do
         if [[ -v folders[$folder] ]]; then
-            flags=${command[${folders[$folder]%%$'\n'*}]}
+            compiled=${folders[$folder]%%$'\n'*}
             return
         fi
         folder=${folder%/*}
     done
-    file=$(printf '%s\n' "${!command[@]}" | awk -v layer="$layer/" 'index($0, layer) == 1' | sort | sed -n 1p)
-    [[ ! $file ]] || flags=${command[$file]}
+    compiled=$(printf '%s\n' "${!command[@]}" | awk -v layer="$layer/" 'index($0, layer) == 1' | sort | sed -n 1p)
 }
 
 quote() {
@@ -134,19 +134,21 @@ quote() {
 # of the scratch folder, of which index holds the name.
 jobs=0
 preprocess() {
-    local file flags
+    local file compiled flags
     : >"$scratch/jobs"
     for file in "$@"; do
-        flags_for "$file"
-        if [[ ! $flags ]]; then
+        compiled_as "$file"
+        if [[ ! $compiled ]]; then
             echo "$file: the compile commands of $build hold no file of its layer to read it with" >&2
             failed=1
             continue
         fi
         jobs=$((jobs + 1))
-        printf '%s\t%s\n' "$jobs" "$file" >>"$scratch/index"
+        printf '%s\t%s\t%s\n' "$jobs" "$file" "${directory[$compiled]}" >>"$scratch/index"
+        flags=${command[$compiled]}
         is_source "$file" || flags+=" -x c++-header"
-        printf '%s %s 2>%s\0' "$flags" "$(quote "$root/$file")" "$(quote "$scratch/$jobs.out")" >>"$scratch/jobs"
+        printf 'cd %s && %s %s 2>%s\0' "$(quote "${directory[$compiled]}")" "$flags" "$(quote "$root/$file")" \
+            "$(quote "$scratch/$jobs.out")" >>"$scratch/jobs"
     done
     xargs -0 -r -n 1 -P "$(nproc)" sh -c <"$scratch/jobs" || true
 }
@@ -173,9 +175,20 @@ done
 # First each .cpp, as it is compiled; then each header that none of them entered, as one beside it would include it.
 : >"$scratch/index"
 preprocess ${sources[@]+"${sources[@]}"}
-entered() {
+
+# Each path that the preprocessor named, whole: one that it gave from the folder it ran in starts there.
+named() {
     ((jobs)) || return 0
-    sed -n 's/^\.\+ //p' "$scratch"/*.out | sort -u | xargs -r -d '\n' realpath -m -- | sed -n "s|^$root/||p"
+    awk -F '\t' '
+        FILENAME ~ /\/index$/ { folder[$1] = $3; next }
+        FNR == 1 { job = FILENAME; sub(/.*\//, "", job); sub(/\.out$/, "", job) }
+        { path = "" }
+        /^\.+ / { path = $0; sub(/^\.+ /, "", path) }
+        match($0, /:[0-9]+:[0-9]+: (fatal )?error: /) { path = substr($0, 1, RSTART - 1) }
+        path != "" { print (path ~ /^\// ? "" : folder[job] "/") path }' "$scratch/index" "$scratch"/*.out | sort -u
+}
+entered() {
+    named | xargs -r -d '\n' realpath -m -- | sed -n "s|^$root/||p"
 }
 declare -A reached
 while IFS= read -r file; do reached[$file]=1; done < <(entered)
@@ -187,10 +200,8 @@ preprocess ${unread[@]+"${unread[@]}"}
 ((jobs)) || exit "$failed"
 
 # Where each path that the preprocessor named lands, through links and "..".
-{
-    sed -n 's/^\.\+ //p; s/^\(.*\):[0-9]\+:[0-9]\+: \(fatal \)\?error: .*/\1/p' "$scratch"/*.out | sort -u >"$scratch/named"
-    xargs -r -d '\n' realpath -m -- <"$scratch/named" | paste "$scratch/named" - >"$scratch/landed"
-}
+named >"$scratch/named"
+xargs -r -d '\n' realpath -m -- <"$scratch/named" | paste "$scratch/named" - >"$scratch/landed"
 
 # The faults, one a line. A file that the preprocessor enters counts under its own path when it is in a layer, and
 # otherwise (a system header, or a file of the project outside src/ and tools/) as part of the file that included it,
@@ -211,7 +222,7 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
         return (path ~ /^(src|tools)\// && layer_of(path) != "" && (!is_source(path) || is_fenced(path)))
     }
     function project(path) {
-        path = landed[path]
+        path = landed[path ~ /^\// ? path : folder[job] "/" path]
         return index(path, root) == 1 ? substr(path, length(root) + 1) : ""
     }
     function fault(text) { print "fault\t" text }
@@ -225,7 +236,7 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
         for (i in list) fence[list[i]] = 1
     }
     FILENAME ~ /\/landed$/ { landed[$1] = $2; next }
-    FILENAME ~ /\/index$/ { main[$1] = $2; next }
+    FILENAME ~ /\/index$/ { main[$1] = $2; folder[$1] = $3; next }
     FNR == 1 {
         job = FILENAME; sub(/.*\//, "", job); sub(/\.out$/, "", job)
         owner[0] = main[job]; through[0] = ""

@@ -159,6 +159,12 @@ set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY INCLUDE_DIRECTORIE
 string(APPEND CMAKE_CXX_FLAGS " -I${PROJECT_SOURCE_DIR}/src")
 add_library(planted INTERFACE)\ntarget_compile_options(planted INTERFACE -I${PROJECT_SOURCE_DIR}/src)\ntarget_link_libraries(tillwave_engine PUBLIC planted)
 END
+# A layer that shares the game's target may be given more, and what the compiler then reaches is still checked, even
+# through a folder named from where the compiler runs.
+cp CMakeLists.kept CMakeLists.txt
+echo 'target_compile_options(tillwave_game PRIVATE -I../../tools)' >>CMakeLists.txt
+configure
+expect fails src/ui/Planted.h '#include <drive/Driver.h>'
 mv CMakeLists.kept CMakeLists.txt
 configure || { echo "CMake refused the project as it is: $(cat cmake.log)" >&2; failed=1; }
 exit "$failed"
