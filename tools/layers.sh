@@ -147,8 +147,8 @@ preprocess() {
         printf '%s\t%s\t%s\n' "$jobs" "$file" "${directory[$compiled]}" >>"$scratch/index"
         flags=${command[$compiled]}
         is_source "$file" || flags+=" -x c++-header"
-        printf 'cd %s && %s %s 2>%s\0' "$(quote "${directory[$compiled]}")" "$flags" "$(quote "$root/$file")" \
-            "$(quote "$scratch/$jobs.out")" >>"$scratch/jobs"
+        printf 'exec 2>%s; cd %s && %s %s\0' "$(quote "$scratch/$jobs.out")" "$(quote "${directory[$compiled]}")" \
+            "$flags" "$(quote "$root/$file")" >>"$scratch/jobs"
     done
     xargs -0 -r -n 1 -P "$(nproc)" sh -c <"$scratch/jobs" || true
 }
@@ -158,9 +158,10 @@ preprocess() {
 for file; do
     [[ -e $file ]] || { echo "tools/layers.sh: $file is not there" >&2; exit 2; }
 done
-mapfile -d '' files < <(find "$@" ! -type d ! -xtype d ! -path 'tools/*.sh' -print0 | sed -z 's|^\./||')
+mapfile -d '' files < <(find "$@" ! -type d ! -xtype d -print0 | sed -z 's|^\./||')
 sources=() headers=()
 for file in "${files[@]}"; do
+    [[ $file == tools/*.sh && $file != tools/*/* ]] && continue
     layer_of "$file"
     if [[ ! $layer || $file != */* ]]; then
         echo "$file: is in no layer of tools/layers.sh" >&2
@@ -278,10 +279,10 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
     }
     /^In file included from |^  +from |: (warning|note): |^[0-9]+ (warning|error)s? generated\.$/ { next }
     { fault(main[job] ": the preprocessor could not read it: " $0) }
-' "$scratch/landed" "$scratch/index" "$scratch"/*.out >"$scratch/faults" || true
+' "$scratch/landed" "$scratch/index" "$scratch"/*.out >"$scratch/faults"
 
-# An include that the compiler does not find fails to compile anyway, but one that names a file of the project is an
-# include that the target may not see.
+# An include that the compiler does not find is the compiler's to refuse, but one that names a file of the project is
+# one that the target may not see.
 while IFS=$'\t' read -r kind where name; do
     if [[ $kind == fault ]]; then
         echo "$where"

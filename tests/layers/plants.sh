@@ -87,6 +87,7 @@ expect fails src/ui/Planted.h "const char* a = R\"x(\n/*\n)x\";\n$up"
 expect fails src/ui/Planted.h '#include <boost/preprocessor/stringize.hpp>\n#include BOOST_PP_STRINGIZE(hud/HUDController.h)'
 expect fails src/ui/Planted.h "#define PLANTED(folder) <folder/HUDController.h>\n#include PLANTED(hud)"
 expect fails src/ui/Planted.sh "$up"
+expect fails tools/drive/Planted.sh '#include "../../tests/support/TestEngine.h"'
 expect fails src/engine/Planted.cpp "$bom"'#include "../gameplay/map/ShopConfig.h"'
 
 # Through files outside src/ and tools/, which the check follows, and through links to them.
