@@ -153,13 +153,19 @@ preprocess() {
     xargs -0 -r -n 1 -P "$(nproc)" sh -c <"$scratch/jobs" || true
 }
 
-# The files to check: every file of the folders named, less the project's own scripts at the top of tools/.
-(($#)) || set -- src tools
+# The files to check: every file of the folders named, less the project's own scripts at the top of tools/. Over the
+# whole tree, the tests are compiled with them, as the tests too include the headers of src/ and tools/.
+sources=() headers=()
+if ((!$#)); then
+    set -- src tools
+    for file in "${!command[@]}"; do
+        [[ $file == tests/* && -f $file ]] && sources+=("$file")
+    done
+fi
 for file; do
     [[ -e $file ]] || { echo "tools/layers.sh: $file is not there" >&2; exit 2; }
 done
 mapfile -d '' files < <(find "$@" ! -type d ! -xtype d -print0 | sed -z 's|^\./||')
-sources=() headers=()
 for file in "${files[@]}"; do
     [[ $file == tools/*.sh && $file != tools/*/* ]] && continue
     layer_of "$file"

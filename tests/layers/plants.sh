@@ -102,6 +102,17 @@ printf '%s\n' "$up" >src/ui/Beside.sh
 expect fails src/ui/Planted.h '#include "Beside.sh"' src/ui/Beside.sh
 rm src/ui/Beside.sh
 
+# An include that only the file that includes a header opens, from src/ or from the tests.
+printf '#ifdef PLANTED\n%s\n#endif\n' "$up" >src/ui/Planted.h
+for file in src/ui/Planted.cpp tests/ui/Planted.cpp; do
+    printf '#define PLANTED\n#include "ui/Planted.h"\n' >$file
+    output=$(tools/layers.sh $file 2>&1) || true
+    grep -q '^src/ui/Planted.h:.*HUDController' <<<"$output" ||
+        { echo "tools/layers.sh let through src/ui/Planted.h as $file includes it: $output" >&2; failed=1; }
+    rm $file
+done
+rm src/ui/Planted.h
+
 ln -s ../hud src/ui/through
 expect fails src/ui/Planted.h '#include "through/HUDController.h"'
 rm src/ui/through
