@@ -29,9 +29,11 @@ function(tillwave_layer name)
         list(TRANSFORM LAYER_FOLDERS APPEND "/*" OUTPUT_VARIABLE patterns)
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${patterns})
         add_custom_command(OUTPUT ${view}.checked
-            COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh --build ${PROJECT_BINARY_DIR} ${LAYER_FOLDERS}
+            COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh
+                --build ${PROJECT_BINARY_DIR} --depfile ${view}.checked.d ${LAYER_FOLDERS}
             COMMAND ${CMAKE_COMMAND} -E touch ${view}.checked
             DEPENDS ${files} ${PROJECT_SOURCE_DIR}/tools/layers.sh ${PROJECT_BINARY_DIR}/compile_commands.json
+            DEPFILE ${view}.checked.d
             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
             COMMENT "Checking the includes of ${name}"
             VERBATIM)

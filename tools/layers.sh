@@ -4,9 +4,11 @@
 # file's own flags, from the compile commands of a configured build, and lists every header that it enters, however the
 # include is spelled, so the layers apply to what is compiled. docs/architecture.md gives the reasons for the order.
 #
-#   tools/layers.sh [--build DIR] [FILE or FOLDER...]
+#   tools/layers.sh [--build DIR] [--depfile FILE] [FILE or FOLDER...]
 #                          checks those, named from the project's root, or all of src/ and tools/, with the compile
-#                          commands of DIR, or else of build/release or the first other configured build of build/
+#                          commands of DIR, or else of build/release or the first other configured build of build/;
+#                          and writes to FILE, for the build, the files of the project that it read, as a rule for the
+#                          file named as FILE without its .d
 #   tools/layers.sh --roots
 #                          prints the folders that the build may look for includes in
 set -euo pipefail
@@ -42,11 +44,12 @@ if [[ ${1-} == --roots ]]; then
     exit 0
 fi
 
-build=
-if [[ ${1-} == --build ]]; then
-    build=${2:?"--build needs the folder of a configured build"}
+build= depfile=
+while [[ ${1-} == --build || ${1-} == --depfile ]]; do
+    declare "${1#--}=${2:?"$1 needs a path"}"
     shift 2
-else
+done
+if [[ ! $build ]]; then
     for folder in build/release build/*/; do
         [[ -f $folder/compile_commands.json ]] && { build=$folder; break; }
     done
@@ -204,6 +207,15 @@ for file in ${headers[@]+"${headers[@]}"}; do
     [[ -v reached[$file] && ! -L $file ]] || unread+=("$file")
 done
 preprocess ${unread[@]+"${unread[@]}"}
+
+# What the build runs the check again for.
+if [[ $depfile ]]; then
+    entered | awk -v target="${depfile%.d}" -v root="$root/" '
+        function escaped(path) { gsub(/[ #\\]/, "\\\\&", path); gsub(/\$/, "$$", path); return path }
+        BEGIN { printf "%s:", escaped(target) }
+        { printf " \\\n  %s", escaped(root $0) }
+        END { print "" }' >"$depfile"
+fi
 ((jobs)) || exit "$failed"
 
 # Where each path that the preprocessor named lands, through links and "..".

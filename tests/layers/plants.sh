@@ -130,6 +130,17 @@ if cmake --build --preset release --target tillwave_engine_includes >/dev/null 2
     failed=1
 fi
 rm src/engine/base/Planted.cpp
+# and again when a file outside the engine's folder that it includes changes.
+echo '#pragma once' >cmake/Planted.h
+echo '#include "../../../cmake/Planted.h"' >src/engine/base/Planted.cpp
+cmake --build --preset release --target tillwave_engine_includes >/dev/null ||
+    { echo "the build refused an engine that includes a harmless file of cmake/" >&2; failed=1; }
+echo '#include "../src/hud/HUDController.h"' >>cmake/Planted.h
+if cmake --build --preset release --target tillwave_engine_includes >/dev/null 2>&1; then
+    echo "the build did not check the engine again when a file of cmake/ that it includes began to include the HUD" >&2
+    failed=1
+fi
+rm src/engine/base/Planted.cpp cmake/Planted.h
 
 # Every fault, not only the first.
 printf '%s\n' '#include "hud/HUDController.h"' '#include "core/Game.h"' >src/ui/Planted.h
