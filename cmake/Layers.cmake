@@ -60,8 +60,9 @@ endfunction()
 
 # Fails when a target of the build looks for includes in a folder of the project that tools/layers.sh does not resolve
 # them through, or in a view other than the layers', and when a layer that sees only some folders is given an include
-# folder or file in any other way than its view: through compile options, its own, those of what it links or those of
-# the whole build, or through a property of one of its sources. Run once everything else is declared.
+# folder or file in any other way than its view: through compile options or precompiled headers, its own, those of what
+# it links or those of the whole build, or through a property of one of its sources. Run once everything else is
+# declared.
 function(tillwave_check_include_folders)
     execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/layers.sh --roots WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE roots OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -106,12 +107,14 @@ function(tillwave_check_include_folders)
         tillwave_refuse_include_options(${target} "the build's flags" ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}})
         get_target_property(options ${target} COMPILE_OPTIONS)
         tillwave_refuse_include_options(${target} "its compile options" ${options})
+        get_target_property(headers ${target} PRECOMPILE_HEADERS)
+        tillwave_refuse_precompiled(${target} "its precompiled headers" ${headers})
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)
             foreach(property COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
                 get_property(options SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY ${property})
-                if(property STREQUAL "INCLUDE_DIRECTORIES" AND options)
-                    set(options "-I${options}")
+                if(property STREQUAL "INCLUDE_DIRECTORIES")
+                    list(TRANSFORM options PREPEND "-I")
                 endif()
                 tillwave_refuse_include_options(${target} "${property} of ${source}" ${options})
             endforeach()
@@ -128,6 +131,8 @@ function(tillwave_check_include_folders)
             list(APPEND seen ${library})
             get_target_property(options ${library} INTERFACE_COMPILE_OPTIONS)
             tillwave_refuse_include_options(${target} "the compile options of ${library}" ${options})
+            get_target_property(headers ${library} INTERFACE_PRECOMPILE_HEADERS)
+            tillwave_refuse_precompiled(${target} "the precompiled headers of ${library}" ${headers})
             get_target_property(below ${library} INTERFACE_LINK_LIBRARIES)
             if(below)
                 list(APPEND linked ${below})
@@ -152,6 +157,17 @@ function(tillwave_refuse_include_options target where)
                 endif()
             endforeach()
         endforeach()
+    endforeach()
+endfunction()
+
+# Fails when a precompiled header, which every file of the target includes unseen by tools/layers.sh, is other than a
+# system header looked for in the target's include folders.
+function(tillwave_refuse_precompiled target where)
+    foreach(header IN LISTS ARGN)
+        if(header AND NOT header MATCHES "-NOTFOUND$" AND (NOT header MATCHES "^<[^>]+>$" OR header MATCHES "\\.\\."))
+            message(FATAL_ERROR "${target} sees only its view of the layers below it, and ${where} give it ${header}: "
+                "precompile only system headers, named as <...>")
+        endif()
     endforeach()
 endfunction()
 

@@ -158,7 +158,7 @@ if tools/layers.sh src/planted 2>/dev/null; then
 fi
 rmdir src/planted
 
-# Compile options that would give a layer of its own target more than its view.
+# Compile options and precompiled headers that would give a layer of its own target more than its view.
 cp CMakeLists.txt CMakeLists.kept
 while IFS= read -r option; do
     cp CMakeLists.kept CMakeLists.txt
@@ -181,6 +181,9 @@ set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY COMPILE_OPTIONS -I
 set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src)
 string(APPEND CMAKE_CXX_FLAGS " -I${PROJECT_SOURCE_DIR}/src")
 add_library(planted INTERFACE)\ntarget_compile_options(planted INTERFACE -I${PROJECT_SOURCE_DIR}/src)\ntarget_link_libraries(tillwave_engine PUBLIC planted)
+target_precompile_headers(tillwave_engine PRIVATE ${PROJECT_SOURCE_DIR}/src/foundation/Settings.h)
+target_precompile_headers(tillwave_engine PRIVATE "<../../../../src/foundation/Settings.h>")
+add_library(planted INTERFACE)\ntarget_precompile_headers(planted INTERFACE src/foundation/Settings.h)\ntarget_link_libraries(tillwave_platform PUBLIC planted)
 END
 # A layer that shares the game's target may be given more, and what the compiler then reaches is still checked, even
 # through a folder named from where the compiler runs.
