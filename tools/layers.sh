@@ -60,6 +60,8 @@ if [[ ! $build || ! -f $build/compile_commands.json ]]; then
     exit 2
 fi
 
+command -v jq >/dev/null || { echo "tools/layers.sh reads the compile commands with jq, of packages.txt" >&2; exit 2; }
+
 failed=0
 declare -A rank
 for i in "${!layers[@]}"; do
