@@ -13,8 +13,13 @@ install_missing_packages() {
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure PRESET, unless it is already
+configure() {
+    [[ -f build/$1/build.ninja ]] || cmake --preset "$1" --log-level=WARNING
+}
+
 # build PRESET [TARGET]
 build() {
-    [[ -f build/$1/build.ninja ]] || cmake --preset "$1" --log-level=WARNING
+    configure "$1"
     cmake --build --preset "$1" --parallel "$(nproc)" --target "${2:-all}"
 }
