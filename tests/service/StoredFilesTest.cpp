@@ -316,30 +316,23 @@ TEST(StoredProfile, ARefusedCopyIsKeptWhateverStandsInTheWayAndIsNotWrittenOverU
             fs::last_write_time(kept, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400 - old));
         }
     };
+    // Under the name that a kept copy could have.
+    const fs::path stray = "2020-01-01_00-00-00_user_data.json";
+    const auto linkIn = [&](const fs::path& target) {
+        return [&stray, target](const fs::path& refused) {
+            fs::create_directories(refused);
+            fs::create_symlink(target, refused / stray);
+        };
+    };
     const std::pair<const char*, std::function<void(const fs::path&)>> plantings[] = {
-        {"a link to a file in it",
-         [&](const fs::path& refused) {
-             fs::create_directories(refused);
-             fs::create_symlink(file, refused / "2020-01-01_00-00-00_user_data.json");
-         }},
-        {"a link to a folder in it",
-         [&](const fs::path& refused) {
-             fs::create_directories(refused);
-             fs::create_symlink(folder, refused / "2020-01-01_00-00-00_user_data.json");
-         }},
-        {"a dangling link in it",
-         [&](const fs::path& refused) {
-             fs::create_directories(refused);
-             fs::create_symlink(missing, refused / "2020-01-01_00-00-00_user_data.json");
-         }},
-        {"a folder in it",
-         [&](const fs::path& refused) {
-             fs::create_directories(refused / "2020-01-01_00-00-00_user_data.json/inner");
-         }},
+        {"a link to a file in it", linkIn(file)},
+        {"a link to a folder in it", linkIn(folder)},
+        {"a dangling link in it", linkIn(missing)},
+        {"a folder in it", [&](const fs::path& refused) { fs::create_directories(refused / stray / "inner"); }},
         {"a fifo in it",
          [&](const fs::path& refused) {
              fs::create_directories(refused);
-             ASSERT_EQ(mkfifo((refused / "2020-01-01_00-00-00_user_data.json").c_str(), 0600), 0);
+             ASSERT_EQ(mkfifo((refused / stray).c_str(), 0600), 0);
          }},
         {"copies named from another zone in it", fromAnotherZone},
         {"a file", [&](const fs::path& refused) { Files::Replace(refused, "in the way"); }},
