@@ -31,8 +31,9 @@ std::optional<std::string> Read(const std::filesystem::path& path);
 std::optional<std::string> ReadKept(const std::filesystem::path& path);
 
 /// Writes a temporary file, made afresh, and renames it over `path`, making the folders on the way. Follows no link.
-/// On failure it throws `std::system_error` and the old file stands. The bytes and the rename reach the disk before
-/// it returns, so after a power cut the file holds either the old bytes or the new ones whole.
+/// On failure it throws `std::system_error` and the old file stands. The bytes reach the disk before the rename, and
+/// the rename before it returns, so that after a power cut the file holds either the old bytes or the new ones whole; a
+/// folder that the disk will not flush is logged, and the new file stands all the same.
 void Replace(const std::filesystem::path& path, std::string_view bytes, Access access = Access::OwnerOnly);
 
 /// `open`, closed on exec, of a file that the program keeps; -1 with `errno` ELOOP where a link stands on the way. With
