@@ -45,13 +45,19 @@ void CheckServerOptions(const HostOptions& options)
         throw std::runtime_error("There is no certificate file " + options.CaFile.string());
 }
 
-/// The launch variables that name the page's player, who is the same at every start. Each network has its own name
-/// for the id.
+/// The launch variables that name the page's player, who is the same at every start while the server knows the account.
+/// Each network has its own name for the id.
 Json PageAccount(server::GameServer& gameServer)
 {
     ProtectedStorage& storage = ProtectedStorage::Get();
     if (const RawJson kept = SocialJson::Parse(storage.Read(PAGE_ACCOUNT).value_or("")); kept->is_object())
-        return *kept;
+    {
+        if (BuildSettings::Instance().OwnServerKnows(SocialJson::Text(*kept, "uid"),
+                                                     SocialJson::Text(*kept, "auth_key")))
+            return *kept;
+        Log::Warning("The built-in server no longer knows the page's account, so the page signs in to a new one, and "
+                     "the progress kept here goes on under it");
+    }
 
     const auto [uid, authKey] = gameServer.CreateAccount();
     const Json account{{"uid", uid}, {"viewer_id", uid}, {"logged_user_id", uid}, {"vid", uid}, {"auth_key", authKey}};
@@ -148,6 +154,19 @@ void GameHost::Connect(const HostOptions& options)
             builtInServer = std::make_unique<server::GameServer>(std::move(serving));
             address = builtInServer->Url();
             caFile = builtInServer->CertificateFile();
+            BuildSettings::Instance().OwnServerKnows = [server = builtInServer.get()](const std::string& uid,
+                                                                                      const std::string& authKey) {
+                try
+                {
+                    return server->Knows({uid, authKey});
+                }
+                catch (const std::exception& error)
+                {
+                    // Not knowing whether it is there is no reason to leave the account.
+                    Log::Warning(fmt::format("The built-in server cannot look up the account: {}", error.what()));
+                    return true;
+                }
+            };
         }
         catch (const std::exception& error)
         {

@@ -2,6 +2,7 @@
 
 #include "engine/base/Fields.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ struct BuildSettings
 
     /// Points the game at this server, whatever the server type.
     void OverrideServer(const std::string& address);
+
+    /// Set while the game plays against a server of its own, which can say whether it knows an account (by uid and
+    /// auth key) before the game signs in with it.
+    std::function<bool(const std::string& uid, const std::string& authKey)> OwnServerKnows;
 
     ServerTypeEnum ServerType = ServerTypeEnum::Release;
     GameTypeEnum GameType = GameTypeEnum::Game;

@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "core/GameLocalization.h"
 #include "engine/base/Strings.h"
+#include "foundation/BuildSettings.h"
 #include "foundation/GameLogger.h"
 #include "foundation/LogMask.h"
 #include "platform/storage/Preferences.h"
@@ -76,7 +77,8 @@ void UserRegisterData::Register(const std::string& mobileUid, const std::string&
     dataFile.MobileUid = mobileUid;
     dataFile.MobileAuthKey = mobileAuthKey;
     needShowGdpr = showGdpr;
-    SetIsGDPRConfirmed(false);
+    if (!std::exchange(keepsConsent, false))
+        SetIsGDPRConfirmed(false);
     Store(MOBILE_UID_KEY, mobileUid, MOBILE_AUTH_KEY_KEY, mobileAuthKey);
 }
 
@@ -139,11 +141,18 @@ void UserRegisterData::LoadUidAndAuthKey()
     filled |= FillEmpty(dataFile.AuthKey, secrets.Read(AUTH_KEY_KEY).value_or(""));
 
     // The keys live apart from the ids, and an id whose key is lost can never log in again: the device registers
-    // anew, and the progress stored on it goes on under the new account.
-    if (!dataFile.MobileUid.empty() && dataFile.MobileAuthKey.empty())
+    // anew, and the progress stored on it goes on under the new account. So too when the game's own server has lost
+    // its database, and refuses the account that it no longer knows.
+    const auto& ownServerKnows = BuildSettings::Instance().OwnServerKnows;
+    const bool isLost = !dataFile.MobileUid.empty() && dataFile.MobileAuthKey.empty();
+    if (isLost || (HasValidUid() && ownServerKnows && !ownServerKnows(dataFile.Uid, dataFile.AuthKey)))
     {
-        GameLogger::Warning("[UserRegisterData] The keys of this device are lost; it registers again");
-        dataFile = {.Uid = UserData::DEFAULT_UID};
+        GameLogger::Warning(isLost ? "[UserRegisterData] The keys of this device are lost; it registers again"
+                                   : "[UserRegisterData] The game's own server no longer knows this device's account; "
+                                     "it registers again, and the progress kept here goes on under the new account");
+        Forget();
+        // The player who agreed to the terms is the same, and so are the server and its terms.
+        keepsConsent = !isLost;
         filled = true;
     }
     if (filled)
@@ -151,6 +160,21 @@ void UserRegisterData::LoadUidAndAuthKey()
 
     LogMask::AddSecret(dataFile.AuthKey);
     LogMask::AddSecret(dataFile.MobileAuthKey);
+}
+
+void UserRegisterData::EraseStored()
+{
+    for (const char* key : {REGISTER_DATA_FILE, AUTH_KEY_KEY, MOBILE_AUTH_KEY_KEY})
+        ProtectedStorage::Get().Erase(key);
+    for (const char* key : {UID_KEY, MOBILE_UID_KEY})
+        Preferences::Get().DeleteKey(key);
+}
+
+void UserRegisterData::Forget()
+{
+    // The mirrors too, or the next load would bring the old ids back.
+    EraseStored();
+    dataFile = {.Uid = UserData::DEFAULT_UID};
 }
 
 void UserRegisterData::LoadRegisterFile()

@@ -37,6 +37,8 @@ public:
 
     /// Loads the stored identity.
     void InitCurrent();
+    /// Erases the stored identity, with the mirrors of its ids and keys.
+    static void EraseStored();
 
     const std::string& Uid() const { return foreignUid ? *foreignUid : dataFile.Uid; }
     const std::string& AuthKey() const { return dataFile.AuthKey; }
@@ -46,7 +48,7 @@ public:
 
     void ChangeUid(const std::string& uid, const std::string& authKey);
 
-    /// A new registration always asks for consent again.
+    /// A new registration asks for consent again, unless it stands for an account that the game's own server lost.
     void Register(const std::string& mobileUid, const std::string& mobileAuthKey, std::optional<bool> showGdpr);
 
     /// Unset unless the device registered in this load.
@@ -70,6 +72,8 @@ public:
 
 private:
     void LoadUidAndAuthKey();
+    /// Leaves the account and the device's registration, so that the device registers again.
+    void Forget();
     void LoadRegisterFile();
     void SaveRegisterFile() const;
 
@@ -79,6 +83,7 @@ private:
     std::optional<std::string> foreignUid;
     RegisterDataFile dataFile;
     std::optional<bool> needShowGdpr;
+    bool keepsConsent = false;
     std::string advertisingId;
     std::string attributionId;
     std::string pushToken;

@@ -224,6 +224,11 @@ Credentials GameServer::CreateAccount()
     return state->Database.SignIn(state->Database.Register()).value();
 }
 
+bool GameServer::Knows(const Credentials& account)
+{
+    return state->Database.IsAuthentic(account);
+}
+
 std::vector<std::string> GameServer::Uids()
 {
     return state->Database.Uids();

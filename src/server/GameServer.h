@@ -70,6 +70,8 @@ public:
 
     /// The uid and auth key of a new account, as a hosting page is given them.
     Credentials CreateAccount();
+    /// Whether an account of that uid and auth key is there.
+    bool Knows(const Credentials& account);
     /// Oldest first.
     std::vector<std::string> Uids();
     /// The account's action-log entries, each {"req", "res", "o"}, in the order they arrived.

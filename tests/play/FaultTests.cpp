@@ -467,17 +467,19 @@ TEST(Links, InTheDataFolderAreNeverFollowedAndTheGamePlaysOn)
     const fs::path data = folder.Path() / "data";
     fs::create_directories(data);
     fs::create_symlink(data, folder.Path() / "named");
-    const auto play = [&](bool loads) {
+    // A server folder that gives way starts afresh, as a server that lost its database would, and the game registers
+    // with it again.
+    const auto play = [&] {
         DriveProcess game(folder.Path() / "named", 1);
         const Json started = game.Ask("wait 8");
-        EXPECT_TRUE(IsLoaded(started) || (!loads && started.is_object())) << started.dump();
+        EXPECT_TRUE(IsLoaded(started)) << started.dump();
         const Json played = game.Ask("auto 60");
-        EXPECT_TRUE(IsLoaded(played) || (!loads && played.is_object())) << played.dump();
+        EXPECT_TRUE(IsLoaded(played)) << played.dump();
         // A picture that the driver is asked to put into the data folder.
         game.Ask("shot " + (data / "phone/picture.png").string());
         EXPECT_EQ(game.Quit(), 0);
     };
-    play(true);
+    play();
     for (const std::string& name : files)
         if (!name.ends_with(".tmp") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
             !name.ends_with("-journal"))
@@ -488,21 +490,18 @@ TEST(Links, InTheDataFolderAreNeverFollowedAndTheGamePlaysOn)
         const std::vector<std::string>& Names;
         fs::file_type Kind;
         const char* To;
-        /// A server folder that gives way starts afresh, and turns down the account that the game holds, as a server
-        /// that lost its database would.
-        bool Loads = true;
     };
     for (const Planting& planting :
          {Planting{files, fs::file_type::regular, "files"}, Planting{files, fs::file_type::not_found, "nothing"},
           Planting{folders, fs::file_type::directory, "folders"},
           Planting{folders, fs::file_type::not_found, "nothing"},
-          Planting{server, fs::file_type::directory, "a folder", false},
-          Planting{server, fs::file_type::not_found, "nothing", false}})
+          Planting{server, fs::file_type::directory, "a folder"},
+          Planting{server, fs::file_type::not_found, "nothing"}})
     {
         SCOPED_TRACE(fmt::format("{} as links to {}", Strings::Join(planting.Names, ", "), planting.To));
         Elsewhere elsewhere;
         elsewhere.Plant(data, planting.Names, planting.Kind);
-        play(planting.Loads);
+        play();
         EXPECT_THAT(elsewhere.Changes(), testing::IsEmpty());
         // What the game writes at every save is a real file again, also where a link stood for its temporary file.
         for (const char* name : {"user_data.json", "user_data_last_session.json", "seq.json", "logs.json"})

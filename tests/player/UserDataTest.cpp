@@ -36,7 +36,9 @@ TEST(UserRegisterData, FillsADamagedRecordFromItsMirrorAndKeepsKeysOutOfThePrefe
 
     first.SetIsGDPRConfirmed(true);
     first.Register("device", "device-secret", true);
-    first.ChangeUid("12", "account-secret");
+    // One that the server knows: else the next load would register again.
+    const server::Credentials account = game.Server().CreateAccount();
+    first.ChangeUid(account.Id, account.Key);
     EXPECT_FALSE(first.IsGDPRConfirmed());
     EXPECT_FALSE(Preferences::Get().HasKey("auth_key") || Preferences::Get().HasKey("mauth_key"));
 
@@ -44,7 +46,7 @@ TEST(UserRegisterData, FillsADamagedRecordFromItsMirrorAndKeepsKeysOutOfThePrefe
     ProtectedStorage::Get().Write("register_data", "{\"uid\": [");
     UserRegisterData second;
     second.InitCurrent();
-    EXPECT_EQ(second.AuthKey(), "account-secret");
+    EXPECT_EQ(second.AuthKey(), account.Key);
     EXPECT_EQ(ProtectedStorage::Get().Read("register_data"), whole);
 
     UserRegisterData("99").ChangeUid("99", "somebody-else");

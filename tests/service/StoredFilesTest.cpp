@@ -13,6 +13,10 @@
 
 #include <fmt/core.h>
 
+#include <chrono>
+
+#include <sys/stat.h>
+
 namespace tillwave
 {
 namespace
@@ -72,8 +76,10 @@ TEST(StoredProfile, FallsBackThroughItsCopiesInOrder)
             LocalServiceProvider loaded;
             SCOPED_TRACE(fmt::format("{} copies are {}", damaged, damage.value_or("missing")));
             EXPECT_THAT(game.TakeErrors(), SizeIs(damaged == 1 || damaged == 2 ? 1 : 0));
+            // One that has a user but lacks a part is taken only when no copy is whole.
+            const bool isPartial = damage == R"({"user": {}})" || damage == damages[std::size(damages) - 1];
             if (damaged == 4)
-                EXPECT_FALSE(loaded.Data().User);
+                EXPECT_EQ(loaded.Data().User != nullptr, isPartial);
             else
                 EXPECT_EQ(*loaded.Data().GetSettings()["mark"], damaged + 1);
         }
@@ -121,25 +127,35 @@ void ChangeEveryCopy(const fs::path& folder, const std::function<void(Json&)>& c
     Files::Replace(folder / "preferences.json", JsonText(preferences));
 }
 
-TEST(StoredProfile, ACopyWithoutWhatTheSignInMakesAgainIsTakenAndOneWithoutThePlayersHoldingsIsNot)
+TEST(StoredProfile, ACopyWithoutAPartInEveryCopyIsTakenAndWhatItLacksIsMadeAsForANewPlayer)
 {
     struct Case
     {
         const char* Part;
-        bool IsTaken;
+        /// The rest are lost with it, and the locations' records with the shops' progress.
+        bool KeepsItems;
+        bool KeepsLocations;
     };
     std::optional<TestGame> game(std::in_place, LOADED);
     const std::string uid = Game::User().Uid();
+    const int startGems = game->Money2();
+    const auto desk = [] { return Profile().GetMaps().Maps[1]->Objects["CashRegister"]; };
+    const int startMoney = desk()->Money;
+    ASSERT_GT(startMoney, 0);
     int mark = 0;
-    for (const Case& each : {Case{"/user/info", true}, Case{"/user/quests", true}, Case{"/user/maps/current", true},
-                             Case{"/user/items", false}, Case{"/user/maps", false}, Case{"/user/maps/maps", false}})
+    for (const Case& each :
+         {Case{"/user/info", true, true}, Case{"/user/quests", true, true}, Case{"/user/maps/current", true, true},
+          Case{"/user/items", false, true}, Case{"/user/maps", true, false}, Case{"/user/maps/maps", true, false}})
     {
         SCOPED_TRACE(each.Part);
         Restart(game, {.Until = StartUntil::Loaded});
         Mark(++mark);
-        Profile().GetItems().AddItem(MONEY2, 10);
+        Execute(SettingsSetOperation{{{"tutor_step", ToJson(999)}}});
+        Profile().GetItems().AddItem(MONEY2, 500);
+        desk()->LevelId = 3;
+        desk()->Money = 0;
         LocalServiceProvider::Current().Commit();
-        const int gems = game->Money2() + 10;
+        const int gems = game->Money2() + 500;
         game->Frames();
         game->TakeErrors();
 
@@ -151,30 +167,35 @@ TEST(StoredProfile, ACopyWithoutWhatTheSignInMakesAgainIsTakenAndOneWithoutThePl
                        }});
         game->TakeErrors();
         EXPECT_EQ(Game::User().Uid(), uid);
-        EXPECT_EQ(Profile().GetSettings().contains("mark"), each.IsTaken);
-        if (!each.IsTaken)
-            continue;
         EXPECT_EQ(StoredMark(), mark);
-        EXPECT_EQ(game->Money2(), gems);
+        EXPECT_EQ(game->TutorStep(), 999);
+        EXPECT_EQ(game->Money2(), each.KeepsItems ? gems : startGems);
+        EXPECT_EQ(desk()->LevelId, each.KeepsLocations ? 3 : 0);
+        EXPECT_EQ(desk()->Money, each.KeepsLocations ? 0 : startMoney);
         // What the sign-in makes again is saved with the rest.
+        EXPECT_FALSE(Profile().User->MissingPart());
         EXPECT_TRUE(Profile().User->Info && Profile().User->Quests);
         Mark(++mark);
         game->Frames();
         EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), mark);
         const Json saved = ParseJson(Files::Read(game->DataFolder() / "user_data.json").value().substr(3));
-        EXPECT_TRUE(saved["user"].contains("info") && saved["user"].contains("quests"));
+        for (const char* part : {"info", "quests", "items", "maps"})
+            EXPECT_TRUE(saved["user"].contains(part)) << part;
     }
 }
 
-/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was.
-std::map<std::string, std::string> KeptRefused(const fs::path& folder)
+/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was; or of
+/// those passed over.
+std::map<std::string, std::string> KeptRefused(const fs::path& folder, const char* kind = "refused")
 {
     Background::WaitUntilIdle();
     std::map<std::string, std::string> kept;
-    if (fs::is_directory(folder / "refused"))
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "refused"))
+    if (fs::is_directory(fs::symlink_status(folder / kind)))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / kind))
         {
             const std::string name = entry.path().stem().string();
+            if (!fs::is_regular_file(entry.symlink_status()) || name.find("_user_data") == std::string::npos)
+                continue;
             const std::string text = Files::Read(entry.path()).value();
             // Written as the store writes every file, after a byte-order mark and followed by a line feed.
             kept.emplace(text.substr(3, text.size() - 4), name.substr(name.find("_user_data") + 1));
@@ -248,12 +269,150 @@ TEST(StoredProfile, EveryRefusedCopyIsKeptAsideBeforeANewPlayerIsWrittenOverIt)
     full.reset();
     game->TakeErrors();
     EXPECT_FALSE(isKept(refused));
-    fs::remove_all(game->DataFolder() / "refused");
     Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
                        damage(1e50)(folder);
+                       fs::remove_all(folder / "refused");
                        Files::Replace(folder / "refused", "in the way");
                    }});
     EXPECT_TRUE(game->IsLoaded());
+    game->TakeErrors();
+}
+
+/// Each copy of the profile made unreadable alike, each with a text of its own, which it gives.
+std::map<std::string, std::string> DamageEveryCopy(const fs::path& folder, const std::string& tag)
+{
+    int copy = 0;
+    ChangeEveryCopy(folder, [&](Json& profile) {
+        profile["user"]["items"]["1"] = 1e300;
+        profile["user"]["sett"]["copy"] = fmt::format("{} {}", tag, ++copy);
+    });
+    std::map<std::string, std::string> texts;
+    for (const char* name : {"user_data", "user_data_back", "user_data_last_session"})
+        if (const std::optional<std::string> text = Files::Read(folder / (std::string(name) + ".json")))
+            texts.emplace(*text, name);
+    texts.emplace(ParseJson(Files::Read(folder / "preferences.json").value())["user_data_prefs"], "user_data_prefs");
+    return texts;
+}
+
+TEST(StoredProfile, ARefusedCopyIsKeptWhateverStandsInTheWayAndIsNotWrittenOverUntilItIs)
+{
+    const TempFolder outside;
+    const fs::path file = outside.Path() / "file";
+    const fs::path folder = outside.Path() / "folder";
+    const fs::path missing = outside.Path() / "missing";
+    fs::create_directories(folder);
+    Files::Replace(folder / "file", "outside");
+    Files::Replace(file, "outside");
+
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Mark(1);
+    game->Frames();
+    // Copies kept under names of a clock far ahead, as after a change of its zone, but older than any other.
+    const auto fromAnotherZone = [](const fs::path& refused) {
+        for (int old = 0; old < 8; ++old)
+        {
+            const fs::path kept = refused / fmt::format("2099-01-01_00-00-0{}_user_data.json", old);
+            Files::Replace(kept, fmt::format("\xEF\xBB\xBF{{\"old\": {}}}\n", old));
+            fs::last_write_time(kept, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400 - old));
+        }
+    };
+    // Under the name that a kept copy could have.
+    const fs::path stray = "2020-01-01_00-00-00_user_data.json";
+    const auto linkIn = [&](const fs::path& target) {
+        return [&stray, target](const fs::path& refused) {
+            fs::create_directories(refused);
+            fs::create_symlink(target, refused / stray);
+        };
+    };
+    const std::pair<const char*, std::function<void(const fs::path&)>> plantings[] = {
+        {"a link to a file in it", linkIn(file)},
+        {"a link to a folder in it", linkIn(folder)},
+        {"a dangling link in it", linkIn(missing)},
+        {"a folder in it", [&](const fs::path& refused) { fs::create_directories(refused / stray / "inner"); }},
+        {"a fifo in it",
+         [&](const fs::path& refused) {
+             fs::create_directories(refused);
+             ASSERT_EQ(mkfifo((refused / stray).c_str(), 0600), 0);
+         }},
+        {"copies named from another zone in it", fromAnotherZone},
+        {"a file", [&](const fs::path& refused) { Files::Replace(refused, "in the way"); }},
+        {"a link to a folder", [&](const fs::path& refused) { fs::create_symlink(folder, refused); }},
+        {"a link to a file", [&](const fs::path& refused) { fs::create_symlink(file, refused); }},
+        {"a dangling link", [&](const fs::path& refused) { fs::create_symlink(missing, refused); }}};
+    for (const auto& [planted, plant] : plantings)
+    {
+        SCOPED_TRACE(fmt::format("the folder of refused copies holds {}", planted));
+        std::map<std::string, std::string> refused;
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& data) {
+                           fs::remove_all(data / "refused");
+                           plant(data / "refused");
+                           refused = DamageEveryCopy(data, planted);
+                       }});
+        game->TakeErrors();
+        const std::map<std::string, std::string> kept = KeptRefused(game->DataFolder());
+        for (const auto& [text, copy] : refused)
+            EXPECT_EQ(kept.contains(text) ? kept.at(text) : "not kept", copy);
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(game->DataFolder() / "refused")));
+        EXPECT_EQ(Files::Read(file), "outside");
+        EXPECT_EQ(Files::Read(folder / "file"), "outside");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+        for (const int mark : {1, 2})
+        {
+            Mark(mark);
+            game->Frames();
+        }
+    }
+
+    // Where a copy cannot be kept, a file too large for the disk's room, it stands until it can be.
+    std::map<std::string, std::string> refused;
+    std::optional<FullDisk> room;
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& data) {
+                       ChangeEveryCopy(
+                           data, [](Json& profile) { profile["user"]["sett"]["pad"] = std::string(600'000, 'x'); });
+                       refused = DamageEveryCopy(data, "too large");
+                       room.emplace(300'000);
+                   }});
+    Mark(2);
+    game->Frames();
+    Background::WaitUntilIdle();
+    game->TakeErrors();
+    for (const auto& [text, copy] : refused)
+        if (copy != "user_data_prefs")
+            EXPECT_EQ(Files::Read(game->DataFolder() / (copy + ".json")), text) << copy;
+    room.reset();
+    Mark(3);
+    game->Frames();
+    const std::map<std::string, std::string> kept = KeptRefused(game->DataFolder());
+    for (const auto& [text, copy] : refused)
+        EXPECT_EQ(kept.contains(text) ? kept.at(text) : "not kept", copy);
+    EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), 3);
+    game->TakeErrors();
+}
+
+TEST(StoredProfile, ACopyThatTheLoadPassedOverIsKeptBeforeASaveWritesOverIt)
+{
+    std::optional<TestGame> game(std::in_place, LOADED);
+    Execute(SettingsSetOperation{{{"tutor_step", ToJson(1003)}}});
+    Profile().GetItems().AddItem(MONEY1, 145 - game->Money1());
+    LocalServiceProvider::Current().Commit();
+    game->Frames();
+    std::string good;
+    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                       // Whole but empty, and first in the order of the copies.
+                       const std::string empty =
+                           R"({"user":{"info":{},"items":{},"maps":{"current":1,"maps":{"1":{}}},"quests":{}}})";
+                       for (const char* copy : {"user_data.json", "user_data_back.json", "user_data_last_session.json"})
+                           Files::Replace(folder / copy, empty);
+                       good = ParseJson(Files::Read(folder / "preferences.json").value())["user_data_prefs"];
+                   }});
+    EXPECT_NE(game->TutorStep(), 1003);
+    ASSERT_THAT(good, HasSubstr("1003"));
+    Mark(1);
+    game->Frames();
+    EXPECT_THAT(KeptRefused(game->DataFolder(), "passed_over"),
+                testing::Contains(testing::Pair(good, "user_data_prefs")));
+    EXPECT_THAT(KeptRefused(game->DataFolder()), IsEmpty());
     game->TakeErrors();
 }
 

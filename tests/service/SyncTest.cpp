@@ -461,6 +461,50 @@ TEST(Sync, AReloadOutlastsAFailedTransferAndLosesNothing)
     EXPECT_THAT(MarksOnServer(game), ElementsAre(1));
 }
 
+TEST(Sync, AGameWhoseOwnServerLostItsAccountRegistersAgainAndPlaysOnWithItsProgress)
+{
+    namespace fs = std::filesystem;
+    const TempFolder elsewhere;
+    std::optional<TestGame> game(std::in_place);
+    int mark = 0;
+    for (const bool isLink : {false, true})
+    {
+        SCOPED_TRACE(isLink ? "the database is a link" : "the database is lost");
+        Mark(++mark);
+        Profile().GetItems().AddItem(MONEY2, 500);
+        LocalServiceProvider::Current().Commit();
+        game->Frames();
+        const int gems = Profile().GetItems().GetCount(MONEY2);
+        const int step = game->TutorStep();
+        ASSERT_TRUE(WaitUntilUploaded(*game));
+        const std::string key = Game::User().RegisterData().MobileAuthKey();
+
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                           const fs::path database = folder / "server/server.db";
+                           fs::copy_file(database, elsewhere.Path() / "server.db",
+                                         fs::copy_options::overwrite_existing);
+                           for (const char* ending : {"", "-wal", "-shm", "-journal"})
+                               fs::remove(database.string() + ending);
+                           if (isLink)
+                               fs::create_symlink(elsewhere.Path() / "server.db", database);
+                       }});
+        ASSERT_TRUE(game->WaitUntil(IsConnected, 50));
+        game->TakeErrors();
+        // A new account, whose uid a new database may give again, and the player is not asked again to agree to the
+        // terms of the same game.
+        EXPECT_NE(Game::User().RegisterData().MobileAuthKey(), key);
+        EXPECT_TRUE(Game::User().RegisterData().IsGDPRConfirmed());
+        EXPECT_EQ(StoredMark(), mark);
+        EXPECT_EQ(Profile().GetItems().GetCount(MONEY2), gems);
+        EXPECT_EQ(game->TutorStep(), step);
+        game->Start();
+        Mark(++mark);
+        ASSERT_TRUE(WaitUntilUploaded(*game));
+        EXPECT_THAT(MarksOnServer(*game), Contains(mark));
+        EXPECT_EQ(StoredMark(), mark);
+    }
+}
+
 TEST(Sync, DeletingTheAccountLeavesNothingOfItOnEitherSide)
 {
     TestGame game;

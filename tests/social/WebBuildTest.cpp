@@ -50,6 +50,17 @@ TEST_P(OnEveryPage, TheGamePlaysUnderTheAccountOfTheLaunchAndResumesIt)
     Restart(game);
     EXPECT_EQ(Game::User().Uid(), uid);
     EXPECT_EQ(game->TutorStep(), step);
+
+    // A server that has lost its database gives the page's player a new account, under which the progress goes on.
+    Restart(game, {.Meanwhile = [](const std::filesystem::path& folder) {
+                for (const char* ending : {"", "-wal", "-shm", "-journal"})
+                    std::filesystem::remove(folder / (std::string("server/server.db") + ending));
+            }});
+    EXPECT_EQ(game->TutorStep(), step);
+    EXPECT_THAT(game->Server().Uids(), ElementsAre(Game::User().Uid()));
+    ASSERT_TRUE(AutoPlayer(*game).PlayUntil([&] { return game->TutorStep() > step; }, 120));
+    game->Wait(15);
+    EXPECT_THAT(game->Server().Entries(Game::User().Uid()), Not(IsEmpty()));
 }
 
 TEST(OnAPage, AfterAReloadInPlaceTheNewAdapterHearsThePage)

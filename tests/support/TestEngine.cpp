@@ -37,12 +37,12 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path, ignored);
 }
 
-FullDisk::FullDisk()
+FullDisk::FullDisk(std::uint64_t room)
 {
     // Past the limit the kernel would end the process with a signal, where a full disk only fails the write.
     signalBefore = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &before);
-    const rlimit none{0, before.rlim_max};
+    const rlimit none{room, before.rlim_max};
     if (setrlimit(RLIMIT_FSIZE, &none) != 0)
         throw std::system_error(errno, std::generic_category(), "Cannot limit the size of files");
 }

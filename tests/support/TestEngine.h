@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Template.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,12 +29,12 @@ private:
     std::filesystem::path path;
 };
 
-/// Until it goes, no file of this process, nor of a program that it starts meanwhile, can grow: each write fails as
-/// on a full disk. Reading and making empty files still work.
+/// Until it goes, no file of this process, nor of a program that it starts meanwhile, can grow past `room` bytes: each
+/// write beyond fails as on a full disk. Reading and making empty files still work.
 class FullDisk
 {
 public:
-    FullDisk();
+    explicit FullDisk(std::uint64_t room = 0);
     ~FullDisk();
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;

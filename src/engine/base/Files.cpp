@@ -127,7 +127,15 @@ bool WriteNew(int folder, const std::string& name, std::string_view bytes, Acces
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
     }
-    return true;
+    // Else a power cut after the rename could leave the new name on a file whose bytes never reached the disk.
+    return ::fsync(file.Number()) == 0;
+}
+
+/// Makes the folder's list of names, a rename in it say, last over a power cut.
+bool SyncFolder(int folder)
+{
+    const Descriptor listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return listing.Number() >= 0 && ::fsync(listing.Number()) == 0;
 }
 
 [[noreturn]] void FailToWrite(const std::filesystem::path& path)
@@ -159,7 +167,12 @@ void Replace(const std::filesystem::path& path, std::string_view bytes, Access a
         Log::Warning("[Files] " + path.string() + " is a link, which a real file replaces");
     if (WriteNew(folder.Number(), temporary, bytes, access) &&
         ::renameat(folder.Number(), temporary.c_str(), folder.Number(), name.c_str()) == 0)
+    {
+        // The new file stands already, and only its lasting is in doubt: that is not worth failing the write for.
+        if (!SyncFolder(folder.Number()))
+            Log::Warning("[Files] The folder of " + path.string() + " cannot be flushed to the disk");
         return;
+    }
     const int failure = errno;
     ::unlinkat(folder.Number(), temporary.c_str(), 0);
     errno = failure;

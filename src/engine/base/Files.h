@@ -23,14 +23,17 @@ enum class Access
     Everyone
 };
 
-/// Nothing when the file is missing or cannot be read. Links are followed, as for a file that the user names.
+/// Nothing when the file is missing or cannot be read. Links are followed, as for a file that the user names: never
+/// use it for a file that the program keeps, which `ReadKept` reads.
 std::optional<std::string> Read(const std::filesystem::path& path);
 
-/// The same for a file that the program keeps, which is missing when a link stands on the way.
+/// The same for a file that the program keeps. Follows no link: the file is missing when one stands on the way.
 std::optional<std::string> ReadKept(const std::filesystem::path& path);
 
 /// Writes a temporary file, made afresh, and renames it over `path`, making the folders on the way. Follows no link.
-/// On failure it throws `std::system_error` and the old file stands.
+/// On failure it throws `std::system_error` and the old file stands. The bytes reach the disk before the rename, and
+/// the rename before it returns, so that after a power cut the file holds either the old bytes or the new ones whole; a
+/// folder that the disk will not flush is logged, and the new file stands all the same.
 void Replace(const std::filesystem::path& path, std::string_view bytes, Access access = Access::OwnerOnly);
 
 /// `open`, closed on exec, of a file that the program keeps; -1 with `errno` ELOOP where a link stands on the way. With

@@ -315,6 +315,8 @@ LocalHandlers::Result LocalHandlers::Handle(const UserInfoOperation&, BaseApiRes
     bool changed = !profile.User;
     if (changed)
         CreatePlayer();
+    else
+        changed = MakeLostParts();
     for (const MapData* location : Game::Static().MapDatas.All())
         changed |= CompleteLocation(*location);
     changed |= DrawDueQuests();
@@ -331,12 +333,36 @@ void LocalHandlers::CreatePlayer()
     isRegister = true;
     profile.GetUser().RegisterTime = GameTime::Now();
     profile.GetUser().RegisterVersion = Build::Version();
+    StartLocations();
+    GiveStartItems();
+}
+
+void LocalHandlers::StartLocations()
+{
+    startsLocations = true;
     profile.GetMaps().Current = FIRST_LOCATION;
+}
+
+void LocalHandlers::GiveStartItems()
+{
     // Made even when the start gives nothing but soft money, which waits on the first desk: a stored profile needs it.
     profile.GetItems();
     for (const ItemCount& itemCount : Game::Settings().StartItems)
         if (!IsMoney1(itemCount))
             profile.GetItems().AddItem(itemCount);
+}
+
+bool LocalHandlers::MakeLostParts()
+{
+    // Only a profile that no stored copy held whole comes without them. What it lacks is made as for a new player,
+    // and all the rest stays the player's.
+    const bool hasItems = profile.User->Items != nullptr;
+    const bool hasLocations = !profile.User->MissingLocations();
+    if (!hasLocations)
+        StartLocations();
+    if (!hasItems)
+        GiveStartItems();
+    return !hasItems || !hasLocations;
 }
 
 bool LocalHandlers::CompleteLocation(const MapData& location)
@@ -350,7 +376,7 @@ bool LocalHandlers::CompleteLocation(const MapData& location)
     {
         if (entity->LocationId != location.Id || map->Objects.contains(entity->ModelId))
             continue;
-        const int money = isRegister && entity->ModelId == FIRST_DESK ? StartMoney() : 0;
+        const int money = startsLocations && entity->ModelId == FIRST_DESK ? StartMoney() : 0;
         map->Objects[entity->ModelId] =
             std::make_shared<ServerMapObject>(ServerMapObject{.EntityId = entity->Id, .Money = money});
         changed = true;

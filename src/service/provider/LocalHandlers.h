@@ -95,7 +95,10 @@ private:
     Result Handle(const OfferMultiUpdateOperation& command, BaseApiResponse& response);
     Result Handle(const DeleteProfileLocalOperation& command, BaseApiResponse& response);
     void CreatePlayer();
-    // These two say whether they changed anything.
+    void StartLocations();
+    void GiveStartItems();
+    // These three say whether they changed anything.
+    bool MakeLostParts();
     bool CompleteLocation(const MapData& location);
     bool DrawDueQuests();
     void WarnOfRetiredRows() const;
@@ -105,6 +108,8 @@ private:
     std::unordered_map<std::type_index, std::function<Result(Operation&)>> handlers;
     /// The player was created during this load.
     bool isRegister = false;
+    /// The locations' records are made afresh during this load, so the first desk gets a new player's money.
+    bool startsLocations = false;
 };
 
 }

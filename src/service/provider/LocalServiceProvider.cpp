@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/async/Schedule.h"
+#include "engine/base/Files.h"
 #include "engine/base/Process.h"
 #include "engine/base/Strings.h"
 #include "engine/base/Time.h"
@@ -38,10 +39,13 @@ constexpr const char* TAG = "[LocalServiceProvider]";
 constexpr const char* SEQUENCE = "seq";
 constexpr const char* USER_DATA_PREF = "user_data_prefs";
 constexpr float SAVE_RETRY_SECONDS = 5;
-/// In the data folder, for the copies of the profile that a load did not take.
+/// In the data folder, for the copies of the profile that a load refused.
 constexpr const char* REFUSED_FOLDER = "refused";
-/// Of those, the newest are kept.
-constexpr std::size_t KEPT_REFUSED_COPIES = 8;
+/// And for those that it passed over, having taken an earlier one. Apart, so that the older copies that every start
+/// passes over never push out what was refused.
+constexpr const char* PASSED_OVER_FOLDER = "passed_over";
+/// Of each, the newest are kept.
+constexpr std::size_t KEPT_COPIES = 8;
 
 struct SharedState
 {
@@ -55,75 +59,102 @@ void WriteLater(const std::string& name, std::string text, Action onFailure = {}
                                               std::move(onFailure));
 }
 
-/// A stored copy of the profile. One whose user lacks a part that every profile has is as damaged as one that does
-/// not parse: taking it would throw away the progress that an older copy still holds.
-BaseApiResponse ReadProfile(std::string_view text)
+/// The names of the copies that a folder of kept copies holds, without ".json", the oldest first. Their files' own
+/// times order them, which no change of the clock's zone moves, and a name orders only copies of the same moment.
+/// Whatever is not a plain file there is passed over.
+std::vector<std::string> KeptCopies(const char* folder)
 {
-    BaseApiResponse profile = FromJsonText<BaseApiResponse>(text);
-    if (const std::optional<std::string> missing = profile.User ? profile.User->MissingPart() : std::nullopt)
-        throw JsonError(fmt::format("user.{}: the profile has no such part", *missing));
-    return profile;
-}
-
-/// The names of the refused copies that are kept, without ".json", the oldest first.
-std::vector<std::string> KeptRefusedCopies()
-{
-    std::vector<std::string> names;
+    std::vector<std::pair<fs::file_time_type, std::string>> found;
     std::error_code error;
     for (const fs::directory_entry& entry :
-         fs::directory_iterator(FileResourcesLoader::NoGroup().GetFilesGroupPath() / REFUSED_FOLDER, error))
-        if (entry.path().extension() == ".json" && entry.is_regular_file(error))
-            names.push_back(fmt::format("{}/{}", REFUSED_FOLDER, entry.path().stem().string()));
-    std::ranges::sort(names);
+         fs::directory_iterator(FileResourcesLoader::NoGroup().GetFilesGroupPath() / folder, error))
+    {
+        std::error_code unread;
+        if (entry.path().extension() != ".json" || !fs::is_regular_file(entry.symlink_status(unread)))
+            continue;
+        const fs::file_time_type time = fs::last_write_time(entry.path(), unread);
+        if (!unread)
+            found.emplace_back(time, fmt::format("{}/{}", folder, entry.path().stem().string()));
+    }
+    std::ranges::sort(found);
+    std::vector<std::string> names;
+    for (auto& [time, name] : found)
+        names.push_back(std::move(name));
     return names;
 }
 
-/// The next save writes over a copy that was not taken, so its text goes aside first, where a person can still bring
-/// it back. The name tells when and which copy. A text that is kept already is not kept again, so that a copy that is
-/// refused at every start does not push out the others. Nothing here stops the load.
-void KeepRefused(const std::string& copy, const std::string& text)
+/// A link or a file in the place of a folder of kept copies is damage, which gives way to a real folder.
+void MakeKeepingFolder(const char* name)
 {
-    if (Strings::Trim(text).empty())
-        return;
-    const FileVersionsByGroup& folder = FileResourcesLoader::NoGroup();
+    const fs::path folder = FileResourcesLoader::NoGroup().GetFilesGroupPath() / name;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (fs::exists(status) && !fs::is_directory(status) && !fs::is_symlink(status))
+    {
+        GameLogger::Warning(fmt::format("{} {} is not a folder, and a folder takes its place", TAG, folder.string()));
+        fs::remove(folder, error);
+    }
+    Files::MakePrivateFolder(folder, error);
+    if (error)
+        throw fs::filesystem_error("Cannot make the folder", folder, error);
+}
+
+bool IsKeptAs(const std::string& name, const std::string& text)
+{
     try
     {
-        std::vector<std::string> kept = KeptRefusedCopies();
-        const auto same =
-            std::ranges::find_if(kept, [&](const std::string& name) { return folder.ReadFile(name) == text; });
-        if (same != kept.end())
-        {
-            GameLogger::Warning(
-                fmt::format("{} The refused copy {} is kept as {}", TAG, copy, folder.GetJsonPath(*same).string()));
-            return;
-        }
-        const std::string stamp = fmt::format("{}/{}_{}", REFUSED_FOLDER,
-                                              Utils::LocalTimeText(Time::UnixSeconds(), "%Y-%m-%d_%H-%M-%S"), copy);
-        std::string name = stamp;
-        for (int another = 2; fs::exists(folder.GetJsonPath(name)); ++another)
-            name = fmt::format("{}_{}", stamp, another);
-        if (!folder.SaveJsonString(name, text))
-            return;
-        GameLogger::Warning(
-            fmt::format("{} The refused copy {} is kept as {}", TAG, copy, folder.GetJsonPath(name).string()));
-
-        kept = KeptRefusedCopies();
-        for (std::size_t old = 0; old + KEPT_REFUSED_COPIES < kept.size(); ++old)
-            folder.RemoveJson(kept[old], false);
+        return FileResourcesLoader::NoGroup().ReadFile(name) == text;
     }
-    catch (const std::exception& error)
+    catch (const std::runtime_error&)
     {
-        GameLogger::Warning(fmt::format("{} Cannot keep the refused copy {}: {}", TAG, copy, error.what()));
+        return false;
     }
 }
 
-void EraseCredentials()
+/// A save is about to write over a copy that was not taken, so its text goes aside first, where a person can still
+/// bring it back. The name tells when and which copy. A text that is kept already is not kept again, so that a copy
+/// that is refused at every start does not push out the others. False when it could not be kept: the copy must then
+/// stand. Nothing here stops the load.
+bool KeepAside(const char* folderName, const std::string& copy, const std::string& text)
 {
-    for (const char* key :
-         {UserRegisterData::REGISTER_DATA_FILE, UserRegisterData::AUTH_KEY_KEY, UserRegisterData::MOBILE_AUTH_KEY_KEY})
-        ProtectedStorage::Get().Erase(key);
-    for (const char* key : {UserRegisterData::UID_KEY, UserRegisterData::MOBILE_UID_KEY})
-        Preferences::Get().DeleteKey(key);
+    if (Strings::Trim(text).empty())
+        return true;
+    const FileVersionsByGroup& folder = FileResourcesLoader::NoGroup();
+    const bool isRefused = folderName == REFUSED_FOLDER;
+    const char* what = isRefused ? "refused" : "passed-over";
+    const auto tell = [&](const std::string& name) {
+        Log::Write(isRefused ? LogLevel::Warning : LogLevel::Info,
+                   fmt::format("{} The {} copy {} is kept as {}", TAG, what, copy, folder.GetJsonPath(name).string()));
+    };
+    try
+    {
+        MakeKeepingFolder(folderName);
+        std::vector<std::string> kept = KeptCopies(folderName);
+        const auto same = std::ranges::find_if(kept, [&](const std::string& name) { return IsKeptAs(name, text); });
+        if (same != kept.end())
+        {
+            tell(*same);
+            return true;
+        }
+        const std::string stamp =
+            fmt::format("{}/{}_{}", folderName, Utils::LocalTimeText(Time::UnixSeconds(), "%Y-%m-%d_%H-%M-%S"), copy);
+        std::string name = stamp;
+        for (int another = 2; fs::exists(fs::symlink_status(folder.GetJsonPath(name))); ++another)
+            name = fmt::format("{}_{}", stamp, another);
+        if (!folder.SaveJsonString(name, text))
+            return false;
+        tell(name);
+
+        kept = KeptCopies(folderName);
+        for (std::size_t old = 0; old + KEPT_COPIES < kept.size(); ++old)
+            folder.RemoveJson(kept[old], false);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        GameLogger::Warning(fmt::format("{} Cannot keep the {} copy {}: {}", TAG, what, copy, error.what()));
+        return false;
+    }
 }
 
 }
@@ -183,9 +214,32 @@ int LocalServiceProvider::GetSequence()
 
 void LocalServiceProvider::LoadProfile()
 {
-    if (LoadFromFile(USER_DATA_FILE, {}) || LoadFromFile(BACKUP_FILE, "backup") ||
-        LoadFromFile(LAST_SESSION_FILE, "last session") || LoadFromPreferences())
+    const std::pair<const char*, const char*> files[] = {
+        {USER_DATA_FILE, ""}, {BACKUP_FILE, "backup"}, {LAST_SESSION_FILE, "last session"}};
+    std::size_t taken = 0;
+    while (taken < std::size(files) && !LoadFromFile(files[taken].first, files[taken].second))
+        ++taken;
+    if (taken < std::size(files) || LoadFromPreferences())
+    {
+        // The copies after the one taken were not even read, and a save would write over them unseen.
+        for (std::size_t later = taken + 1; later < std::size(files); ++later)
+            PassOver(files[later].first, ReadCopy(files[later].first));
+        if (taken < std::size(files) && Preferences::Get().HasKey(USER_DATA_PREF))
+            PassOver(USER_DATA_PREF, Preferences::Get().GetString(USER_DATA_PREF));
+        partial.reset();
         return;
+    }
+
+    if (partial)
+    {
+        // What the sign-in cannot make again as it was is still better kept than lost with all the rest.
+        GameLogger::Warning(fmt::format("{} No copy of the profile is whole: the game goes on from {}, whose {} the "
+                                        "sign-in makes as for a new player",
+                                        TAG, partial->Copy, partial->Part));
+        data = std::move(partial->Profile);
+        partial.reset();
+        return;
+    }
 
     data = {};
     const std::string uid = Preferences::Get().GetString(UserRegisterData::UID_KEY, UserData::DEFAULT_UID);
@@ -196,6 +250,62 @@ void LocalServiceProvider::LoadProfile()
     ReportLoadFailure(line);
 }
 
+BaseApiResponse LocalServiceProvider::ReadProfile(const std::string& copy, const std::string& text)
+{
+    BaseApiResponse profile = FromJsonText<BaseApiResponse>(text);
+    // Taking a copy that lacks a part would throw away the progress that an older copy still holds. The first of
+    // them is still taken when no copy is whole.
+    if (const std::optional<std::string> missing = profile.User ? profile.User->MissingPart() : std::nullopt)
+    {
+        if (!partial)
+            partial = Partial{copy, *missing, std::move(profile)};
+        throw JsonError(fmt::format("user.{}: the profile has no such part", *missing));
+    }
+    if (profile.User)
+        takenText = text;
+    return profile;
+}
+
+std::string LocalServiceProvider::ReadCopy(const std::string& name)
+{
+    try
+    {
+        return FileResourcesLoader::NoGroup().ReadFile(name);
+    }
+    catch (const std::runtime_error&)
+    {
+        return {};
+    }
+}
+
+void LocalServiceProvider::Refuse(const std::string& copy, const std::string& text)
+{
+    if (!KeepAside(REFUSED_FOLDER, copy, text))
+        notKept[copy] = {text, REFUSED_FOLDER};
+}
+
+void LocalServiceProvider::PassOver(const std::string& copy, const std::string& text)
+{
+    if (text != takenText && !Strings::Trim(text).empty())
+        notKept[copy] = {text, PASSED_OVER_FOLDER};
+}
+
+bool LocalServiceProvider::MayWriteOver(const std::string& copy, const std::string& text)
+{
+    const auto stored = notKept.find(copy);
+    if (stored == notKept.end())
+        return true;
+    NotKept& aside = stored->second;
+    if (aside.Text != text && !KeepAside(aside.Folder, copy, aside.Text))
+    {
+        if (!std::exchange(aside.IsTold, true))
+            GameLogger::Warning(fmt::format("{} {} is not written over until what it holds is kept", TAG, copy));
+        return false;
+    }
+    notKept.erase(stored);
+    return true;
+}
+
 bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::string& copyName)
 {
     const bool isCopy = !copyName.empty();
@@ -203,14 +313,14 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
     try
     {
         text = FileResourcesLoader::NoGroup().ReadFile(name);
-        data = ReadProfile(text);
+        data = ReadProfile(name, text);
     }
     catch (const std::exception& error)
     {
         Log::Write(isCopy ? LogLevel::Info : LogLevel::Warning,
                    fmt::format("{} Cant load {}.json, ex = {}", TAG, name, error.what()));
         ReportLoadFailure(error.what());
-        KeepRefused(name, text);
+        Refuse(name, text);
         return false;
     }
 
@@ -225,7 +335,7 @@ bool LocalServiceProvider::LoadFromFile(const std::string& name, const std::stri
         ReportLoadFailure(fmt::format("No {}.json data", name));
     }
     if (!data.User)
-        KeepRefused(name, text);
+        Refuse(name, text);
     return data.User != nullptr;
 }
 
@@ -241,9 +351,9 @@ bool LocalServiceProvider::LoadFromPreferences()
     const std::string text = Preferences::Get().GetString(USER_DATA_PREF);
     try
     {
-        data = ReadProfile(text);
+        data = ReadProfile(USER_DATA_PREF, text);
         if (!data.User)
-            KeepRefused(USER_DATA_PREF, text);
+            Refuse(USER_DATA_PREF, text);
         return data.User != nullptr;
     }
     catch (const std::exception& error)
@@ -251,7 +361,7 @@ bool LocalServiceProvider::LoadFromPreferences()
         GameLogger::Info(
             fmt::format("{} Cant load user_data from prefs {}, ex = {}", TAG, USER_DATA_PREF, error.what()));
         ReportLoadFailure(error.what());
-        KeepRefused(USER_DATA_PREF, text);
+        Refuse(USER_DATA_PREF, text);
         return false;
     }
 }
@@ -296,16 +406,25 @@ void LocalServiceProvider::OnLateUpdate()
 
     const std::string text = ToJsonText(data);
     // The file on disk stands as it was, and the profile is written whole again until the disk has room for it.
-    WriteLater(USER_DATA_FILE, text, Owner(this).Bind([this] {
+    const Action retry = Owner(this).Bind([this] {
         if (!saveRetry.IsActive())
             saveRetry = Schedule::After(
                 this, SAVE_RETRY_SECONDS, [this] { Commit(); }, Clock::Real);
-    }));
-    if (std::optional<std::string> previous = std::exchange(dataBackup, text))
+    });
+    if (MayWriteOver(USER_DATA_FILE, text))
+        WriteLater(USER_DATA_FILE, text, retry);
+    else
+        retry();
+    if (std::optional<std::string> previous = std::exchange(dataBackup, text);
+        previous && MayWriteOver(BACKUP_FILE, *previous))
         WriteLater(BACKUP_FILE, std::move(*previous));
-    if (!std::exchange(wasFirstSafeInSession, true))
+    if (!wasFirstSafeInSession && MayWriteOver(LAST_SESSION_FILE, text))
+    {
+        wasFirstSafeInSession = true;
         WriteLater(LAST_SESSION_FILE, text);
-    Preferences::Get().SetString(USER_DATA_PREF, text);
+    }
+    if (MayWriteOver(USER_DATA_PREF, text))
+        Preferences::Get().SetString(USER_DATA_PREF, text);
 }
 
 bool LocalServiceProvider::HasHandler(const Operation& operation) const
@@ -355,7 +474,7 @@ void LocalServiceProvider::ClearUserData()
     // Before signing out, which may send events: a numbered command would bring the sequence back.
     Game::MobileServiceProvider().InvalidateAll();
 
-    EraseCredentials();
+    UserRegisterData::EraseStored();
     if (AbstractSocialAdapter* adapter = Game::Social().Adapter())
         adapter->Logout();
 

@@ -6,6 +6,7 @@
 #include "engine/async/Signal.h"
 #include "service/network/Operation.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,10 +67,40 @@ private:
     void LoadProfile();
     bool LoadFromFile(const std::string& name, const std::string& copyName);
     bool LoadFromPreferences();
+    BaseApiResponse ReadProfile(const std::string& copy, const std::string& text);
+    static std::string ReadCopy(const std::string& name);
+    /// Keeps aside the text of a copy that was not taken, or else keeps it from being written over.
+    void Refuse(const std::string& copy, const std::string& text);
+    void PassOver(const std::string& copy, const std::string& text);
+    /// Whether a save may write this text over the copy, which it may once what the copy holds is kept aside.
+    bool MayWriteOver(const std::string& copy, const std::string& text);
     void ReportLoadFailure(const std::string& what);
     void ReportChangedItems(BaseResponse& response);
 
+    /// A copy that has a user but lacks a part that the sign-in makes only anew.
+    struct Partial
+    {
+        std::string Copy;
+        std::string Part;
+        BaseApiResponse Profile;
+    };
+
     BaseApiResponse data;
+    /// While the profile loads: the first such copy, which is taken when no copy is whole.
+    std::optional<Partial> partial;
+    /// The stored text of the copy that was taken.
+    std::string takenText;
+    /// A copy that the load did not take, whose text is not kept aside yet.
+    struct NotKept
+    {
+        std::string Text;
+        /// Where it is to be kept.
+        const char* Folder;
+        bool IsTold = false;
+    };
+
+    /// By copy.
+    std::map<std::string, NotKept> notKept;
     std::unique_ptr<LocalHandlers> handlers;
     int sequence = 0;
     /// The text of the previous save.
