@@ -128,7 +128,7 @@ protected:
             }
             else if (const Ref<ModelRenderer> mat = object.Get<ModelRenderer>(); mat && object.Name() == "Mat")
             {
-                const auto [min, max] = Extent(*mat);
+                const auto [min, max] = ExtentOf(*mat);
                 corners = {Vec3(min.x, 0, min.z), Vec3(max.x, 0, min.z), Vec3(max.x, 0, max.z), Vec3(min.x, 0, max.z)};
             }
             else
@@ -150,7 +150,10 @@ protected:
     }
 
     /// How far the ring drawn round the player reaches from its feet.
-    static float Ring() { return Extent(*OpenMap().Player()->GetObject().Find("Halo")->Get<ModelRenderer>()).second.x; }
+    static float Ring()
+    {
+        return ExtentOf(*OpenMap().Player()->GetObject().Find("Halo")->Get<ModelRenderer>()).second.x;
+    }
 
 private:
     static Vec2 OnFloor(Vec3 point) { return {point.x, point.z}; }
@@ -161,17 +164,6 @@ private:
             if (collider->IsTrigger())
                 return collider;
         return nullptr;
-    }
-
-    static std::pair<Vec3, Vec3> Extent(const ModelRenderer& drawing)
-    {
-        Vec3 min(INFINITY), max(-INFINITY);
-        for (const Model::Piece& piece : drawing.GetModel()->Pieces)
-        {
-            min = glm::min(min, piece.Min);
-            max = glm::max(max, piece.Max);
-        }
-        return {min, max};
     }
 };
 
