@@ -59,6 +59,9 @@ protected:
     /// How far from the middle of a body a trigger feels it.
     virtual float Reach() const;
 
+    /// What of the floor a body hides from the main camera, where a trigger also feels it at its middle.
+    virtual std::optional<Footprint> Hidden() const { return std::nullopt; }
+
 private:
     friend class PhysicsWorld;
 
@@ -124,6 +127,7 @@ public:
     {
         fields.Inherit<SphereCollider>();
         fields.Add("reach", &CharacterController::reach);
+        fields.Add("height", &CharacterController::height);
     }
 
     /// Moves along the floor, sliding along what is solid and stepping out of what has appeared around it.
@@ -132,8 +136,15 @@ public:
 private:
     float Reach() const override;
 
+    /// Behind it, as the camera looks, as far as the line of sight past its top meets the floor.
+    std::optional<Footprint> Hidden() const override;
+
     /// How far from its middle it trips triggers, such as the ring drawn around it; its radius when that is more.
     float reach = 0;
+
+    /// Of the figure drawn over it, which hides the floor behind it from the camera: a player seen over the middle of a
+    /// pad is on it, though their feet are still short of it. None when 0.
+    float height = 0;
 };
 
 }
