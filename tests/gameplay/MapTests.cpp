@@ -201,6 +201,7 @@ TEST_P(Pads, AnswerThePlayerWhoseRingIsOnThemOrWhoIsSeenOverThemFromEverySide)
     Object& camera = Camera::Main()->GetObject();
     const Vec3 behind = camera.Position() - player.Position();
     const float ring = Ring();
+    ASSERT_GT(ring, 0.5f);
 
     // The triangles of the figure as the camera draws them now, each with the box round it on the screen.
     struct Drawn

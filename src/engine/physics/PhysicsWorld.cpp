@@ -17,11 +17,13 @@ float Overlap(const Footprint& shape, Vec2 center, float radius, Vec2& normal)
     return glm::dot(offset, offset) > reach * reach ? -1 : radius - shape.Distance(center, normal);
 }
 
-/// A body trips a trigger with its reach, or by hiding the trigger's middle from view.
-bool Trips(const Footprint& trigger, Vec2 center, float reach, const std::optional<Footprint>& hidden)
+/// A body trips a trigger with its reach, or a flat one also by hiding its middle from view.
+bool Trips(const Collider& trigger, Vec2 center, float reach, const std::optional<Footprint>& hidden)
 {
+    const Footprint& zone = trigger.WorldFootprint();
     Vec2 normal;
-    return Overlap(trigger, center, reach, normal) > 0 || (hidden && hidden->Distance(trigger.Center, normal) <= 0);
+    return Overlap(zone, center, reach, normal) > 0 ||
+           (trigger.IsFlat() && hidden && hidden->Distance(zone.Center, normal) <= 0);
 }
 
 }
@@ -86,7 +88,7 @@ Vec2 PhysicsWorld::PushOut(Vec2 point, float radius) const
 
 bool PhysicsWorld::Touches(const Collider& trigger, const Collider& body)
 {
-    return Trips(trigger.WorldFootprint(), body.WorldFootprint().Center, body.Reach(), body.Hidden());
+    return Trips(trigger, body.WorldFootprint().Center, body.Reach(), body.Hidden());
 }
 
 std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
@@ -108,9 +110,8 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
     {
         if (!collider->trigger)
             continue;
-        const Footprint& zone = collider->WorldFootprint();
         for (const Body& body : bodies)
-            if (body.Number != number && Trips(zone, body.Center, body.Reach, body.Hidden))
+            if (body.Number != number && Trips(*collider, body.Center, body.Reach, body.Hidden))
                 found.push_back({number, body.Number});
     }
     return found;
