@@ -1,6 +1,7 @@
 #include "drive/AutoPlayer.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/SavedGame.h"
@@ -105,6 +106,7 @@ protected:
 
         /// Round it, in the world.
         std::array<Vec2, 4> Corners;
+        float Height = 0;
 
         Vec2 Center() const { return (Corners[0] + Corners[2]) / 2.0f; }
     };
@@ -128,7 +130,7 @@ protected:
             }
             else if (const Ref<ModelRenderer> mat = object.Get<ModelRenderer>(); mat && object.Name() == "Mat")
             {
-                const auto [min, max] = Extent(*mat);
+                const auto [min, max] = ExtentOf(*mat);
                 corners = {Vec3(min.x, 0, min.z), Vec3(max.x, 0, min.z), Vec3(max.x, 0, max.z), Vec3(min.x, 0, max.z)};
             }
             else
@@ -138,7 +140,7 @@ protected:
             while (owner && !TriggerOf(*owner))
                 owner = owner->Parent();
             ASSERT_NE(owner, nullptr) << object.Name() << " is a pad of nothing";
-            Pad found{owner, TriggerOf(*owner), {}};
+            Pad found{owner, TriggerOf(*owner), {}, object.Position().y};
             // Where it is drawn at rest: an animation may be scaling it.
             std::ranges::transform(corners, found.Corners.begin(), [&](Vec3 corner) {
                 return OnFloor(object.Parent()->ToWorld(object.LocalPosition() + object.LocalRotation() * corner));
@@ -150,7 +152,10 @@ protected:
     }
 
     /// How far the ring drawn round the player reaches from its feet.
-    static float Ring() { return Extent(*OpenMap().Player()->GetObject().Find("Halo")->Get<ModelRenderer>()).second.x; }
+    static float Ring()
+    {
+        return ExtentOf(*OpenMap().Player()->GetObject().Find("Halo")->Get<ModelRenderer>()).second.x;
+    }
 
 private:
     static Vec2 OnFloor(Vec3 point) { return {point.x, point.z}; }
@@ -161,17 +166,6 @@ private:
             if (collider->IsTrigger())
                 return collider;
         return nullptr;
-    }
-
-    static std::pair<Vec3, Vec3> Extent(const ModelRenderer& drawing)
-    {
-        Vec3 min(INFINITY), max(-INFINITY);
-        for (const Model::Piece& piece : drawing.GetModel()->Pieces)
-        {
-            min = glm::min(min, piece.Min);
-            max = glm::max(max, piece.Max);
-        }
-        return {min, max};
     }
 };
 
@@ -194,29 +188,127 @@ TEST_P(Pads, AnswerAPlayerStandingAnywhereOnThemAndNowhereElse)
     EXPECT_GE(pads.size(), 4);
 }
 
-/// The player is on a pad as soon as the ring round their feet is seen on it, from whichever side they come, and not
-/// while it is clearly off.
-TEST_P(Pads, AnswerThePlayerWhoseRingIsOnThemFromEverySide)
+/// The player is on a pad as soon as the ring round their feet is seen on it, from whichever side they come. The camera
+/// looks from behind and above, so a player walking up the screen onto a pad is drawn over it while the ring is still
+/// short of it: the pad answers by the time the figure drawn on the screen covers its middle. It does not answer while
+/// the figure is drawn clear of it and the ring is clearly off it. Both of the player's looks are tried.
+TEST_P(Pads, AnswerThePlayerWhoseRingIsOnThemOrWhoIsSeenOverThemFromEverySide)
 {
+    constexpr float STEP = 0.04f;
     SavedGame game({.Location = GetParam()});
     Object& player = OpenMap().Player()->GetObject();
     const Collider& body = *player.Get<CharacterController>();
+    Object& camera = Camera::Main()->GetObject();
+    const Vec3 behind = camera.Position() - player.Position();
     const float ring = Ring();
     ASSERT_GT(ring, 0.5f);
-    for (const Pad& pad : All())
-        for (std::size_t side = 0; side < pad.Corners.size(); ++side)
+
+    // The triangles of the figure as the camera draws them now, each with the box round it on the screen.
+    struct Drawn
+    {
+        std::array<Vec2, 3> Corners;
+        Rect Box;
+    };
+    const auto figure = [&](const Object& look) {
+        std::vector<Drawn> drawn;
+        for (const Ref<ModelRenderer>& renderer : look.GetAllInChildren<ModelRenderer>())
         {
-            const Vec2 edge = (pad.Corners[side] + pad.Corners[(side + 1) % pad.Corners.size()]) / 2.0f;
-            const Vec2 out = Normalized(edge - pad.Center());
-            for (const auto& [gap, answers] : {std::pair{ring - 0.05f, true}, {ring + 0.1f, false}})
+            for (const Model::Piece& piece : renderer->GetModel()->Pieces)
             {
-                const Vec2 feet = edge + out * gap;
-                player.SetPosition({feet.x, player.Position().y, feet.y});
-                EXPECT_EQ(PhysicsWorld::Touches(*pad.Trigger, body), answers)
-                    << pad.Owner->Name() << " with the player's feet " << gap << " beyond the middle of its side "
-                    << side;
+                if (piece.DrawnIn == Model::Pass::Shadow)
+                    continue;
+                Ref<Object> bone = renderer->GetObject();
+                for (const Object* above = &renderer->GetObject(); above && !piece.Bone.empty();
+                     above = above->Parent())
+                    if (const Ref<Object> named = above->FindDescendant(piece.Bone))
+                    {
+                        bone = named;
+                        break;
+                    }
+                for (const Model::Triangle& triangle : piece.Triangles)
+                {
+                    Drawn one{};
+                    one.Box = {Vec2(INFINITY), Vec2(-INFINITY)};
+                    for (std::size_t corner = 0; corner < 3; ++corner)
+                    {
+                        const Vec3 at =
+                            bone->WorldMatrix() * Vec4(piece.Vertices[triangle.Corners[corner]].Position, 1);
+                        one.Corners[corner] = Vec2(Camera::Main()->WorldToScreen(at));
+                        one.Box = {glm::min(one.Box.Min, one.Corners[corner]),
+                                   glm::max(one.Box.Max, one.Corners[corner])};
+                    }
+                    drawn.push_back(one);
+                }
             }
         }
+        return drawn;
+    };
+    const auto covers = [](const Drawn& triangle, Vec2 point) {
+        const auto side = [&](Vec2 from, Vec2 to) {
+            return (to.x - from.x) * (point.y - from.y) - (to.y - from.y) * (point.x - from.x);
+        };
+        const float a = side(triangle.Corners[0], triangle.Corners[1]),
+                    b = side(triangle.Corners[1], triangle.Corners[2]),
+                    c = side(triangle.Corners[2], triangle.Corners[0]);
+        return (a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0);
+    };
+
+    int seen = 0;
+    for (const char* look : {"Base", "Premium"})
+    {
+        Object& shown = *player.Find(look);
+        for (const char* other : {"Base", "Premium"})
+            player.Find(other)->SetActive(other == std::string_view(look));
+        for (const Pad& pad : All())
+        {
+            const Vec2 middle = pad.Center();
+            for (std::size_t side = 0; side < pad.Corners.size(); ++side)
+            {
+                const Vec2 edge = (pad.Corners[side] + pad.Corners[(side + 1) % pad.Corners.size()]) / 2.0f;
+                const Vec2 out = Normalized(edge - middle);
+                // From far off until the ring is on it.
+                constexpr float FROM = 3, TO = -0.05f;
+                for (int step = 0; step <= RoundToInt((FROM - TO) / STEP); ++step)
+                {
+                    const float gap = ring + std::max(FROM - STEP * static_cast<float>(step), TO);
+                    const Vec2 feet = edge + out * gap;
+                    player.SetPosition({feet.x, player.Position().y, feet.y});
+                    camera.SetPosition(player.Position() + behind);
+                    Rect padOnScreen{Vec2(INFINITY), Vec2(-INFINITY)};
+                    for (const Vec2 corner : pad.Corners)
+                    {
+                        const Vec2 at(Camera::Main()->WorldToScreen({corner.x, pad.Height, corner.y}));
+                        padOnScreen = {glm::min(padOnScreen.Min, at), glm::max(padOnScreen.Max, at)};
+                    }
+
+                    const Vec2 seenMiddle(Camera::Main()->WorldToScreen({middle.x, pad.Height, middle.y}));
+                    Rect bodyOnScreen{Vec2(INFINITY), Vec2(-INFINITY)};
+                    bool seenOn = false;
+                    for (const Drawn& triangle : figure(shown))
+                    {
+                        bodyOnScreen = {glm::min(bodyOnScreen.Min, triangle.Box.Min),
+                                        glm::max(bodyOnScreen.Max, triangle.Box.Max)};
+                        seenOn = seenOn || (triangle.Box.Contains(seenMiddle) && covers(triangle, seenMiddle));
+                    }
+                    const bool clear = bodyOnScreen.Max.x < padOnScreen.Min.x ||
+                                       padOnScreen.Max.x < bodyOnScreen.Min.x ||
+                                       bodyOnScreen.Max.y < padOnScreen.Min.y || padOnScreen.Max.y < bodyOnScreen.Min.y;
+                    const bool touches = PhysicsWorld::Touches(*pad.Trigger, body);
+                    if (gap <= ring + TO)
+                        EXPECT_TRUE(touches)
+                            << look << " with the ring on " << pad.Owner->Name() << " from side " << side;
+                    seen += seenOn && gap > ring;
+                    if (seenOn)
+                        EXPECT_TRUE(touches) << look << " seen over the middle of " << pad.Owner->Name()
+                                             << " from side " << side << " with the feet " << gap << " beyond it";
+                    else if (clear && gap > ring + 0.1f)
+                        EXPECT_FALSE(touches) << look << " seen clear of " << pad.Owner->Name() << " from side " << side
+                                              << " with the feet " << gap << " beyond it";
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShop, Pads, testing::ValuesIn(ShopsAndFoyer()));

@@ -1,6 +1,9 @@
 #include "core/GameLocalization.h"
 #include "engine/base/Screen.h"
+#include "engine/canvas/EventSystem.h"
+#include "engine/canvas/Joystick.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/WorldText.h"
 #include "gameplay/characters/Player.h"
 #include "gameplay/map/UserProgress.h"
@@ -115,6 +118,8 @@ protected:
     FoyerLayout() : HudTest({.Size = {GetParam().first, GetParam().second}})
     {
         Settings().SetTutorStep(99999);
+        Settings().SetIsShopAvailable(true);
+        Settings().SetIsQuestsAvailable(true);
         GoTo(FOYER_LOCATION);
         Settle();
     }
@@ -131,25 +136,50 @@ protected:
         return seen;
     }
 
-    /// The round board above the door, which leans to face the camera.
-    static Rect Emblem(Object& front)
+    static bool Overlap(const Rect& one, const Rect& other)
+    {
+        return one.Min.x < other.Max.x && other.Min.x < one.Max.x && one.Min.y < other.Max.y && other.Min.y < one.Max.y;
+    }
+
+    /// Of each shop's front: the round board above the door, which leans to face the camera, and the name on its roof.
+    static std::vector<std::pair<std::string, Rect>> Signs()
     {
         // The radius of the board in models/furniture/sign.
         constexpr float BOARD = 0.38f;
-        const Object& sign = Below(front, "Sign");
         const Object& camera = Camera::Main()->GetObject();
-        const float radius = BOARD * sign.WorldScale().x;
-        const Vec3 center = sign.Position(), right = camera.Rotation() * Vec3(radius, 0, 0),
-                   up = camera.Rotation() * Vec3(0, radius, 0);
-        return OnScreen({center - right - up, center + right + up, center - right + up, center + right - up});
+        std::vector<std::pair<std::string, Rect>> signs;
+        for (int shop = 1; shop <= ShopCount() + 1; ++shop)
+        {
+            Object& front = *Scene::FindObject(fmt::format("Shop{}Front", shop));
+            const Object& sign = Below(front, "Sign");
+            const float radius = BOARD * sign.WorldScale().x;
+            const Vec3 center = sign.Position(), right = camera.Rotation() * Vec3(radius, 0, 0),
+                       up = camera.Rotation() * Vec3(0, radius, 0);
+            signs.emplace_back(
+                fmt::format("the emblem of shop {}", shop),
+                OnScreen({center - right - up, center + right + up, center - right + up, center + right - up}));
+
+            const Object& title = Below(front, "Title");
+            const Vec2 half = title.Get<WorldText>()->Size() / 2.0f;
+            signs.emplace_back(
+                fmt::format("the name of shop {}", shop),
+                OnScreen({title.ToWorld(Vec3(-half.x, -half.y, 0)), title.ToWorld(Vec3(half.x, half.y, 0)),
+                          title.ToWorld(Vec3(-half.x, half.y, 0)), title.ToWorld(Vec3(half.x, -half.y, 0))}));
+        }
+        return signs;
     }
 
-    static Rect Name(Object& front)
+    /// The packs have their column, whichever of them are on offer.
+    static std::pair<std::string, Rect> Packs()
     {
-        const Object& title = Below(front, "Title");
-        const Vec2 half = title.Get<WorldText>()->Size() / 2.0f;
-        return OnScreen({title.ToWorld(Vec3(-half.x, -half.y, 0)), title.ToWorld(Vec3(half.x, half.y, 0)),
-                         title.ToWorld(Vec3(-half.x, half.y, 0)), title.ToWorld(Vec3(half.x, -half.y, 0))});
+        return {"packs", UiRect::Of(*OnHud("FoyerScreen/NoAds").Parent()).ScreenRect()};
+    }
+
+    /// Where the walk along the rug ends.
+    static float FarEnd()
+    {
+        const Object& rug = *Scene::FindObject("Rug");
+        return rug.ToWorld(ExtentOf(*rug.Get<ModelRenderer>()).second).z;
     }
 };
 
@@ -157,21 +187,12 @@ protected:
 /// the sides.
 TEST_P(FoyerLayout, ShowsEveryShopsSignBetweenTheButtons)
 {
-    Settings().SetIsShopAvailable(true);
-    Settings().SetIsQuestsAvailable(true);
-    game.Wait(2);
-    std::vector<std::pair<std::string, Rect>> buttons;
+    std::vector<std::pair<std::string, Rect>> buttons{Packs()};
     for (const char* name : {"Bank", "Quests"})
         if (const Ref<Object> button = game.FindButton(name))
             buttons.emplace_back(name, UiRect::Of(*button).ScreenRect());
-    // The packs have their column, whichever of them are on offer.
-    buttons.emplace_back("packs", UiRect::Of(*OnHud("FoyerScreen/NoAds").Parent()).ScreenRect());
     ASSERT_EQ(buttons.size(), 3);
 
-    const Rect screen{Vec2(0), Screen::Get().Size()};
-    const auto overlap = [](const Rect& one, const Rect& other) {
-        return one.Min.x < other.Max.x && other.Min.x < one.Max.x && one.Min.y < other.Max.y && other.Min.y < one.Max.y;
-    };
     // In one size, however long.
     const float height = Below(*Scene::FindObject("Shop1Front"), "Title").Get<WorldText>()->Size().y;
     for (int shop = 2; shop <= ShopCount() + 1; ++shop)
@@ -179,7 +200,8 @@ TEST_P(FoyerLayout, ShowsEveryShopsSignBetweenTheButtons)
                     height, 1e-4)
             << shop;
 
-    const Vec3 far(0, 0, 36);
+    const Rect screen{Vec2(0), Screen::Get().Size()};
+    const Vec3 far(0, 0, FarEnd() - 0.5f);
     int looks = 0;
     for (int frame = 0; !game.StepTowards(far) && frame < 3000; ++frame)
     {
@@ -187,24 +209,75 @@ TEST_P(FoyerLayout, ShowsEveryShopsSignBetweenTheButtons)
             continue;
         ++looks;
         const float feet = Camera::Main()->WorldToScreen(Map().Player()->Position()).y;
-        for (int shop = 1; shop <= ShopCount() + 1; ++shop)
+        for (const auto& [sign, seen] : Signs())
         {
-            Object& front = *Scene::FindObject(fmt::format("Shop{}Front", shop));
-            for (const auto& [part, seen] : {std::pair{"emblem", Emblem(front)}, {"name", Name(front)}})
-            {
-                // Still coming in at the top, or behind the player and on its way out.
-                if (seen.Min.y < feet || seen.Max.y > screen.Max.y)
-                    continue;
-                SCOPED_TRACE(fmt::format("{} of shop {} at {:.0f} to {:.0f}, {:.0f} to {:.0f}, the player at {:.1f}",
-                                         part, shop, seen.Min.x, seen.Max.x, seen.Min.y, seen.Max.y,
-                                         Map().Player()->Position().z));
-                EXPECT_TRUE(seen.Min.x >= 0 && seen.Max.x <= screen.Max.x);
-                for (const auto& [name, button] : buttons)
-                    EXPECT_FALSE(overlap(seen, button)) << name;
-            }
+            // Still coming in at the top, or behind the player and on its way out.
+            if (seen.Min.y < feet || seen.Max.y > screen.Max.y)
+                continue;
+            SCOPED_TRACE(fmt::format("{} at {:.0f} to {:.0f}, {:.0f} to {:.0f}, the player at {:.1f}", sign, seen.Min.x,
+                                     seen.Max.x, seen.Min.y, seen.Max.y, Map().Player()->Position().z));
+            EXPECT_TRUE(seen.Min.x >= 0 && seen.Max.x <= screen.Max.x);
+            for (const auto& [name, button] : buttons)
+                EXPECT_FALSE(Overlap(seen, button)) << name;
         }
     }
     EXPECT_GT(looks, 20);
+}
+
+/// Holding the stick straight up the rug takes the player to its far end, and straight down takes them back to where
+/// they came in, neither held nor pushed aside on the way, whatever has been built. Where the walk rests at either end,
+/// no shop's sign lies under a button.
+TEST_P(FoyerLayout, TakesThePlayerStraightAlongTheRugAndBackAndRestsWithEverySignClearOfTheButtons)
+{
+    for (const auto& object : Game::User().Maps().GetById(FOYER_LOCATION)->MapObjects())
+        object->Data().LevelId = std::max(object->Data().LevelId, 1);
+    GoTo(1);
+    GoTo(FOYER_LOCATION);
+    game.Wait(2);
+    ASSERT_TRUE(IsShown(OnHud("FoyerScreen/Return")));
+
+    const auto expectSignsClear = [&](const char* end) {
+        game.Wait(1);
+        SCOPED_TRACE(fmt::format("at the {}, the player at {:.1f}", end, Map().Player()->Position().z));
+        std::vector<std::pair<std::string, Rect>> buttons{Packs()};
+        for (const Ref<Object>& button : EventSystem::Pressables())
+            if (!button->Get<Joystick>())
+                buttons.emplace_back(button->Name(), UiRect::Of(*button).ScreenRect());
+        const Rect screen{Vec2(0), Screen::Get().Size()};
+        for (const auto& [sign, seen] : Signs())
+            for (const auto& [name, button] : buttons)
+                EXPECT_FALSE(Overlap(seen, screen) && Overlap(seen, button)) << sign << " under " << name;
+    };
+
+    // Goes until the player passes `until` or comes to a stop, and returns where that is.
+    const Object& player = Map().Player()->GetObject();
+    const Vec3 start = player.Position();
+    const auto walk = [&](float way, float until) {
+        constexpr int STOPPED = 30;
+        float fastest = 0;
+        int held = 0;
+        Vec3 last = player.Position();
+        for (int frame = 0; frame < 60 * 60 && held < STOPPED && (until - last.z) * way > 0; ++frame)
+        {
+            EXPECT_TRUE(game.Steer({0, way}));
+            const Vec3 now = player.Position();
+            const float step = (now.z - last.z) * way;
+            fastest = std::max(fastest, step);
+            if (step >= fastest * 0.8f && held > 0)
+                ADD_FAILURE() << "held for " << held << " frames at " << last.z;
+            held = step < fastest * 0.8f ? held + 1 : 0;
+            EXPECT_NEAR(now.x, start.x, 0.01f) << "pushed aside at " << now.z;
+            last = now;
+        }
+        game.LetGo();
+        return last.z;
+    };
+
+    expectSignsClear("start");
+    EXPECT_GT(walk(1, INFINITY), FarEnd() - 0.7f) << "the rug ends at " << FarEnd();
+    expectSignsClear("far end");
+    EXPECT_LE(walk(-1, start.z), start.z);
+    expectSignsClear("start again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FoyerLayout,

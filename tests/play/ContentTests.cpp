@@ -5,7 +5,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Files.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Model.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Sprite.h"
 #include "foundation/Settings.h"
 #include "gameplay/characters/BotComponentPremiumVisitor.h"
@@ -207,6 +209,35 @@ TEST_P(Location, FliesItsCopterAsFastAsEachOfItsSkinsCardsSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, Location, testing::ValuesIn(ShopsAndFoyer()));
+
+/// A walk along the foyer's rug is only a walk, whatever has been built: nothing stands on it that stops the player or
+/// a bot, and nothing lies on it that answers the player.
+TEST(Foyer, KeepsItsRugClearOfWhatStopsOrAnswers)
+{
+    TestGame game({.Until = StartUntil::Loaded});
+    Scene::Load(fmt::format("Scenes/Map_{}", FOYER_LOCATION + 1));
+    const Object& rug = *Scene::FindObject("Rug");
+    const auto [min, max] = ExtentOf(*rug.Get<ModelRenderer>());
+    const Vec3 from = rug.ToWorld(min), to = rug.ToWorld(max);
+
+    const auto colliders = Scene::FindAll<Collider>(Inactive::Include);
+    ASSERT_GT(colliders.size(), 50);
+    std::set<std::string> onIt;
+    constexpr float GRID = 0.05f;
+    for (float x = from.x; x <= to.x; x += GRID)
+    {
+        for (float z = from.z; z <= to.z; z += GRID)
+        {
+            for (const Ref<Collider>& collider : colliders)
+            {
+                Vec2 normal;
+                if (collider->WorldFootprint().Distance({x, z}, normal) <= 0)
+                    onIt.insert(collider->GetObject().Path());
+            }
+        }
+    }
+    EXPECT_THAT(onIt, testing::IsEmpty());
+}
 
 }
 }

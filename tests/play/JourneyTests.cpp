@@ -122,8 +122,9 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
         report(shop, pace);
     }
 
-    // What the last shop still sells once it is complete must come within reach as steadily.
-    const Pace rest = PlayShop(game, IsAllBought);
+    // What the last shop still sells once it is complete must come within reach as steadily. The player may look in
+    // at the foyer meanwhile.
+    const Pace rest = PlayShop(game, [&] { return game.Location() == lastShop && IsAllBought(); });
     EXPECT_LE(rest.LongestWaitSeconds, 2 * MINUTE) << "after the last shop's completion";
     std::printf("Shop %d, on to its last purchase: %.1f minutes more, at most %.0f s with nothing to afford\n",
                 lastShop, rest.Minutes, rest.LongestWaitSeconds);

@@ -3,6 +3,7 @@
 #include "engine/async/Threads.h"
 #include "engine/base/Encoding.h"
 #include "engine/base/Files.h"
+#include "engine/render/ModelRenderer.h"
 
 #include <gmock/gmock.h>
 
@@ -24,6 +25,17 @@ EngineOptions OnVirtualClock(EngineOptions options)
     return options;
 }
 
+}
+
+std::pair<Vec3, Vec3> ExtentOf(const ModelRenderer& drawing)
+{
+    Vec3 min(INFINITY), max(-INFINITY);
+    for (const Model::Piece& piece : drawing.GetModel()->Pieces)
+    {
+        min = glm::min(min, piece.Min);
+        max = glm::max(max, piece.Max);
+    }
+    return {min, max};
 }
 
 TempFolder::TempFolder() : path(std::filesystem::temp_directory_path() / ("tillwave-" + SecureRandomHex(8)))

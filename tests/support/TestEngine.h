@@ -14,6 +14,11 @@
 namespace tillwave
 {
 
+class ModelRenderer;
+
+/// The box round everything that the renderer draws, in its object's space.
+std::pair<Vec3, Vec3> ExtentOf(const ModelRenderer& drawing);
+
 /// A folder that is removed with everything in it when the test ends.
 class TempFolder
 {

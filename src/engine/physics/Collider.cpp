@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 
 namespace tillwave
 {
@@ -109,6 +110,26 @@ Footprint SphereCollider::Measure() const
 float CharacterController::Reach() const
 {
     return std::max(SphereCollider::Reach(), reach * WidestScale(GetObject().WorldMatrix()));
+}
+
+std::optional<Footprint> CharacterController::Hidden() const
+{
+    const Ref<Camera> camera = Camera::Main();
+    if (height <= 0 || !camera)
+        return std::nullopt;
+
+    const Footprint& feet = WorldFootprint();
+    const Vec3 base = GetObject().ToWorld(Center());
+    const Vec3 top = base + UP * height * glm::length(Vec3(GetObject().WorldMatrix()[1]));
+    const Vec3 sight = camera->Orthographic ? camera->GetObject().Forward() : top - camera->Position();
+    if (sight.y >= 0)
+        return std::nullopt;
+    const Vec2 from = feet.Center, to = OnFloor(top + sight * ((top.y - base.y) / -sight.y));
+    const float length = glm::distance(from, to);
+    return Footprint{.Center = (from + to) / 2.0f,
+                     .AxisX = length > 0 ? (to - from) / length : Vec2(1, 0),
+                     .HalfSize = {length / 2, 0},
+                     .Radius = feet.Radius};
 }
 
 void CharacterController::Move(Vec3 displacement)

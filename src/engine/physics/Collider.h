@@ -31,6 +31,7 @@ public:
     {
         fields.Add("center", &Collider::center);
         fields.Add("trigger", &Collider::trigger);
+        fields.Add("flat", &Collider::flat);
         fields.Add("body", &Collider::body);
         fields.Add("stopsBots", &Collider::stopsBots);
     }
@@ -41,6 +42,9 @@ public:
     bool IsTrigger() const { return trigger; }
     void SetTrigger(bool value);
     bool IsSolid() const { return !trigger && !body; }
+
+    /// For a trigger drawn flat on the floor, such as a pad: a body is on it once the camera sees it over its middle.
+    bool IsFlat() const { return flat; }
 
     /// False for a barrier that is only there for the player, such as a door.
     bool StopsBots() const { return stopsBots && IsSolid(); }
@@ -59,11 +63,15 @@ protected:
     /// How far from the middle of a body a trigger feels it.
     virtual float Reach() const;
 
+    /// What of the floor a body hides from the main camera, where a flat trigger also feels it at its middle.
+    virtual std::optional<Footprint> Hidden() const { return std::nullopt; }
+
 private:
     friend class PhysicsWorld;
 
     Vec3 center{0};
     bool trigger = false;
+    bool flat = false;
     bool body;
     bool stopsBots = true;
     mutable Footprint footprint;
@@ -124,6 +132,7 @@ public:
     {
         fields.Inherit<SphereCollider>();
         fields.Add("reach", &CharacterController::reach);
+        fields.Add("height", &CharacterController::height);
     }
 
     /// Moves along the floor, sliding along what is solid and stepping out of what has appeared around it.
@@ -132,8 +141,15 @@ public:
 private:
     float Reach() const override;
 
+    /// Behind it, as the camera looks, as far as the line of sight past its top meets the floor.
+    std::optional<Footprint> Hidden() const override;
+
     /// How far from its middle it trips triggers, such as the ring drawn around it; its radius when that is more.
     float reach = 0;
+
+    /// Of the figure drawn over it, which hides the floor behind it from the camera: a player seen over the middle of a
+    /// flat trigger is on it, though their feet are still short of it. None when 0.
+    float height = 0;
 };
 
 }

@@ -17,6 +17,15 @@ float Overlap(const Footprint& shape, Vec2 center, float radius, Vec2& normal)
     return glm::dot(offset, offset) > reach * reach ? -1 : radius - shape.Distance(center, normal);
 }
 
+/// A body trips a trigger with its reach, or a flat one also by hiding its middle from view.
+bool Trips(const Collider& trigger, Vec2 center, float reach, const std::optional<Footprint>& hidden)
+{
+    const Footprint& zone = trigger.WorldFootprint();
+    Vec2 normal;
+    return Overlap(zone, center, reach, normal) > 0 ||
+           (trigger.IsFlat() && hidden && hidden->Distance(zone.Center, normal) <= 0);
+}
+
 }
 
 PhysicsWorld::PhysicsWorld()
@@ -79,8 +88,7 @@ Vec2 PhysicsWorld::PushOut(Vec2 point, float radius) const
 
 bool PhysicsWorld::Touches(const Collider& trigger, const Collider& body)
 {
-    Vec2 normal;
-    return Overlap(trigger.WorldFootprint(), body.WorldFootprint().Center, body.Reach(), normal) > 0;
+    return Trips(trigger, body.WorldFootprint().Center, body.Reach(), body.Hidden());
 }
 
 std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
@@ -90,21 +98,20 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::FindContacts() const
         std::uint64_t Number;
         Vec2 Center;
         float Reach;
+        std::optional<Footprint> Hidden;
     };
     std::vector<Body> bodies;
     for (const auto& [number, collider] : colliders)
         if (collider->body)
-            bodies.push_back({number, collider->WorldFootprint().Center, collider->Reach()});
+            bodies.push_back({number, collider->WorldFootprint().Center, collider->Reach(), collider->Hidden()});
 
     std::vector<Contact> found;
     for (const auto& [number, collider] : colliders)
     {
         if (!collider->trigger)
             continue;
-        const Footprint& zone = collider->WorldFootprint();
-        Vec2 normal;
         for (const Body& body : bodies)
-            if (body.Number != number && Overlap(zone, body.Center, body.Reach, normal) > 0)
+            if (body.Number != number && Trips(*collider, body.Center, body.Reach, body.Hidden))
                 found.push_back({number, body.Number});
     }
     return found;
