@@ -276,7 +276,8 @@ TEST_P(FoyerLayout, TakesThePlayerStraightAlongTheRugAndBackAndRestsWithEverySig
     expectSignsClear("start");
     EXPECT_GT(walk(1, INFINITY), FarEnd() - 0.7f) << "the rug ends at " << FarEnd();
     expectSignsClear("far end");
-    EXPECT_LE(walk(-1, start.z), start.z);
+    // Held on past the start, the way back comes to rest where the walk began.
+    EXPECT_NEAR(walk(-1, -INFINITY), start.z, 0.3f);
     expectSignsClear("start again");
 }
 
