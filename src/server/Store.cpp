@@ -191,8 +191,9 @@ bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64
     const std::lock_guard lock(mutex);
     const std::vector<Row> counted =
         Run("SELECT accounts_left, counted_at FROM networks WHERE name = ? AND accounts_left IS NOT NULL", {network});
-    Allowance allowance = counted.empty() ? Allowance::Full(rate, now)
-                                          : Allowance{std::atoll(counted[0][0].c_str()), std::atoll(counted[0][1].c_str())};
+    Allowance allowance = counted.empty()
+                              ? Allowance::Full(rate, now)
+                              : Allowance{std::atoll(counted[0][0].c_str()), std::atoll(counted[0][1].c_str())};
     // A refusal changes nothing that counting again would not find.
     if (!allowance.Take(rate, 1, now))
         return false;
@@ -221,22 +222,25 @@ std::optional<Credentials> Store::SignIn(const Credentials& device)
 {
     const std::lock_guard lock(mutex);
     const std::string key = RandomKey();
-    const std::string uid = First(Run("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
-                                      {Sha256Hex(key), device.Id, Sha256Hex(device.Key)}));
+    const std::string uid =
+        First(Run("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
+                  {Sha256Hex(key), device.Id, Sha256Hex(device.Key)}));
     return uid.empty() ? std::nullopt : std::optional(Credentials{uid, key});
 }
 
 bool Store::IsAuthentic(const Credentials& account)
 {
-    return !Read("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)}).empty();
+    return !Read("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)})
+                .empty();
 }
 
 void Store::Delete(const std::string& uid)
 {
     const std::lock_guard lock(mutex);
     Atomically([&] {
-        const std::vector<Row> kept = Run(
-            "SELECT network, log_bytes + coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?", {uid});
+        const std::vector<Row> kept =
+            Run("SELECT network, log_bytes + coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?",
+                {uid});
         Run("DELETE FROM reports WHERE uid = ?", {uid});
         Run("DELETE FROM accounts WHERE uid = ?", {uid});
         if (!kept.empty())
@@ -336,8 +340,9 @@ std::int64_t Store::DropOldestEntries(bool ofNetwork, const std::string& owner, 
 
 bool Store::KeepWithinNetwork(const std::string& network, std::int64_t added)
 {
-    const std::vector<Row> kept = Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ? RETURNING kept_bytes",
-                                      {std::to_string(added), network});
+    const std::vector<Row> kept =
+        Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ? RETURNING kept_bytes",
+            {std::to_string(added), network});
     if (kept.empty())
         return true;
     const std::int64_t excess = std::atoll(kept[0][0].c_str()) - limits.NetworkBytes;
@@ -372,7 +377,9 @@ std::string Store::Profile(const std::string& uid)
 
 bool Store::HasRoom() const
 {
-    struct statvfs disk{};
+    struct statvfs disk
+    {
+    };
     // A disk that cannot be asked is left to the writes to find out.
     return statvfs(folder.c_str(), &disk) != 0 ||
            static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) >= limits.FreeDiskBytes;

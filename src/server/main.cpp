@@ -96,11 +96,14 @@ int main(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     app.add_option("--requests-a-second", options.Networks.RequestsASecond,
-                   "Requests that one network may send a second, saving up to 20 seconds' worth")
+                   fmt::format("Requests that one network may send a second, saving up to {} seconds' worth",
+                               options.Networks.SavedSeconds))
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    app.add_option("--entries-a-second", options.Networks.EntriesASecond,
-                   "Action-log entries that one network may upload a second, saving up to 20 seconds' worth")
+    app.add_option(
+           "--entries-a-second", options.Networks.EntriesASecond,
+           fmt::format("Action-log entries that one network may upload a second, saving up to {} seconds' worth",
+                       options.Networks.SavedSeconds))
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     std::int64_t networkMegabytes = options.Storage.NetworkBytes >> 20;

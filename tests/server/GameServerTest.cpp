@@ -444,8 +444,9 @@ TEST(GameApi, GivesNoNetworkMoreAccountsForARestart)
     const auto restart = [&] {
         api.reset();
         store.emplace(folder.Path() / "server.db");
-        api.emplace(*store, folder.Path(), SALT, [&now] { return now; }, AdvertPacing{},
-                    RegistrationPacing{.PerNetworkAnHour = 4});
+        api.emplace(
+            *store, folder.Path(), SALT, [&now] { return now; }, AdvertPacing{},
+            RegistrationPacing{.PerNetworkAnHour = 4});
     };
     restart();
     for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
@@ -502,9 +503,9 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
             EXPECT_EQ(StatusOf(api, attacker(sent), CommandOf(mine, "load_profile")), 200) << attacker(0);
         // Past the requests: turned away before they are read, whatever they hold.
         EXPECT_EQ(StatusOf(api, attacker(20), CommandOf(mine, "load_profile")), 429) << attacker(0);
-        EXPECT_EQ(api.Answer({.Method = "POST", .Path = "/crash_log.php", .Body = Gzip("x"), .Peer = attacker(21)})
-                      .Status,
-                  429);
+        EXPECT_EQ(
+            api.Answer({.Method = "POST", .Path = "/crash_log.php", .Body = Gzip("x"), .Peer = attacker(21)}).Status,
+            429);
         EXPECT_EQ(api.Answer({.Method = "GET", .Path = "/", .Peer = attacker(22)}).Status, 429);
 
         // Another network goes on as before.
