@@ -367,7 +367,7 @@ Json GameApi::RunBatch(const std::string& uid, const Json& command)
     RequireFewEntries(command);
     Json responses = Json::array();
     bool isDeleted = false;
-    // One transaction for all, which costs the store's writers less than one for each.
+    // One transaction for all: the batch is stored whole or not at all, with one commit.
     store.Together([&] {
         for (const Json& inner : commands)
         {

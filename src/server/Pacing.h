@@ -35,7 +35,7 @@ struct NetworkPacing
 {
     int RequestsASecond = 50;
     /// Of the action log's, as uploads and batches carry them.
-    int EntriesASecond = 1000;
+    int EntriesASecond = 200;
     /// What a quiet network saves up, to be used at once.
     int SavedSeconds = 20;
 };
