@@ -1,6 +1,7 @@
 #include "player/UserMap.h"
 
 #include "core/Game.h"
+#include "engine/base/Strings.h"
 #include "player/static/StaticData.h"
 #include "service/serverobjects/ServerMaps.h"
 
@@ -13,6 +14,9 @@ namespace tillwave
 
 namespace
 {
+
+/// From this shop on, the climate system is not needed to finish one.
+constexpr int FIRST_CLIMATE_SHOP = 5;
 
 bool IsBuilt(const std::shared_ptr<UserMapObject>& object)
 {
@@ -90,7 +94,10 @@ float UserMap::GetProgress() const
 
 bool UserMap::IsCompleted() const
 {
-    return std::ranges::all_of(mapObjects, IsBuilt);
+    const bool isClimateOptional = Id() >= FIRST_CLIMATE_SHOP;
+    return std::ranges::all_of(mapObjects, [isClimateOptional](const std::shared_ptr<UserMapObject>& object) {
+        return IsBuilt(object) || (isClimateOptional && Strings::Contains(object->Id(), "ClimateSystem"));
+    });
 }
 
 bool UserMap::IsEntityLevelUnlocked(const EntityLevel* level) const

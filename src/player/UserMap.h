@@ -48,6 +48,9 @@ public:
 
     /// The share of the objects that are built, from 0 to 1.
     float GetProgress() const;
+
+    /// Every object is built but, from the fifth shop on, the climate system, which such a shop may do without. This
+    /// finishes the shop for the tutorial and opens the next door.
     bool IsCompleted() const;
 
     /// Every level that unlocks `level` has been reached here.
@@ -75,7 +78,7 @@ public:
     /// Null for an unknown location.
     UserMap* GetById(int id) const { return all.ValueOr(id).get(); }
 
-    /// Every object of the location is built.
+    /// The location is finished (`UserMap::IsCompleted`).
     bool MapCompleted(int id) const;
     bool MapUnlocked(int id) const { return MapCompleted(id - 1); }
 

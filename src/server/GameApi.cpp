@@ -4,12 +4,11 @@
 #include "engine/base/Fields.h"
 #include "engine/base/Files.h"
 #include "engine/base/Strings.h"
+#include "server/Peers.h"
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
-
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <cstring>
@@ -122,32 +121,10 @@ std::int64_t TimeOfPoint(std::int64_t unixSeconds)
 }
 
 /// The network that a request came from, as far as its connection shows. The uid in a report's address is whatever
-/// the sender likes, but its address is not, and the addresses that one household or one attacker is commonly given
-/// count as one: IPv4 by /24, IPv6 by /48, and all of this machine's own.
+/// the sender likes, but its address is not.
 std::string NetworkOf(const HttpRequest& request)
 {
-    in6_addr address{};
-    if (inet_pton(AF_INET6, request.Peer.c_str(), &address) == 1 && !IN6_IS_ADDR_V4MAPPED(&address))
-    {
-        if (IN6_IS_ADDR_LOOPBACK(&address))
-            return "loopback";
-        std::fill(std::begin(address.s6_addr) + 6, std::end(address.s6_addr), 0);
-        char network[INET6_ADDRSTRLEN] = {};
-        return inet_ntop(AF_INET6, &address, network, sizeof network) ? std::string(network) + "/48" : request.Peer;
-    }
-
-    in_addr ipv4{};
-    const bool isMapped = IN6_IS_ADDR_V4MAPPED(&address);
-    if (isMapped)
-        std::memcpy(&ipv4, address.s6_addr + 12, sizeof ipv4);
-    else if (inet_pton(AF_INET, request.Peer.c_str(), &ipv4) != 1)
-        return request.Peer;
-    std::uint32_t host = ntohl(ipv4.s_addr);
-    if (host >> 24 == 127)
-        return "loopback";
-    ipv4.s_addr = htonl(host & 0xffffff00);
-    char network[INET_ADDRSTRLEN] = {};
-    return inet_ntop(AF_INET, &ipv4, network, sizeof network) ? std::string(network) + "/24" : request.Peer;
+    return server::NetworkOf(request.Peer);
 }
 
 /// A file that is missing or damaged is an empty record.

@@ -12,16 +12,12 @@
 #include <mutex>
 #include <variant>
 
-#include <malloc.h>
-
 namespace tillwave::server
 {
 namespace
 {
 
 constexpr std::size_t MAX_BODY_BYTES = 4 << 20;
-/// Reading one of these takes many times its length for a moment.
-constexpr std::size_t LARGE_BODY_BYTES = 256 << 10;
 
 /// It holds profiles, action logs and reports.
 const std::filesystem::path& PrivateFolder(const std::filesystem::path& folder)
@@ -114,19 +110,8 @@ public:
     bool HasHung = false;
 
 private:
-    /// On the listener's workers.
+    /// On the listener's workers. Only the rules take the lock: reading a body and answering it need none.
     HttpReply Answer(const HttpRequest& request)
-    {
-        HttpReply reply = AnswerAsTold(request);
-        // The allocator keeps what it freed for later, and a few large requests at once would leave the server holding
-        // hundreds of megabytes for good.
-        if (request.Body.size() >= LARGE_BODY_BYTES)
-            malloc_trim(0);
-        return reply;
-    }
-
-    /// Only the rules take the lock: reading a body and answering it need none.
-    HttpReply AnswerAsTold(const HttpRequest& request)
     {
         if (Locked([&] { return Rules.empty() && !Recorded; }))
             return api.Answer(request);

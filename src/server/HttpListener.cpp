@@ -2,6 +2,10 @@
 
 #include "engine/base/Encoding.h"
 #include "engine/base/Strings.h"
+#include "server/Admission.h"
+#include "server/Connections.h"
+#include "server/Peers.h"
+#include "server/TcpInfo.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -17,16 +21,15 @@
 #include <deque>
 #include <future>
 #include <limits>
+#include <malloc.h>
 #include <map>
 #include <ranges>
 #include <set>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
-
-#include <sys/resource.h>
 
 namespace tillwave::server
 {
@@ -43,8 +46,15 @@ namespace
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Message = http::request<http::string_body>;
 
-/// For one request to arrive or one answer to leave; also how long an idle connection is kept.
+/// For one request to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
+/// An answer on its way is cut when the client takes less than this of it in this time: 512 bytes a second, a small
+/// part of what a phone on the slowest line reads.
+constexpr std::chrono::seconds ANSWER_WINDOW{4};
+constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
+/// After a request or an answer this large, the allocator soon hands back what it holds free.
+constexpr std::size_t LARGE_BYTES = 64 << 10;
+constexpr std::chrono::milliseconds TRIM_AFTER{200};
 constexpr std::chrono::milliseconds ACCEPT_PAUSE{100};
 constexpr std::size_t MAX_SUBSCRIBER_MESSAGE_BYTES = 4096;
 constexpr std::size_t MAX_UNSENT_PUSHES = 256;
@@ -95,249 +105,21 @@ std::size_t RoomForConnections()
     return files.rlim_cur - std::min(files.rlim_cur / 2, RESERVED_FILES);
 }
 
-/// Who holds a connection as far as its bounds go: an address, or of IPv6 its /64.
-std::string HolderOf(const asio::ip::address& address)
-{
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return HolderOf(asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()));
-    if (address.is_v4())
-    {
-        const auto bytes = address.to_v4().to_bytes();
-        return {bytes.begin(), bytes.end()};
-    }
-    const auto bytes = address.to_v6().to_bytes();
-    return {bytes.begin(), bytes.begin() + 8};
-}
-
 class Subscriber;
-
-/// Every connection of one listener from its acceptance to its end, and what it is doing, so that none of its bounds
-/// is passed. Whichever gives way is found without looking at the others. Touched on the listener's thread only.
-class Connections
-{
-public:
-    using Id = std::uint64_t;
-
-    enum class Use
-    {
-        /// Being made, between requests, or waiting for the rest of one.
-        Idle,
-        Busy,
-        Subscribed
-    };
-
-    Connections(const ConnectionLimits& given, std::size_t room) : limits(given), capacity(std::min(limits.Total, room))
-    {
-        // A subscription that is just made never gives way to the bound that it passes.
-        limits.SubscriptionsPerAddress = std::max<std::size_t>(limits.SubscriptionsPerAddress, 1);
-        limits.SubscriptionsPerChannel = std::max<std::size_t>(limits.SubscriptionsPerChannel, 1);
-    }
-
-    /// Makes room for a connection from the address by closing another where a bound is reached; none when nothing
-    /// can give way.
-    std::optional<Id> Admit(const asio::ip::address& peer)
-    {
-        std::string address = HolderOf(peer);
-        const auto known = networks.find(address);
-        const bool isRoomy = known != networks.end() && known->second.Count >= limits.PerAddress
-                                 ? EvictFrom(known->second)
-                                 : held.size() < capacity || EvictAny();
-        if (!isRoomy)
-            return std::nullopt;
-
-        const auto [entry, isNew] = networks.try_emplace(address);
-        if (isNew)
-            entry->second.Name = std::move(address);
-        ++entry->second.Count;
-        Held& connection = held.emplace(++last, Held{.From = &entry->second}).first->second;
-        Index(last, connection);
-        return last;
-    }
-
-    /// How the connection is closed when it has to give way.
-    void Hold(Id id, std::function<void()> close)
-    {
-        if (const auto found = held.find(id); found != held.end())
-            found->second.Close = std::move(close);
-    }
-
-    void Mark(Id id, Use use)
-    {
-        const auto found = held.find(id);
-        if (found == held.end() || found->second.State == use)
-            return;
-        Unindex(id, found->second);
-        found->second.State = use;
-        Index(id, found->second);
-    }
-
-    /// Closes the oldest subscriptions of its channels and of its address beyond their bounds.
-    void Subscribe(Id id, std::weak_ptr<Subscriber> subscriber, std::vector<std::string> channels)
-    {
-        const auto found = held.find(id);
-        if (found == held.end())
-            return;
-        Held& connection = found->second;
-        Unindex(id, connection);
-        std::ranges::sort(channels);
-        channels.erase(std::ranges::unique(channels).begin(), channels.end());
-        connection.State = Use::Subscribed;
-        connection.Subscription = std::move(subscriber);
-        connection.Channels = std::move(channels);
-        Index(id, connection);
-
-        // It is the newest, so the others go first.
-        for (const std::string& channel : connection.Channels)
-            while (hearers[channel].size() > limits.SubscriptionsPerChannel)
-                Evict(hearers[channel].begin()->second);
-        while (connection.From->Subscribed.size() > limits.SubscriptionsPerAddress)
-            Evict(connection.From->Subscribed.begin()->second);
-    }
-
-    void Leave(Id id)
-    {
-        if (const auto found = held.find(id); found != held.end())
-            Forget(found);
-    }
-
-    /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
-    bool Free() { return EvictAny(); }
-
-    std::vector<std::shared_ptr<Subscriber>> Subscribers() const
-    {
-        std::vector<std::shared_ptr<Subscriber>> subscribers;
-        for (const auto& [id, connection] : held)
-            if (std::shared_ptr<Subscriber> subscriber = connection.Subscription.lock())
-                subscribers.push_back(std::move(subscriber));
-        return subscribers;
-    }
-
-private:
-    /// On a clock of the listener's own, when it began to be used as it is now; then which it is.
-    using Age = std::pair<std::uint64_t, Id>;
-    /// Of the network that holds the most, one that is idle rather than a subscription, and the oldest; then the name.
-    using Rank = std::tuple<std::size_t, bool, std::uint64_t, std::string_view>;
-
-    struct Network
-    {
-        std::string Name;
-        std::size_t Count = 0;
-        /// Those that may give way.
-        std::set<Age> Idle;
-        std::set<Age> Subscribed;
-        std::optional<Rank> Ranked;
-    };
-
-    struct Held
-    {
-        Network* From = nullptr;
-        Use State = Use::Idle;
-        std::uint64_t Since = 0;
-        std::function<void()> Close;
-        std::weak_ptr<Subscriber> Subscription;
-        /// Each once.
-        std::vector<std::string> Channels;
-    };
-
-    std::set<Age>* Place(Held& connection)
-    {
-        switch (connection.State)
-        {
-        case Use::Idle: return &connection.From->Idle;
-        case Use::Subscribed: return &connection.From->Subscribed;
-        case Use::Busy: return nullptr;
-        }
-        return nullptr;
-    }
-
-    void Index(Id id, Held& connection)
-    {
-        connection.Since = ++clock;
-        if (std::set<Age>* place = Place(connection))
-            place->emplace(connection.Since, id);
-        if (connection.State == Use::Subscribed)
-            for (const std::string& channel : connection.Channels)
-                hearers[channel].emplace(connection.Since, id);
-        Rerank(*connection.From);
-    }
-
-    void Unindex(Id id, Held& connection)
-    {
-        if (std::set<Age>* place = Place(connection))
-            place->erase({connection.Since, id});
-        if (connection.State == Use::Subscribed)
-            for (const std::string& channel : connection.Channels)
-                if (const auto hearing = hearers.find(channel); hearing != hearers.end() &&
-                                                                hearing->second.erase({connection.Since, id}) &&
-                                                                hearing->second.empty())
-                    hearers.erase(hearing);
-        Rerank(*connection.From);
-    }
-
-    void Rerank(Network& network)
-    {
-        if (network.Ranked)
-            ranking.erase(*network.Ranked);
-        network.Ranked.reset();
-        const bool isIdle = !network.Idle.empty();
-        if (isIdle || !network.Subscribed.empty())
-            ranking.insert(
-                *(network.Ranked = Rank(~network.Count, !isIdle,
-                                        (isIdle ? network.Idle : network.Subscribed).begin()->first, network.Name)));
-    }
-
-    bool EvictAny()
-    {
-        return !ranking.empty() && EvictFrom(networks.at(std::string(std::get<std::string_view>(*ranking.begin()))));
-    }
-
-    bool EvictFrom(Network& network)
-    {
-        const std::set<Age>& candidates = network.Idle.empty() ? network.Subscribed : network.Idle;
-        if (candidates.empty())
-            return false;
-        Evict(candidates.begin()->second);
-        return true;
-    }
-
-    void Evict(Id id)
-    {
-        const auto found = held.find(id);
-        const std::function<void()> close = std::move(found->second.Close);
-        Forget(found);
-        if (close)
-            close();
-    }
-
-    void Forget(std::map<Id, Held>::iterator found)
-    {
-        Network& network = *found->second.From;
-        Unindex(found->first, found->second);
-        held.erase(found);
-        --network.Count;
-        Rerank(network);
-        if (network.Count == 0)
-            networks.erase(network.Name);
-    }
-
-    ConnectionLimits limits;
-    const std::size_t capacity;
-    std::map<Id, Held> held;
-    std::unordered_map<std::string, Network> networks;
-    /// Of every network with a connection that may give way, the first to give way first.
-    std::set<Rank> ranking;
-    /// The subscriptions of each channel.
-    std::unordered_map<std::string, std::set<Age>> hearers;
-    Id last = 0;
-    std::uint64_t clock = 0;
-};
 
 /// A connection's place among the listener's, which it gives up when it ends, wherever its stream goes meanwhile.
 class Ticket
 {
 public:
-    Ticket(Connections& connections, Connections::Id id) : connections(&connections), id(id) {}
-    Ticket(Ticket&& other) noexcept : connections(std::exchange(other.connections, nullptr)), id(other.id) {}
+    Ticket(Connections& connections, Connections::Id id, std::string address, std::string network)
+        : Address(std::move(address)), Network(std::move(network)), connections(&connections), id(id)
+    {
+    }
+    Ticket(Ticket&& other) noexcept
+        : Address(std::move(other.Address)), Network(std::move(other.Network)),
+          connections(std::exchange(other.connections, nullptr)), id(other.id)
+    {
+    }
     Ticket& operator=(Ticket&&) = delete;
 
     ~Ticket()
@@ -359,6 +141,10 @@ public:
         if (connections)
             connections->Mark(id, use);
     }
+
+    /// As `AddressOf` and `NetworkOf` name them.
+    std::string Address;
+    std::string Network;
 
 private:
     Connections* connections;
@@ -445,11 +231,39 @@ private:
     const Ticket ticket;
 };
 
+/// The allocator keeps what it freed for later, and a few large requests or answers at once would leave the server
+/// holding hundreds of megabytes for good; so soon after one it hands back what it holds free, once for all that come
+/// meanwhile.
+class Trimmer
+{
+public:
+    explicit Trimmer(asio::io_context& io) : timer(io) {}
+
+    void After(std::size_t bytes)
+    {
+        if (bytes < LARGE_BYTES || std::exchange(isDue, true))
+            return;
+        timer.expires_after(TRIM_AFTER);
+        timer.async_wait([this](error_code error) {
+            isDue = false;
+            if (!error)
+                malloc_trim(0);
+        });
+    }
+
+private:
+    asio::steady_timer timer;
+    bool isDue = false;
+};
+
 /// What every connection of one listener shares.
 struct Site
 {
     HttpListener::Options Options;
+    /// The listener's, which ends before the connections do.
+    Trimmer& Trim;
     Connections Held{Options.Limits, RoomForConnections()};
+    Admission Turns{ANSWERING_THREADS, Options.Limits.RequestsPerAddress, Options.Limits.RequestsPerNetwork};
 };
 
 template <class Stream>
@@ -457,14 +271,17 @@ class Session : public std::enable_shared_from_this<Session<Stream>>
 {
 public:
     Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer, Ticket ticket)
-        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer)), ticket(std::move(ticket))
+        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer)), ticket(std::move(ticket)),
+          watch(this->stream.get_executor())
     {
     }
 
     void Start()
     {
-        ticket.Hold([weak = this->weak_from_this()] {
-            if (const auto self = weak.lock())
+        ticket.Hold([weak = this->weak_from_this(), &turns = site.Turns, id = ticket.Id()] {
+            const auto self = weak.lock();
+            turns.Drop(id);
+            if (self)
                 beast::get_lowest_layer(self->stream).close();
         });
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
@@ -492,37 +309,60 @@ private:
                          [self = this->shared_from_this()](error_code error, std::size_t) { self->OnRead(error); });
     }
 
+    /// The request waits for its turn, idle meanwhile, so that it may give way.
     void OnRead(error_code error)
     {
         if (error == http::error::body_limit)
             return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
         if (error)
             return;
+        site.Turns.Queue(ticket.Id(), ticket.Address, ticket.Network,
+                         [self = this->shared_from_this()] { return self->Begin(); });
+    }
 
+    /// On the request's turn; false when its client has gone meanwhile, which leaves it unanswered.
+    bool Begin()
+    {
+        auto& socket = beast::get_lowest_layer(stream).socket();
+        if (!socket.is_open() || HasHungUp(socket.native_handle()))
+        {
+            beast::get_lowest_layer(stream).close();
+            return false;
+        }
         ticket.Mark(Connections::Use::Busy);
         Message message = parser->release();
         error_code unknown;
-        const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
+        const tcp::endpoint peer = socket.remote_endpoint(unknown);
         HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
         asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
                              request = std::move(request)]() mutable {
             Session& session = *self;
-            session.Answer(std::move(self), std::move(message), request);
+            session.Answer(std::move(self), std::move(message), std::move(request));
         });
+        return true;
     }
 
     /// On a worker; what the connection does next goes back to the listener's thread, and so does the session, so that
-    /// it ends there.
-    void Answer(std::shared_ptr<Session> self, Message message, const HttpRequest& request)
+    /// it ends there. The request is let go of first.
+    void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
     {
-        const auto next = [this](auto step) { asio::post(stream.get_executor(), std::move(step)); };
+        const auto next = [this, size = request.Body.size()](auto step) {
+            asio::post(stream.get_executor(), [this, size, step = std::move(step)]() mutable {
+                site.Turns.Done(ticket.Id());
+                site.Trim.After(size);
+                step();
+            });
+        };
         if (beast::websocket::is_upgrade(message))
         {
             std::vector<std::string> channels = Channels(request);
+            request = {};
             return next([self = std::move(self), message = std::move(message),
                          channels = std::move(channels)]() mutable { self->Upgrade(message, std::move(channels)); });
         }
-        next([self = std::move(self), reply = Reply(request), keepAlive = message.keep_alive()]() mutable {
+        HttpReply reply = Reply(request);
+        request = {};
+        next([self = std::move(self), reply = std::move(reply), keepAlive = message.keep_alive()]() mutable {
             self->Write(std::move(reply), keepAlive);
         });
     }
@@ -573,7 +413,7 @@ private:
     {
         if (reply.How == HttpReply::Delivery::Never)
             return Drain();
-        ticket.Mark(Connections::Use::Busy);
+        ticket.Mark(Connections::Use::Answering);
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -583,9 +423,15 @@ private:
         response.content_length(reply.Body.size() + (isCut ? 1 : 0));
         response.body() = isCut ? std::string() : std::move(reply.Body);
 
-        beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
+        // No deadline for the whole answer, however large: only a client that takes next to nothing of it is cut.
+        beast::get_lowest_layer(stream).expires_never();
+        Watch();
         http::async_write(
             stream, response, [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
+                self->watch.cancel();
+                const std::size_t size = self->response.body().size();
+                self->response = {};
+                self->site.Trim.After(size);
                 if (error || isCut)
                     return;
                 if (keepAlive)
@@ -593,6 +439,23 @@ private:
                 beast::get_lowest_layer(self->stream).socket().shutdown(tcp::socket::shutdown_send, error);
                 self->Drain();
             });
+    }
+
+    /// Cuts the answer on its way when its client has taken too little of it in a while.
+    void Watch()
+    {
+        const int socket = beast::get_lowest_layer(stream).socket().native_handle();
+        const std::optional<std::uint64_t> taken = BytesAcknowledged(socket);
+        if (!taken)
+            return;
+        watch.expires_after(ANSWER_WINDOW);
+        watch.async_wait([self = this->shared_from_this(), socket, before = *taken](error_code error) {
+            if (error)
+                return;
+            if (BytesAcknowledged(socket).value_or(before) - before < MIN_ANSWER_BYTES)
+                return beast::get_lowest_layer(self->stream).close();
+            self->Watch();
+        });
     }
 
     /// Discards what the client still sends until it hangs up: closing on unread bytes would lose our answer.
@@ -614,6 +477,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
     Ticket ticket;
+    asio::steady_timer watch;
 };
 
 }
@@ -646,7 +510,7 @@ class HttpListener::Loop
 {
 public:
     explicit Loop(Options options)
-        : site{std::move(options)},
+        : site{.Options = std::move(options), .Trim = trim},
           acceptor(io, {asio::ip::make_address(site.Options.Address), static_cast<std::uint16_t>(site.Options.Port)}),
           endpoint(acceptor.local_endpoint())
     {
@@ -685,8 +549,8 @@ public:
     {
         std::packaged_task<int()> task([&] {
             return static_cast<int>(
-                std::ranges::count_if(site.Held.Subscribers(), [&](const std::shared_ptr<Subscriber>& subscriber) {
-                    return visitor(*subscriber);
+                std::ranges::count_if(site.Held.Subscribers(), [&](const std::shared_ptr<void>& subscriber) {
+                    return visitor(*std::static_pointer_cast<Subscriber>(subscriber));
                 }));
         });
         std::future<int> count = task.get_future();
@@ -724,14 +588,18 @@ private:
     {
         error_code error;
         const asio::ip::address address = socket.remote_endpoint(error).address();
-        const std::optional<Connections::Id> id = site.Held.Admit(address);
-        if (error || !id)
+        if (error)
+            return;
+        std::string from = AddressOf(address);
+        std::string network = NetworkOf(address);
+        const std::optional<Connections::Id> id = site.Held.Admit(from, network);
+        if (!id)
             return;
         socket.set_option(tcp::no_delay(true), error);
         const bool mayBePlain = !tls || address.is_loopback();
 
-        const auto peer =
-            std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket)), Ticket(site.Held, *id)});
+        const auto peer = std::make_shared<Newcomer>(Newcomer{
+            beast::tcp_stream(std::move(socket)), Ticket(site.Held, *id, std::move(from), std::move(network))});
         peer->Place.Hold([weak = std::weak_ptr(peer)] {
             if (const auto newcomer = weak.lock())
                 newcomer->Stream.close();
@@ -762,6 +630,7 @@ private:
     tcp::acceptor acceptor;
     const tcp::endpoint endpoint;
     asio::steady_timer pause{io};
+    Trimmer trim{io};
     std::thread thread;
 };
 

@@ -38,6 +38,17 @@ TEST(Promise, RunsStepsAtOnceInOrderAndPassesValuesAndFailuresOn)
     EXPECT_EQ(trace, "42 second finally broken recovered late 21");
 }
 
+TEST(Promise, SaysWhyItHasNoValueYet)
+{
+    const Promise<int> pending;
+    const Promise<int> failed;
+    failed.Reject(std::make_exception_ptr(std::runtime_error("no answer")));
+    EXPECT_THAT([&] { pending.Value(); }, testing::ThrowsMessage<std::logic_error>(HasSubstr("pending")));
+    EXPECT_THAT([&] { failed.Value(); }, testing::ThrowsMessage<std::logic_error>(HasSubstr("rejected. no answer")));
+    pending.Resolve(3);
+    EXPECT_EQ(pending.Value(), 3);
+}
+
 TEST(Promise, SkipsTheStepsOfADeadOwnerButNotThoseThatMustRunAnyway)
 {
     std::string trace;

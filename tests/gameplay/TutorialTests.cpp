@@ -166,9 +166,11 @@ TEST(Tutorial, ALaterShopIsCompletedByItsLastObject)
                         Record("ClimateSystem").LevelId = 0;
                     }});
     EXPECT_FALSE(IsCompleted(WORKSHOP));
+    EXPECT_FALSE(Game::User().Maps().MapUnlocked(WORKSHOP + 1));
     game.StandAt("BuyClimateSystem", 2);
     game.Dismiss("NewStoreWindow");
     EXPECT_TRUE(IsCompleted(WORKSHOP));
+    EXPECT_TRUE(Game::User().Maps().MapUnlocked(WORKSHOP + 1));
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_FOLLOW_NEW_SHOP);
 }
 
@@ -215,9 +217,51 @@ TEST(Tutorial, EndsWithTheLastShopWhichNeedsNoClimateSystem)
         << "shop " << ShopCount()
         << ", the last, has no climate system to leave unbought: give it an entity ClimateSystem" << ShopCount()
         << " and a Furniture/ClimateSystem in its scene";
-    EXPECT_FALSE(OpenMap().UserMap().IsCompleted());
     EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE);
     EXPECT_TRUE(game->Shows("NewStoreWindow"));
+    EXPECT_TRUE(Game::User().Maps().MapUnlocked(ShopCount() + 1)) << "the tutorial sends the player to a shut door";
+}
+
+TEST(Tutorial, LeadsAPlayerWhoHadFinishedTheGameThroughAShopThatCameLater)
+{
+    // This player finished the game when the last shop was not out yet.
+    const int newShop = ShopCount();
+    const auto finishedTheShopsBefore = [newShop] {
+        for (int shop = TUTORIAL_LOCATION; shop < newShop; ++shop)
+        {
+            BuyAll(shop);
+            Game::User().Maps().Data().CompleteMap(shop);
+        }
+    };
+    {
+        SavedGame game({.Location = FOYER_LOCATION, .Step = Tutor::TUTOR_COMPLETE, .Prepare = [&](Settings&) {
+                            finishedTheShopsBefore();
+                        }});
+        EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_FOLLOW_NEW_SHOP);
+        EXPECT_EQ(Pointed().Name(), fmt::format("BuyFoyerShop{}", newShop));
+    }
+
+    // They opened it before the tutorial knew of it, and have all but its cheapest object.
+    const auto price = [](const UserMapObject& object) {
+        const auto& first = object.Entity()->Levels.front().Price;
+        return first && !Strings::Contains(object.Id(), "ClimateSystem") ? first->Count : INT_MAX;
+    };
+    UserMapObject* last = nullptr;
+    SavedGame game({.Location = newShop, .Step = Tutor::TUTOR_COMPLETE, .Prepare = [&](Settings&) {
+                        finishedTheShopsBefore();
+                        BuyAll(newShop);
+                        for (const auto& object : Game::User().Maps().GetById(newShop)->MapObjects())
+                            if (!last || price(*object) < price(*last))
+                                last = object.get();
+                        last->Data().LevelId = 0;
+                        Game::ShopConfig().OpenStore(newShop);
+                        MapBase::Buy(*Game::Static().Items.Money1(), price(*last));
+                    }});
+    EXPECT_FALSE(IsCompleted(newShop));
+    game.StandAt("Buy" + last->Id(), 3);
+    game.Dismiss("NewStoreWindow");
+    EXPECT_TRUE(IsCompleted(newShop));
+    EXPECT_EQ(game->TutorStep(), Tutor::TUTOR_COMPLETE);
 }
 
 TEST(LongTutorial, SurvivesARestartAtEveryStep)

@@ -19,6 +19,9 @@
 #include "support/game/TestGame.h"
 #include "ui/items/DropController.h"
 
+#include <numeric>
+
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 namespace tillwave
@@ -50,61 +53,73 @@ void Build(int location)
         object->Data().LevelId = 1;
 }
 
-/// The built-in content with a sixth shop added as a new one is, as far as the bank reads it: listed before the shop
-/// that is announced, with a location, one thing to build there and three cash tiles of its own, 16 to 18.
-class SixthShop
+/// The built-in content with a shop added after the last, as far as the bank reads it: listed before the shop that
+/// is announced, with a location, one thing to build there and three cash tiles of its own, copies of the last shop's
+/// under the next free ids.
+class AddedShop
 {
 public:
-    static constexpr int SHOP = 6;
+    const int Shop = ShopCount() + 1;
 
-    SixthShop()
+    AddedShop()
     {
         Json shops = Read("Config/Shops.json");
         Json& listed = shops["ShopConfig"]["locations"];
         for (auto entry = listed.begin(); entry != listed.end(); ++entry)
         {
-            if (entry->at("id") != SHOP)
+            if (entry->at("id") != Shop)
                 continue;
             Json announced = *entry;
-            announced["id"] = SHOP + 1;
+            announced["id"] = Shop + 1;
             listed.insert(entry + 1, announced);
             break;
         }
         Write("Config/Shops.json", shops);
 
+        const std::string last = std::to_string(Shop - 1);
         Json locations = Read(STATIC + "locations.json");
-        locations["6"] = locations["5"];
-        locations["6"]["id"] = SHOP;
+        locations[std::to_string(Shop)] = locations[last];
+        locations[std::to_string(Shop)]["id"] = Shop;
         Write(STATIC + "locations.json", locations);
 
         Json entities = Read(STATIC + "entity.json");
-        entities["601"] = {{"id", 601},
-                           {"#id", "Stand6"},
-                           {"location", SHOP},
-                           {"levels", ParseJson(R"([{"upgrade": {"id": 1, "cnt": 10}}])")}};
+        entities[std::to_string(100 * Shop + 1)] = {{"id", 100 * Shop + 1},
+                                                    {"#id", fmt::format("Stand{}", Shop)},
+                                                    {"location", Shop},
+                                                    {"levels", ParseJson(R"([{"upgrade": {"id": 1, "cnt": 10}}])")}};
         Write(STATIC + "entity.json", entities);
 
         Json tiles = Read(STATIC + "bank_packs.json");
         Json prices = Read(STATIC + "shop.json");
-        for (int size = 0; size < 3; ++size)
+        std::vector<Json> lastShops;
+        int freeId = 1;
+        for (const auto& [id, tile] : tiles.items())
         {
-            const std::string fifth = std::to_string(13 + size);
-            const std::string sixth = std::to_string(16 + size);
-            tiles[sixth] = tiles[fifth];
-            tiles[sixth].update({{"id", 16 + size}, {"slevel", SHOP}, {"elevel", SHOP}, {"shop_pos", 16 + size}});
-            prices[sixth] = prices[fifth];
-            prices[sixth].update({{"id", 16 + size}, {"#id", "cash_6_" + std::to_string(size + 1)}});
+            if (!tile.contains("shop_pos"))
+                continue;
+            freeId = std::max(freeId, tile.at("id").get<int>() + 1);
+            if (tile.at("elevel") == Shop - 1)
+                lastShops.push_back(tile);
+        }
+        for (const Json& copied : lastShops)
+        {
+            const int id = freeId++;
+            const std::string from = std::to_string(copied.at("shop_pos").get<int>());
+            Json& tile = tiles[std::to_string(id)] = copied;
+            tile.update({{"id", id}, {"slevel", Shop}, {"elevel", Shop}, {"shop_pos", id}});
+            Json& price = prices[std::to_string(id)] = prices[from];
+            price.update({{"id", id}, {"#id", fmt::format("cash_{}_{}", Shop, copied.at("sort").get<int>())}});
         }
         for (auto& [id, tile] : tiles.items())
             if (tile.value("bank_pos", 0) > 0)
-                tile["elevel"] = SHOP;
+                tile["elevel"] = Shop;
         Write(STATIC + "bank_packs.json", tiles);
         Write(STATIC + "shop.json", prices);
 
         Content::Mount(folder.Path());
     }
 
-    ~SixthShop() { Content::Unmount(folder.Path()); }
+    ~AddedShop() { Content::Unmount(folder.Path()); }
 
 private:
     inline static const std::string STATIC = "Static/grp_1/";
@@ -200,41 +215,59 @@ TEST(Bank, ListsThePacksThatWereOfferedUntilTheyAreBought)
 
 TEST(PackOffer, GrowsWithTheShopsThatAreFullyBuilt)
 {
+    // One above the highest shop that is fully built, and the last shop's once all are. Pairs of a shop built and
+    // the level that follows.
     TestGame game({.Until = StartUntil::Loaded});
-    std::vector<int> levels{PackOffer::Level()};
-    for (const int location : {999, 1, 3, 2, 4, 5})
+    const int lastShop = ShopCount();
+    std::vector<std::pair<int, int>> expected{{999, 1}, {1, 2}, {3, 4}, {2, 4}};
+    for (int shop = 4; shop <= lastShop; ++shop)
+        expected.emplace_back(shop, std::min(shop + 1, lastShop));
+
+    EXPECT_EQ(PackOffer::Level(), 1);
+    std::vector<std::pair<int, int>> levels;
+    for (const auto& stage : expected)
     {
-        Build(location);
-        levels.push_back(PackOffer::Level());
+        Build(stage.first);
+        levels.emplace_back(stage.first, PackOffer::Level());
     }
-    EXPECT_THAT(levels, ElementsAre(1, 1, 2, 4, 4, 5, 5));
+    EXPECT_EQ(levels, expected);
+}
+
+/// The names of a shop's cash tiles, in their order.
+std::vector<std::string> CashTilesOf(int shop)
+{
+    std::vector<const StaticBankPack*> tiles;
+    for (const StaticBankPack* tile : Game::Static().BankPacks.All())
+        if (tile->ShopPos && tile->SLevel == shop && tile->ELevel == shop)
+            tiles.push_back(tile);
+    std::ranges::sort(tiles, {}, &StaticBankPack::Sort);
+    std::vector<std::string> names;
+    for (const StaticBankPack* tile : tiles)
+        names.push_back(fmt::format("BankTile{}", tile->Id));
+    return names;
 }
 
 TEST(Bank, SellsTheCashOfTheShopBeingBuiltAndKeepsTheLastShopsOnceAllAreBuilt)
 {
-    struct Stage
+    for (const bool isShopAdded : {false, true})
     {
-        std::vector<int> Build;
-        std::vector<std::string> Tiles;
-    };
-    struct Case
-    {
-        bool SixthShop;
-        std::vector<Stage> Stages;
-    };
-    const std::vector<std::string> fifth{"BankTile13", "BankTile14", "BankTile15"};
-    const std::vector<std::string> sixth{"BankTile16", "BankTile17", "BankTile18"};
-    for (const Case& each :
-         {Case{false, {{{}, {"BankTile1", "BankTile2", "BankTile3"}}, {{1, 2, 3, 4}, fifth}, {{5}, fifth}}},
-          Case{true, {{{1, 2, 3, 4, 5}, sixth}, {{6}, sixth}}}})
-    {
-        SCOPED_TRACE(each.SixthShop ? "six shops" : "five shops");
+        SCOPED_TRACE(isShopAdded ? "with a shop added" : "as shipped");
         TestGame game({.Until = StartUntil::Hosted});
-        std::optional<SixthShop> content;
-        if (each.SixthShop)
+        std::optional<AddedShop> content;
+        if (isShopAdded)
             content.emplace();
         game.Start();
-        for (const Stage& stage : each.Stages)
+
+        const int lastShop = content ? content->Shop : ShopCount();
+        std::vector<int> before(static_cast<std::size_t>(lastShop - 1));
+        std::iota(before.begin(), before.end(), 1);
+        struct Stage
+        {
+            std::vector<int> Build;
+            int TilesOf;
+        };
+        ASSERT_THAT(CashTilesOf(lastShop), testing::SizeIs(3));
+        for (const Stage& stage : {Stage{{}, 1}, Stage{before, lastShop}, Stage{{lastShop}, lastShop}})
         {
             for (const int shop : stage.Build)
                 Build(shop);
@@ -243,7 +276,7 @@ TEST(Bank, SellsTheCashOfTheShopBeingBuiltAndKeepsTheLastShopsOnceAllAreBuilt)
             std::vector<std::string> tiles;
             for (const Ref<BankItemMoney1View>& tile : bank->GetAllInChildren<BankItemMoney1View>())
                 tiles.push_back(tile->Name());
-            EXPECT_EQ(tiles, stage.Tiles);
+            EXPECT_EQ(tiles, CashTilesOf(stage.TilesOf)) << stage.Build.size() << " shops built";
             bank->Close();
             game.Wait(1);
         }

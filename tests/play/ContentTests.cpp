@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "core/GameLocalization.h"
 #include "core/assets/AssetPackages.h"
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Files.h"
 #include "engine/navigation/NavMesh.h"
@@ -8,11 +9,14 @@
 #include "engine/render/Sprite.h"
 #include "foundation/Settings.h"
 #include "gameplay/characters/BotComponentPremiumVisitor.h"
+#include "gameplay/map/MapBoostersSpawner.h"
 #include "gameplay/map/UserProgress.h"
 #include "gameplay/mapobjects/MapObjectBuyPoint.h"
 #include "gameplay/mapobjects/MapObjectStayPoint.h"
 #include "gameplay/mapobjects/desks/MapObjectCashbox.h"
 #include "gameplay/mapobjects/desks/MapObjectQueue.h"
+#include "gameplay/mapobjects/goods/MapObjectDelivery.h"
+#include "gameplay/mapobjects/machines/Repairable.h"
 #include "player/static/StaticData.h"
 #include "support/game/TestGame.h"
 
@@ -155,6 +159,49 @@ TEST_P(Location, ThrowsAlongThePremiumVisitorsWalkWhatItsOfferCreditsWithoutIt)
         {
             const ShopItem& offer = *Game::Static().Shop.Get(id);
             EXPECT_EQ(walks * offer.Rate * offer.Weight, offer.Count) << kind << " " << id;
+        }
+    }
+}
+
+TEST_P(Location, HasAPostForTheStaffOfEachOfItsMachines)
+{
+    // Without one, the staff that a pack or a booster pays for never comes.
+    const auto spawners = Scene::FindAll<MapBoostersSpawner>(Inactive::Include);
+    ASSERT_THAT(spawners, testing::SizeIs(1));
+    for (const auto& object : Scene::FindAll<MapObjectBase>(Inactive::Include))
+    {
+        const auto* machine = dynamic_cast<const Repairable*>(object.Get());
+        if (!machine)
+            continue;
+        const Ref<SpawnPoint> post = spawners.front()->StaffPoint(machine->NavType());
+        EXPECT_TRUE(post && post->Get<MapObjectStayPoint>())
+            << object->Name() << " has no StaffPost named in the scene's MapBoostersSpawner for its repairer";
+    }
+}
+
+TEST_P(Location, FliesItsCopterAsFastAsEachOfItsSkinsCardsSays)
+{
+    // A flight waits for the start delay divided by its skin's factor, counted from the start of the one before, and
+    // for that one to end. A skin whose wait is shorter than the flight is held back by it, short of its card's "+N%".
+    for (const auto& copter : Scene::FindAll<MapObjectDelivery>(Inactive::Include))
+    {
+        const float flight = copter->Get<Animator>()->StateLength("on");
+        ASSERT_GT(flight, 0) << copter->Name() << " has no flight";
+        const auto& entities = Game::Static().Entities.All();
+        const auto entity = std::ranges::find_if(entities, [&](const Entity* each) {
+            return each->LocationId == GetParam() && each->ModelId == copter->Name();
+        });
+        ASSERT_NE(entity, entities.end()) << copter->Name();
+        for (const EntityLevel& level : (*entity)->Levels)
+        {
+            for (const ItemSkin& skin : level.Skins)
+            {
+                const float factor = skin.Value > 0 ? static_cast<float>(skin.Value) / 100 : 1;
+                const float wait = MapObjectDelivery::START_DELAY / factor;
+                EXPECT_GE(wait, flight) << fmt::format("{}: the skin of {} is sold as +{}%, but its wait of {:.2f} s "
+                                                       "is shorter than the flight of {:.2f} s",
+                                                       copter->Name(), skin.Value, skin.Value - 100, wait, flight);
+            }
         }
     }
 }

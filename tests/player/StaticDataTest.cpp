@@ -106,7 +106,7 @@ void Download(const char* table, const std::function<void(Json&)>& change)
 }
 
 /// A copy of a built-in row under another id and code, as the server would add one.
-void AddCopy(Json& rows, const char* of, int id, const char* code)
+void AddCopy(Json& rows, const std::string& of, int id, const char* code)
 {
     Json& row = rows[std::to_string(id)] = rows[of];
     row["id"] = id;
@@ -117,11 +117,13 @@ TEST(StaticData, ADownloadedTableThatRetiresOrRecodesRowsIsTakenAndThePlayerKeep
 {
     std::optional<TestGame> game(std::in_place);
     ASSERT_TRUE(AutoPlayer(*game).PlayUntilStep(3, 300));
+    const int lastShop = ShopCount();
+    const int extraShop = lastShop + 1;
 
     // Rows of the server's own, which the player comes to hold: an item, a stand in the first shop and a location.
     Download("items", [](Json& rows) { AddCopy(rows, "22", 29, "extra_boost"); });
     Download("entity", [](Json& rows) { AddCopy(rows, "102", 130, "ExtraStand"); });
-    Download("locations", [](Json& rows) { AddCopy(rows, "5", 6, "Extra"); });
+    Download("locations", [&](Json& rows) { AddCopy(rows, std::to_string(lastShop), extraShop, "Extra"); });
     Restart(game);
     ASSERT_TRUE(Game::Static().Items.Get(29, false));
     LocalServiceProvider::Current().Data().GetItems().AddItem(29, 3);
@@ -140,9 +142,9 @@ TEST(StaticData, ADownloadedTableThatRetiresOrRecodesRowsIsTakenAndThePlayerKeep
         rows.erase("102");
         rows["104"]["#id"] = "ThirdStand";
     });
-    Download("locations", [](Json& rows) {
-        rows.erase("6");
-        rows.erase("5");
+    Download("locations", [&](Json& rows) {
+        rows.erase(std::to_string(extraShop));
+        rows.erase(std::to_string(lastShop));
     });
     const std::int64_t version = FileResourcesLoader::GetGroup(1).GetMax("items");
     for (int start = 1; start <= 2; ++start)
@@ -165,14 +167,15 @@ TEST(StaticData, ADownloadedTableThatRetiresOrRecodesRowsIsTakenAndThePlayerKeep
         EXPECT_EQ(tables.Entities.Get(102, false)->ModelId, "StandShoe");
         EXPECT_EQ(tables.Entities.Get(104, false)->ModelId, "StandShoe3");
         EXPECT_FALSE(tables.Entities.Get(130, false));
-        EXPECT_TRUE(tables.MapDatas.Get(5, false));
-        EXPECT_FALSE(tables.MapDatas.Get(6, false));
+        EXPECT_TRUE(tables.MapDatas.Get(lastShop, false));
+        EXPECT_FALSE(tables.MapDatas.Get(extraShop, false));
         if (start == 1)
             EXPECT_THAT(warnings, UnorderedElementsAre(
                                       HasSubstr("\"items\" lacks the built-in rows 22, 23"),
                                       HasSubstr("\"entity\" lacks the built-in rows 102, 104"),
-                                      HasSubstr("\"locations\" lacks the built-in rows 5"),
-                                      AllOf(HasSubstr("item 29"), HasSubstr("entity 130"), HasSubstr("location 6"))));
+                                      HasSubstr(fmt::format("\"locations\" lacks the built-in rows {}", lastShop)),
+                                      AllOf(HasSubstr("item 29"), HasSubstr("entity 130"),
+                                            HasSubstr(fmt::format("location {}", extraShop)))));
         else
             EXPECT_THAT(warnings, IsEmpty());
 
@@ -181,7 +184,7 @@ TEST(StaticData, ADownloadedTableThatRetiresOrRecodesRowsIsTakenAndThePlayerKeep
         const BaseApiResponse& stored = LocalServiceProvider::Current().Data();
         EXPECT_EQ(stored.User->Items->GetCount(29), 3);
         EXPECT_TRUE(stored.User->Maps->Maps.ValueOr(1)->Objects.contains("ExtraStand"));
-        EXPECT_TRUE(stored.User->Maps->Maps.contains(6));
+        EXPECT_TRUE(stored.User->Maps->Maps.contains(extraShop));
     }
 }
 
@@ -266,7 +269,7 @@ TEST(OfflineRewards, KeepsWithinItsTable)
 
     EXPECT_EQ(rewards.GetIncome(1, 1), 5);
     EXPECT_EQ(rewards.GetIncome(7, 0), 90);
-    EXPECT_EQ(rewards.Count(7), 0);
+    EXPECT_EQ(rewards.Count(7), 1) << "a later shop has the levels of the last row, whose income it earns";
     EXPECT_EQ(rewards.GetIncome(1, 2), 0);
     EXPECT_EQ(rewards.GetIncome(3, 0), 0);
     EXPECT_THAT(game.TakeErrors(), SizeIs(2));

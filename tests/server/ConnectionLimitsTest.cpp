@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace tillwave::server
@@ -72,6 +73,19 @@ public:
             answer.append(bytes, static_cast<std::size_t>(read));
         }
         return answer;
+    }
+
+    /// Reads until the other end closes, each time as much as the size, after the pause; says how much came.
+    std::size_t ReadAll(std::size_t size = 1 << 20, std::chrono::milliseconds pause = {})
+    {
+        std::vector<char> bytes(size);
+        std::size_t total = 0;
+        for (ssize_t read = 1; read > 0; total += static_cast<std::size_t>(std::max<ssize_t>(read, 0)))
+        {
+            std::this_thread::sleep_for(pause);
+            read = recv(fd, bytes.data(), bytes.size(), 0);
+        }
+        return total;
     }
 
     bool IsClosed() const
@@ -169,6 +183,56 @@ TEST(ConnectionLimits, ABusyConnectionIsNeverCut)
     for (Peer& peer : busy)
         EXPECT_THAT(peer.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
     EXPECT_THAT(last.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
+}
+
+TEST(ConnectionLimits, AnAnswerThatItsClientTakesNextToNothingOfIsCutAndOneThatItReadsIsWhole)
+{
+    // Far more than the sockets' buffers hold.
+    const std::string large(32 << 20, 'x');
+    const HttpListener listener({.Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    const std::string request = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    Peer stalled(listener.Port(), "127.0.0.2");
+    Peer reading(listener.Port(), "127.0.0.3");
+    stalled.Send(request);
+    reading.Send(request);
+
+    // It takes longer than the few seconds in which the other must have taken something.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_GT(reading.ReadAll(96 << 10, 20ms), large.size());
+    std::this_thread::sleep_until(start + 12s);
+    EXPECT_LT(stalled.ReadAll(), large.size());
+}
+
+TEST(ConnectionLimits, ARequestWhoseClientHasGoneWhileItWaitedIsNotAnswered)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    const HttpListener listener(
+        {.Limits = {.RequestsPerAddress = 1, .RequestsPerNetwork = 1}, .Answer = [&](const HttpRequest& request) {
+             released.wait();
+             const std::lock_guard lock(mutex);
+             answered.push_back(request.Path);
+             return HttpReply{.Body = "ok"};
+         }});
+    Peer first(listener.Port(), "127.0.0.2");
+    first.Send("POST /first HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    std::this_thread::sleep_for(200ms);
+    {
+        Peer gone(listener.Port(), "127.0.0.2");
+        gone.Send("POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+        std::this_thread::sleep_for(200ms);
+    }
+    Peer next(listener.Port(), "127.0.0.3");
+    next.Send("POST /next HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    std::this_thread::sleep_for(200ms);
+
+    release.set_value();
+    EXPECT_THAT(first.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(next.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    const std::lock_guard lock(mutex);
+    EXPECT_THAT(answered, ElementsAre("/first", "/next"));
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

@@ -246,6 +246,8 @@ const std::vector<std::function<std::string(int)>> ADDRESSES_OF_ONE_NETWORK{
     [](int one) { return fmt::format("2001:db8:0:{:x}::{:x}", one, one + 1); },
     [](int one) { return fmt::format("127.{}.{}.1", one % 2, one); },
     [](int one) { return one % 2 ? std::string("::1") : fmt::format("::ffff:127.0.0.{}", one); },
+    // Link-local ones, chosen freely on one interface.
+    [](int one) { return fmt::format("fe80:{:x}::{:x}%lo", one % 3, one + 1); },
 };
 
 TEST(GameApi, KeepsTheReportsOfOtherNetworksWhateverOneNetworkSends)

@@ -24,7 +24,7 @@ inline BaseApiResponse& Profile()
     return LocalServiceProvider::Current().Data();
 }
 
-/// Runs a command that has a local handler.
+/// Runs a command that has a local handler. A server command is answered frames later: wait for its promise instead.
 template <class T>
 auto Execute(T command)
 {

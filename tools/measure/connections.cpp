@@ -1,6 +1,6 @@
-// Measures how long another player waits for the game server while a crowd holds idle connections or silent push
-// subscriptions, with the server's limit of open files at 1,024. The server runs as a program of its own, so that the
-// crowd's connections count against nothing of its; any build of it can be measured.
+// Measures how long another player waits for the game server while a crowd holds idle connections, silent push
+// subscriptions, answers that it never reads or a stream of legal batches. The server runs as a program of its own, so
+// that the crowd's connections count against nothing of its; any build of it can be measured.
 
 #include "engine/base/Encoding.h"
 #include "engine/base/Files.h"
@@ -98,12 +98,12 @@ public:
         std::filesystem::remove_all(folder, ignored);
     }
 
-    /// Megabytes.
-    double Resident() const
+    /// Megabytes, now or at the peak.
+    double Resident(const char* field = "VmRSS:") const
     {
         const std::string status = Files::Read(fmt::format("/proc/{}/status", pid)).value_or("");
-        const std::size_t at = status.find("VmRSS:");
-        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + 6) / 1024;
+        const std::size_t at = status.find(field);
+        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + std::strlen(field)) / 1024;
     }
 
     int Port = 0;
@@ -253,6 +253,98 @@ private:
     std::vector<int> fds;
 };
 
+/// Plain connections that send a signed request and then either never read its answer, or read it and send the next,
+/// from addresses that `from` names. Those that never read are made anew every few seconds, since a connection that
+/// the server cuts with its answer unread shows nothing at this end.
+class RequestCrowd : public Crowd
+{
+public:
+    RequestCrowd(int port, std::function<std::string(int)> from, std::string request, bool isReading)
+        : port(port), from(std::move(from)), request(std::move(request)), isReading(isReading)
+    {
+    }
+
+    ~RequestCrowd() override
+    {
+        Stop();
+        for (const Connection& one : held)
+            if (one.Fd >= 0)
+                close(one.Fd);
+    }
+
+    std::atomic<int> Answered = 0;
+
+protected:
+    struct Connection
+    {
+        int Fd = -1;
+        std::chrono::steady_clock::time_point Opened;
+        std::string Read;
+    };
+
+    void Open(int index) override
+    {
+        if (static_cast<std::size_t>(index) >= held.size())
+            held.resize(index + 1);
+        Connection& one = held[index];
+        if (one.Fd >= 0)
+            close(one.Fd);
+        one = {.Fd = socket(AF_INET, SOCK_STREAM, 0), .Opened = std::chrono::steady_clock::now()};
+        // A small window, so that an answer unread soon fills what the sockets hold.
+        const int window = 4096;
+        setsockopt(one.Fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+        sockaddr_in address{.sin_family = AF_INET};
+        inet_pton(AF_INET, from(index).c_str(), &address.sin_addr);
+        bind(one.Fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const tcp::endpoint server = Loopback(port);
+        if (connect(one.Fd, server.data(), server.size()) == 0)
+            send(one.Fd, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+
+    void Settle() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        for (std::size_t index = 0; index < held.size(); ++index)
+        {
+            Connection& one = held[index];
+            if (!isReading)
+            {
+                if (now - one.Opened > RENEW_AFTER)
+                    Open(static_cast<int>(index));
+                continue;
+            }
+            char bytes[64 << 10];
+            for (ssize_t read; (read = recv(one.Fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0;)
+                one.Read.append(bytes, static_cast<std::size_t>(read));
+            const std::size_t head = one.Read.find("\r\n\r\n");
+            const std::size_t length = one.Read.find("Content-Length: ");
+            if (head == std::string::npos || length == std::string::npos ||
+                one.Read.size() < head + 4 + std::stoul(one.Read.substr(length + 16)))
+                continue;
+            ++Answered;
+            one.Read.clear();
+            send(one.Fd, request.data(), request.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    std::vector<int> Held() override
+    {
+        std::vector<int> fds;
+        for (const auto& one : held)
+            fds.push_back(one.Fd);
+        return fds;
+    }
+
+private:
+    static constexpr auto RENEW_AFTER = 3s;
+
+    const int port;
+    const std::function<std::string(int)> from;
+    const std::string request;
+    const bool isReading;
+    std::vector<Connection> held;
+};
+
 /// Secure web sockets from 127.0.0.2 that subscribe to one channel and then never read, so never answer a ping.
 class SilentSubscribers : public Crowd
 {
@@ -337,17 +429,94 @@ void Measure(const std::string& what, const Server& server, Crowd* crowd, int re
     std::fflush(stdout);
 }
 
-std::string ChannelOf(const Server& server)
+/// A new account's uid and auth key.
+Json AccountOf(const Server& server)
 {
     Player player(server);
     const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
     const Json profile =
         player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
-    const Json settings =
-        player.Ask("api.php", {{"action", "info_server"}, {"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}})
-            .value()
-            .first;
+    return {{"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}};
+}
+
+std::string ChannelOf(const Server& server, const Json& account)
+{
+    Json command = account;
+    command["action"] = "info_server";
+    const Json settings = Player(server).Ask("api.php", command).value().first;
     return settings.at("user").at("channels").at("user").at("name");
+}
+
+/// A plain HTTP request of the account's batch of these commands.
+std::string BatchRequest(const Json& account, const std::vector<Json>& commands)
+{
+    Json batch = account;
+    batch["action"] = "requests";
+    batch["requests"] = commands;
+    const std::string text = batch.dump();
+    const std::string body = Md5Hex(text + SALT) + text;
+    return fmt::format("POST /api.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+}
+
+/// The game's own push subscription, which reads whatever comes and so answers every ping.
+class Subscription
+{
+public:
+    Subscription(const Server& server, const std::string& channel)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        beast::get_lowest_layer(socket).connect(Loopback(server.Port));
+        socket.next_layer().handshake(asio::ssl::stream_base::client);
+        socket.handshake("127.0.0.1", "/push/msub?id=" + channel);
+        thread = std::thread([this] {
+            beast::flat_buffer buffer;
+            error_code error;
+            while (!error)
+                socket.read(buffer, error);
+            IsClosed = true;
+        });
+    }
+
+    ~Subscription()
+    {
+        beast::get_lowest_layer(socket).socket().shutdown(tcp::socket::shutdown_both);
+        thread.join();
+    }
+
+    std::atomic<bool> IsClosed = false;
+
+private:
+    using error_code = boost::system::error_code;
+
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> socket{io, tls};
+    std::thread thread;
+};
+
+/// While the crowd sends requests: the player's times as `Measure` gives them, whether the player's subscription
+/// stays, the server's peak memory, and its memory a few seconds after the crowd has gone.
+void MeasureFlood(const std::string& what, const std::filesystem::path& program, rlim_t openFiles, int requests,
+                  int connections, const std::function<std::string(int)>& from,
+                  const std::function<std::string(const Json& account)>& request, bool isReading)
+{
+    const Server server(program, openFiles);
+    const Json account = AccountOf(server);
+    const Subscription subscription(server, ChannelOf(server, account));
+    {
+        RequestCrowd crowd(server.Port, from, request(account), isReading);
+        crowd.Hold(connections);
+        std::this_thread::sleep_for(2s);
+        Measure(what, server, &crowd, requests);
+        if (isReading)
+            fmt::print("  the crowd was answered {} times\n", crowd.Answered.load());
+    }
+    const double peak = server.Resident("VmHWM:");
+    std::this_thread::sleep_for(3s);
+    fmt::print("  the player's subscription {}; the server's memory at the peak {:.0f} MB, 3 s after {:.0f} MB\n",
+               subscription.IsClosed ? "was closed" : "stayed", peak, server.Resident());
+    std::fflush(stdout);
 }
 
 }
@@ -361,6 +530,7 @@ int main(int argc, char** argv)
     int subscriptions = 1000;
     int requests = 20;
     rlim_t openFiles = 1024;
+    std::vector<std::string> only;
 
     CLI::App app("Measures how the game server answers a player while a crowd holds connections");
     app.add_option("--server", program, "The server program to measure")->capture_default_str();
@@ -368,21 +538,55 @@ int main(int argc, char** argv)
     app.add_option("--subscriptions", subscriptions, "Silent subscriptions of the crowd")->capture_default_str();
     app.add_option("--requests", requests, "Requests of the player in each case")->capture_default_str();
     app.add_option("--open-files", openFiles, "The server's limit of open files")->capture_default_str();
+    app.add_option("--only", only, "Measure only these cases: idle, subscriptions, unread, batches");
     CLI11_PARSE(app, argc, argv);
 
     std::fputs((server::RaiseOpenFilesLimit() + " for the crowd.\n").c_str(), stdout);
+    const auto wanted = [&](const std::string& name) { return only.empty() || std::ranges::count(only, name) > 0; };
+    const auto many = [](int index) { return fmt::format("127.2.0.{}", 1 + index % 64); };
     try
     {
         {
             const Server server(program, openFiles);
             Measure("Alone", server, nullptr, requests);
         }
+        if (wanted("unread"))
         {
-            const Server server(program, openFiles);
-            IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
-            crowd.Hold(idle);
-            Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
+            const auto infos = [](const Json& account) {
+                return BatchRequest(account, std::vector<Json>(100, Json{{"action", "info_server"}}));
+            };
+            MeasureFlood("64 addresses of 64 connections that never read the answer to 100 info_server", program,
+                         std::max<rlim_t>(openFiles, 8192), requests, 64 * 64, many, infos, false);
         }
+        if (wanted("batches"))
+        {
+            const auto uploads = [](const Json& account) {
+                std::vector<Json> commands;
+                for (int upload = 0; upload < 100; ++upload)
+                {
+                    Json logs = Json::array();
+                    for (int entry = 0; entry < 10; ++entry)
+                        logs.push_back(
+                            {{"req", {{"action", "sell"}, {"seq", upload * 10 + entry}}}, {"res", Json::object()}});
+                    commands.push_back({{"action", "fllogs2"}, {"logs", logs}});
+                }
+                return BatchRequest(account, commands);
+            };
+            MeasureFlood(
+                "4 addresses of 60 connections sending legal batches of 100 uploads back to back", program, openFiles,
+                requests, 4 * 60, [](int index) { return fmt::format("127.3.0.{}", 1 + index % 4); }, uploads, true);
+        }
+        if (!wanted("idle") && !wanted("subscriptions"))
+            return EXIT_SUCCESS;
+        if (wanted("idle"))
+            if (wanted("idle"))
+            {
+                const Server server(program, openFiles);
+                IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
+                crowd.Hold(idle);
+                Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
+            }
+        if (wanted("idle"))
         {
             const Server server(program, openFiles);
             IdleCrowd crowd(server.Port,
@@ -390,9 +594,10 @@ int main(int argc, char** argv)
             crowd.Hold(idle);
             Measure(fmt::format("{} idle connections from as many addresses", idle), server, &crowd, requests);
         }
+        if (wanted("subscriptions"))
         {
             const Server server(program, openFiles);
-            SilentSubscribers crowd(server, ChannelOf(server));
+            SilentSubscribers crowd(server, ChannelOf(server, AccountOf(server)));
             crowd.Hold(subscriptions);
             Measure(fmt::format("{} silent subscriptions to one channel", subscriptions), server, &crowd, requests);
         }

@@ -245,6 +245,14 @@ bool Animator::HasState(AnimatorName state) const
                                [&](const Graph::Layer& layer) { return layer.IndexOf(state).has_value(); });
 }
 
+float Animator::StateLength(AnimatorName state) const
+{
+    for (const Graph::Layer& layer : Running().Source->Layers)
+        if (const std::optional<std::size_t> index = layer.IndexOf(state))
+            return layer.States[*index].Length;
+    return 0;
+}
+
 std::vector<std::string> Animator::StateNames() const
 {
     std::vector<std::string> names;

@@ -53,6 +53,9 @@ public:
     bool HasGraph() const { return graph != nullptr; }
     int LayerCount() const;
     bool HasState(AnimatorName state) const;
+
+    /// Seconds of the state's clip, at a speed of 1; 0 for a state that the graph lacks.
+    float StateLength(AnimatorName state) const;
     std::vector<std::string> StateNames() const;
 
     /// Makes the state current in its layer at once, from its start.

@@ -146,6 +146,15 @@ const std::any& PromiseBase::Stored() const
     return core->Value;
 }
 
+const std::any& PromiseBase::StoredValue() const
+{
+    if (IsPending())
+        throw std::logic_error("The promise has no value yet: it is pending. Wait for it to settle, or chain on it");
+    if (IsRejected())
+        throw std::logic_error("The promise has no value: it was rejected. " + ErrorText(Failure()));
+    return core->Value;
+}
+
 void PromiseBase::Settle(std::any value) const
 {
     if (!IsPending())

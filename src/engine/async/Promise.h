@@ -89,6 +89,8 @@ protected:
     void Settle(std::any value) const;
     void SettleLike(const PromiseBase& source) const;
     const std::any& Stored() const;
+    /// The value, or a `std::logic_error` that says why there is none.
+    const std::any& StoredValue() const;
 
 private:
     template <class>
@@ -140,8 +142,8 @@ public:
     /// Settles this promise the way `source` settles.
     void Follow(const Promise& source) const { SettleLike(source); }
 
-    /// Throws unless the promise is resolved.
-    const Argument& Value() const requires(!std::is_void_v<T>) { return std::any_cast<const T&>(Stored()); }
+    /// Throws `std::logic_error`, saying why, unless the promise is resolved.
+    const Argument& Value() const requires(!std::is_void_v<T>) { return std::any_cast<const T&>(StoredValue()); }
 
     /// The same outcome, for those who do not want the value.
     Promise<> IgnoreValue() const

@@ -13,18 +13,22 @@ void OfflineReward::Describe(Fields<OfflineReward>& fields)
     fields.Add("per_minute", &OfflineReward::PerMinute);
 }
 
+const OfflineReward& OfflineRewards::RowOf(int location) const
+{
+    return Rewards[std::clamp(location, 1, ROWS) - 1];
+}
+
 int OfflineRewards::GetIncome(int location, int level) const
 {
-    const int shop = std::clamp(location, 1, ROWS);
-    if (level >= 0 && level < Count(shop))
-        return Rewards[shop - 1].PerMinute[level];
-    missingLevels.Report(fmt::format("{}/{}", shop, level), typeid(OfflineRewards));
+    if (level >= 0 && level < Count(location))
+        return RowOf(location).PerMinute[level];
+    missingLevels.Report(fmt::format("{}/{}", std::clamp(location, 1, ROWS), level), typeid(OfflineRewards));
     return 0;
 }
 
 int OfflineRewards::Count(int location) const
 {
-    return location >= 1 && location <= ROWS ? static_cast<int>(Rewards[location - 1].PerMinute.size()) : 0;
+    return static_cast<int>(RowOf(location).PerMinute.size());
 }
 
 void OfflineRewards::Describe(Fields<OfflineRewards>& fields)

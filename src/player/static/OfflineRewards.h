@@ -30,12 +30,14 @@ public:
     /// outside its row is logged and earns 0.
     int GetIncome(int location, int level) const;
 
-    /// The number of income levels; 0 outside the rows.
+    /// The number of income levels of the row that `GetIncome` reads.
     int Count(int location) const;
 
     static void Describe(Fields<OfflineRewards>& fields);
 
 private:
+    const OfflineReward& RowOf(int location) const;
+
     MissingKeyLog missingLevels;
 };
 

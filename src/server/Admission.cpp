@@ -1,0 +1,168 @@
+#include "server/Admission.h"
+
+#include <algorithm>
+
+namespace tillwave::server
+{
+
+Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t perNetwork)
+    : free(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
+      perNetwork(std::max<std::size_t>(perNetwork, 1))
+{
+    turns.ByStarted.resize(this->perNetwork);
+}
+
+void Admission::Queue(Id id, const std::string& address, const std::string& network, std::function<bool()> start)
+{
+    const auto [entry, isNew] = addresses.try_emplace(address);
+    Address& from = entry->second;
+    if (isNew)
+    {
+        from.Name = address;
+        const auto [in, isNewNetwork] = networks.try_emplace(network);
+        if (isNewNetwork)
+        {
+            in->second.Name = network;
+            in->second.Addresses.ByStarted.resize(perAddress);
+        }
+        from.In = &in->second;
+        ++from.In->Known;
+    }
+    from.Requests.emplace_back(id, std::move(start));
+    requests[id] = {&from, false};
+    Update(from);
+    Pump();
+}
+
+void Admission::Done(Id id)
+{
+    const auto found = requests.find(id);
+    if (found == requests.end() || !found->second.second)
+        return;
+    Address& address = *found->second.first;
+    requests.erase(found);
+    --address.Started;
+    --address.In->Started;
+    ++free;
+    Update(address);
+    Tidy(address);
+    Pump();
+}
+
+void Admission::Drop(Id id)
+{
+    const auto found = requests.find(id);
+    if (found == requests.end() || found->second.second)
+        return;
+    Address& address = *found->second.first;
+    requests.erase(found);
+    // Taken out before it is destroyed, which may drop others.
+    const auto request = std::ranges::find(address.Requests, id, &std::pair<Id, std::function<bool()>>::first);
+    const std::function<bool()> start = std::move(request->second);
+    address.Requests.erase(request);
+    Update(address);
+    Tidy(address);
+}
+
+std::size_t Admission::Waiting() const
+{
+    return static_cast<std::size_t>(
+        std::ranges::count(requests, false, [](const auto& one) { return one.second.second; }));
+}
+
+void Admission::Update(Address& address)
+{
+    Network& network = *address.In;
+    const bool wasReady = address.Listed != 0;
+    List(address, network.Addresses, !address.Requests.empty() && address.Started < perAddress);
+    network.Ready += (address.Listed != 0) - static_cast<std::size_t>(wasReady);
+    Update(network);
+}
+
+void Admission::Update(Network& network)
+{
+    List(network, turns, network.Ready > 0 && network.Started < perNetwork);
+}
+
+template <class T>
+void Admission::List(T& one, Turns<T>& where, bool isReady)
+{
+    if (!isReady)
+    {
+        one.Listed = 0;
+        return;
+    }
+    if (one.Listed != 0 && one.ListedAt == one.Started)
+        return;
+    one.Listed = ++generation;
+    one.ListedAt = one.Started;
+    ++one.Places;
+    where.ByStarted[one.Started].emplace_back(&one, one.Listed);
+}
+
+template <class T>
+T* Admission::Take(Turns<T>& where)
+{
+    for (auto& waiting : where.ByStarted)
+        while (!waiting.empty())
+        {
+            const auto [one, listed] = waiting.front();
+            waiting.pop_front();
+            --one->Places;
+            if (listed == one->Listed)
+            {
+                one->Listed = 0;
+                return one;
+            }
+            Tidy(*one);
+        }
+    return nullptr;
+}
+
+void Admission::Pump()
+{
+    while (free > 0)
+    {
+        Network* network = Take(turns);
+        if (!network)
+            break;
+        Address* address = Take(network->Addresses);
+        --network->Ready;
+        auto [id, start] = std::move(address->Requests.front());
+        address->Requests.pop_front();
+        // Starting it may close other connections, which drops their requests; meanwhile it counts as started, so
+        // that neither this address nor its network is forgotten.
+        requests[id].second = true;
+        ++address->Started;
+        ++network->Started;
+        if (start())
+            --free;
+        else
+        {
+            requests.erase(id);
+            --address->Started;
+            --network->Started;
+        }
+        start = nullptr;
+        Update(*address);
+        Tidy(*address);
+    }
+}
+
+void Admission::Tidy(Address& address)
+{
+    if (address.Places > 0 || address.Listed != 0 || !address.Requests.empty() || address.Started > 0)
+        return;
+    Network& network = *address.In;
+    addresses.erase(addresses.find(address.Name));
+    --network.Known;
+    Tidy(network);
+}
+
+void Admission::Tidy(Network& network)
+{
+    if (network.Places == 0 && network.Listed == 0 && network.Known == 0 && network.Started == 0)
+        networks.erase(networks.find(network.Name));
+}
+
+}

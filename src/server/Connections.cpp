@@ -1,0 +1,232 @@
+#include "server/Connections.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace tillwave::server
+{
+
+namespace
+{
+
+/// The tiers of `Rank`: the first gives way first.
+enum Tier
+{
+    IDLE,
+    ANSWERING,
+    SUBSCRIBED
+};
+
+}
+
+Connections::Connections(const ConnectionLimits& given, std::size_t room)
+    : limits(given), capacity(std::min(limits.Total, room))
+{
+    // A connection that has just come to a bound never gives way to that bound itself.
+    for (std::size_t* bound : {&limits.SubscriptionsPerAddress, &limits.SubscriptionsPerChannel,
+                               &limits.AnsweringPerAddress, &limits.AnsweringPerNetwork})
+        *bound = std::max<std::size_t>(*bound, 1);
+}
+
+std::optional<Connections::Id> Connections::Admit(const std::string& address, const std::string& network)
+{
+    const auto known = addresses.find(address);
+    const bool isRoomy = known != addresses.end() && known->second.Count >= limits.PerAddress
+                             ? EvictFrom(known->second)
+                             : held.size() < capacity || EvictAny();
+    if (!isRoomy)
+        return std::nullopt;
+
+    const auto [entry, isNew] = addresses.try_emplace(address);
+    Address& from = entry->second;
+    if (isNew)
+    {
+        from.Name = address;
+        const auto [in, isNewNetwork] = networks.try_emplace(network);
+        if (isNewNetwork)
+            in->second.Name = network;
+        from.In = &in->second;
+        ++from.In->Addresses;
+    }
+    ++from.Count;
+    Held& connection = held.emplace(++last, Held{.From = &from}).first->second;
+    Index(last, connection);
+    return last;
+}
+
+void Connections::Hold(Id id, std::function<void()> close)
+{
+    if (const auto found = held.find(id); found != held.end())
+        found->second.Close = std::move(close);
+}
+
+void Connections::Mark(Id id, Use use)
+{
+    const auto found = held.find(id);
+    if (found == held.end() || found->second.State == use)
+        return;
+    Held& connection = found->second;
+    Unindex(id, connection);
+    connection.State = use;
+    Index(id, connection);
+    if (use != Use::Answering)
+        return;
+
+    // It is the newest, so the others go first.
+    Address& from = *connection.From;
+    if (from.Answering.size() > limits.AnsweringPerAddress)
+        Evict(from.Answering.begin()->second);
+    Network& network = *from.In;
+    if (network.Answering > limits.AnsweringPerNetwork)
+    {
+        const Address& most = addresses.at(std::string(std::get<std::string_view>(*network.Answerers.begin())));
+        Evict(most.Answering.begin()->second);
+    }
+}
+
+void Connections::Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<std::string> channels)
+{
+    const auto found = held.find(id);
+    if (found == held.end())
+        return;
+    Held& connection = found->second;
+    Unindex(id, connection);
+    std::ranges::sort(channels);
+    channels.erase(std::ranges::unique(channels).begin(), channels.end());
+    connection.State = Use::Subscribed;
+    connection.Subscription = std::move(subscriber);
+    connection.Channels = std::move(channels);
+    Index(id, connection);
+
+    for (const std::string& channel : connection.Channels)
+        while (hearers[channel].size() > limits.SubscriptionsPerChannel)
+            Evict(hearers[channel].begin()->second);
+    while (connection.From->Subscribed.size() > limits.SubscriptionsPerAddress)
+        Evict(connection.From->Subscribed.begin()->second);
+}
+
+void Connections::Leave(Id id)
+{
+    if (const auto found = held.find(id); found != held.end())
+        Forget(found);
+}
+
+bool Connections::Free()
+{
+    return EvictAny();
+}
+
+std::vector<std::shared_ptr<void>> Connections::Subscribers() const
+{
+    std::vector<std::shared_ptr<void>> subscribers;
+    for (const auto& [id, connection] : held)
+        if (std::shared_ptr<void> subscriber = connection.Subscription.lock())
+            subscribers.push_back(std::move(subscriber));
+    return subscribers;
+}
+
+std::set<Connections::Age>* Connections::Place(Held& connection)
+{
+    switch (connection.State)
+    {
+    case Use::Idle: return &connection.From->Idle;
+    case Use::Answering: return &connection.From->Answering;
+    case Use::Subscribed: return &connection.From->Subscribed;
+    case Use::Busy: return nullptr;
+    }
+    return nullptr;
+}
+
+void Connections::Index(Id id, Held& connection)
+{
+    connection.Since = ++clock;
+    if (std::set<Age>* place = Place(connection))
+        place->emplace(connection.Since, id);
+    if (connection.State == Use::Answering)
+        ++connection.From->In->Answering;
+    if (connection.State == Use::Subscribed)
+        for (const std::string& channel : connection.Channels)
+            hearers[channel].emplace(connection.Since, id);
+    Rerank(*connection.From);
+}
+
+void Connections::Unindex(Id id, Held& connection)
+{
+    if (std::set<Age>* place = Place(connection))
+        place->erase({connection.Since, id});
+    if (connection.State == Use::Answering)
+        --connection.From->In->Answering;
+    if (connection.State == Use::Subscribed)
+        for (const std::string& channel : connection.Channels)
+            if (const auto hearing = hearers.find(channel);
+                hearing != hearers.end() && hearing->second.erase({connection.Since, id}) && hearing->second.empty())
+                hearers.erase(hearing);
+    Rerank(*connection.From);
+}
+
+void Connections::Rerank(Address& address)
+{
+    if (address.Ranked)
+        ranking.erase(*address.Ranked);
+    address.Ranked.reset();
+    const std::set<Age>& first = FirstToGo(address);
+    if (!first.empty())
+    {
+        const int tier = &first == &address.Idle ? IDLE : &first == &address.Answering ? ANSWERING : SUBSCRIBED;
+        ranking.insert(*(address.Ranked = Rank(~address.Count, tier, first.begin()->first, address.Name)));
+    }
+
+    std::set<Share>& answerers = address.In->Answerers;
+    if (address.Shared)
+        answerers.erase(*address.Shared);
+    address.Shared.reset();
+    if (!address.Answering.empty())
+        answerers.insert(
+            *(address.Shared = Share(~address.Answering.size(), address.Answering.begin()->first, address.Name)));
+}
+
+bool Connections::EvictAny()
+{
+    return !ranking.empty() && EvictFrom(addresses.at(std::string(std::get<std::string_view>(*ranking.begin()))));
+}
+
+const std::set<Connections::Age>& Connections::FirstToGo(const Address& address)
+{
+    if (!address.Idle.empty())
+        return address.Idle;
+    return address.Answering.empty() ? address.Subscribed : address.Answering;
+}
+
+bool Connections::EvictFrom(const Address& address)
+{
+    const std::set<Age>& candidates = FirstToGo(address);
+    if (candidates.empty())
+        return false;
+    Evict(candidates.begin()->second);
+    return true;
+}
+
+void Connections::Evict(Id id)
+{
+    const auto found = held.find(id);
+    const std::function<void()> close = std::move(found->second.Close);
+    Forget(found);
+    if (close)
+        close();
+}
+
+void Connections::Forget(std::map<Id, Held>::iterator found)
+{
+    Address& address = *found->second.From;
+    Unindex(found->first, found->second);
+    held.erase(found);
+    --address.Count;
+    Rerank(address);
+    if (address.Count > 0)
+        return;
+    if (--address.In->Addresses == 0)
+        networks.erase(networks.find(address.In->Name));
+    addresses.erase(addresses.find(address.Name));
+}
+
+}

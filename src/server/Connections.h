@@ -1,0 +1,132 @@
+// Every connection of one listener from its acceptance to its end, what it is doing, and which gives way when a bound
+// is reached.
+#pragma once
+
+#include "server/ConnectionLimits.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace tillwave::server
+{
+
+/// Connections are counted by their address and their network (`AddressOf`, `NetworkOf`), and whichever gives way is
+/// found without looking at the others. Touched on the listener's thread only.
+class Connections
+{
+public:
+    using Id = std::uint64_t;
+
+    enum class Use
+    {
+        /// Being made, between requests, waiting for the rest of one, or for its turn to be answered.
+        Idle,
+        /// Its request is being worked on, which nothing cuts short: how many there are is bounded by their turns.
+        Busy,
+        /// Its answer is on its way.
+        Answering,
+        Subscribed
+    };
+
+    /// Holds no more than `room` in all, whatever the limits say.
+    Connections(const ConnectionLimits& limits, std::size_t room);
+
+    /// Makes room for a connection from the address by closing another where a bound is reached; none when nothing
+    /// can give way.
+    std::optional<Id> Admit(const std::string& address, const std::string& network);
+
+    /// How the connection is closed when it has to give way.
+    void Hold(Id id, std::function<void()> close);
+
+    /// An answer that begins closes the oldest answer of its address, and of the address that has the most of its
+    /// network's, beyond their bounds.
+    void Mark(Id id, Use use);
+
+    /// Closes the oldest subscriptions of its channels and of its address beyond their bounds. The subscriber is
+    /// whatever the listener keeps for it.
+    void Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<std::string> channels);
+
+    void Leave(Id id);
+
+    /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
+    bool Free();
+
+    std::vector<std::shared_ptr<void>> Subscribers() const;
+
+    std::size_t Count() const { return held.size(); }
+
+private:
+    /// On a clock of the registry's own, when it began to be used as it is now; then which it is.
+    using Age = std::pair<std::uint64_t, Id>;
+    /// Of the address that holds the most, one that is idle rather than answered or subscribed, and the oldest; then
+    /// the address.
+    using Rank = std::tuple<std::size_t, int, std::uint64_t, std::string_view>;
+    /// Of a network's addresses, the one with the most answers on their way, and the oldest; then the address.
+    using Share = std::tuple<std::size_t, std::uint64_t, std::string_view>;
+
+    struct Network
+    {
+        std::string Name;
+        std::size_t Addresses = 0;
+        std::size_t Answering = 0;
+        std::set<Share> Answerers;
+    };
+
+    struct Address
+    {
+        std::string Name;
+        Network* In = nullptr;
+        std::size_t Count = 0;
+        /// Those that may give way, in the order in which they do.
+        std::set<Age> Idle;
+        std::set<Age> Answering;
+        std::set<Age> Subscribed;
+        std::optional<Rank> Ranked;
+        std::optional<Share> Shared;
+    };
+
+    struct Held
+    {
+        Address* From = nullptr;
+        Use State = Use::Idle;
+        std::uint64_t Since = 0;
+        std::function<void()> Close;
+        std::weak_ptr<void> Subscription;
+        /// Each once.
+        std::vector<std::string> Channels;
+    };
+
+    static std::set<Age>* Place(Held& connection);
+    void Index(Id id, Held& connection);
+    void Unindex(Id id, Held& connection);
+    void Rerank(Address& address);
+    bool EvictAny();
+    static const std::set<Age>& FirstToGo(const Address& address);
+    bool EvictFrom(const Address& address);
+    void Evict(Id id);
+    void Forget(std::map<Id, Held>::iterator found);
+
+    ConnectionLimits limits;
+    const std::size_t capacity;
+    std::map<Id, Held> held;
+    std::unordered_map<std::string, Address> addresses;
+    std::unordered_map<std::string, Network> networks;
+    /// Of every address with a connection that may give way, the first to give way first.
+    std::set<Rank> ranking;
+    /// The subscriptions of each channel.
+    std::unordered_map<std::string, std::set<Age>> hearers;
+    Id last = 0;
+    std::uint64_t clock = 0;
+};
+
+}

@@ -1,0 +1,41 @@
+#include "server/TcpInfo.h"
+
+// The kernel's own header, whose `tcp_info` is newer than the C library's; the two cannot be included together.
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace tillwave::server
+{
+
+namespace
+{
+
+/// The state of the kernel's that `netinet/tcp.h` names TCP_ESTABLISHED.
+constexpr std::uint8_t ESTABLISHED = 1;
+
+std::optional<tcp_info> InfoOf(int socket)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return std::nullopt;
+    return info;
+}
+
+}
+
+std::optional<std::uint64_t> BytesAcknowledged(int socket)
+{
+    const std::optional<tcp_info> info = InfoOf(socket);
+    return info ? std::optional<std::uint64_t>(info->tcpi_bytes_acked) : std::nullopt;
+}
+
+bool HasHungUp(int socket)
+{
+    const std::optional<tcp_info> info = InfoOf(socket);
+    // Any other state of an accepted connection means that the peer sent its end or reset it.
+    return !info || info->tcpi_state != ESTABLISHED;
+}
+
+}

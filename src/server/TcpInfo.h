@@ -1,0 +1,16 @@
+// What the system knows of a TCP connection that its reads and writes do not show.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tillwave::server
+{
+
+/// The bytes that the peer has acknowledged so far; none when the system does not say.
+std::optional<std::uint64_t> BytesAcknowledged(int socket);
+
+/// Whether the peer has hung up, or the connection broke, even while what it sent before is still unread.
+bool HasHungUp(int socket);
+
+}

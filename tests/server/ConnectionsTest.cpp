@@ -1,0 +1,229 @@
+#include "server/Connections.h"
+#include "server/Admission.h"
+#include "server/Peers.h"
+
+#include <fmt/core.h>
+#include <gmock/gmock.h>
+
+#include <net/if.h>
+
+namespace tillwave::server
+{
+namespace
+{
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+namespace ip = boost::asio::ip;
+
+TEST(Peers, GroupAnAddressByItsBytesAndItsNetworkByAWiderPrefix)
+{
+    const std::string link = fmt::format("fe80::/10%{}", if_nametoindex("lo"));
+    struct Case
+    {
+        std::string Peer;
+        std::string Address;
+        std::string Network;
+    };
+    for (const Case& each : std::initializer_list<Case>{
+             {"198.51.100.7", "198.51.100.7/32", "198.51.100.0/24"},
+             {"::ffff:198.51.100.7", "198.51.100.7/32", "198.51.100.0/24"},
+             {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64", "2001:db8:1::/48"},
+             {"2001:0db8:0001:0002::9", "2001:db8:1:2::/64", "2001:db8:1::/48"},
+             {"2001:db8:1:ff00::1", "2001:db8:1:ff00::/64", "2001:db8:1::/48"},
+             {"127.3.4.5", "127.3.4.5/32", "loopback"},
+             {"::ffff:127.0.0.1", "127.0.0.1/32", "loopback"},
+             {"::1", "::/64", "loopback"},
+             // However an attacker on the same link picks them, the link-local addresses of one interface are one.
+             {"fe80::1a%lo", link, link},
+             {"fe80:7:8:9::1b%lo", link, link},
+             {"febf::1%lo", link, link},
+             {"fe80::1a%7", "fe80::/10%7", "fe80::/10%7"},
+         })
+    {
+        const ip::address address = ip::make_address(each.Peer);
+        EXPECT_EQ(AddressOf(address), each.Address) << each.Peer;
+        EXPECT_EQ(NetworkOf(address), each.Network) << each.Peer;
+        EXPECT_EQ(NetworkOf(std::string_view(each.Peer)), each.Network) << each.Peer;
+    }
+    EXPECT_EQ(NetworkOf(std::string_view("not an address")), NetworkOf(std::string_view("")));
+}
+
+/// A registry whose connections note their closing instead of closing a socket.
+class Registry : public testing::Test
+{
+protected:
+    Connections::Id Open(const std::string& peer)
+    {
+        const ip::address address = ip::make_address(peer);
+        const std::optional<Connections::Id> id = connections.Admit(AddressOf(address), NetworkOf(address));
+        EXPECT_TRUE(id) << peer;
+        if (id)
+            connections.Hold(*id, [this, id = *id] { closed.push_back(id); });
+        return id.value_or(0);
+    }
+
+    Connections::Id Answering(const std::string& peer)
+    {
+        const Connections::Id id = Open(peer);
+        connections.Mark(id, Connections::Use::Answering);
+        return id;
+    }
+
+    ConnectionLimits limits{.Total = 12, .PerAddress = 4, .AnsweringPerAddress = 2, .AnsweringPerNetwork = 3};
+    Connections connections{limits, 1000};
+    std::vector<Connections::Id> closed;
+};
+
+TEST_F(Registry, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
+{
+    for (const std::vector<std::string>& one :
+         {std::vector<std::string>{"2001:db8::1", "2001:db8::2:1", "2001:db8::ffff:1:2", "2001:db8::3", "2001:db8::4"},
+          {"198.51.100.7", "::ffff:198.51.100.7", "198.51.100.7", "::ffff:198.51.100.7", "198.51.100.7"}})
+    {
+        closed.clear();
+        std::vector<Connections::Id> ids;
+        for (const std::string& peer : one)
+            ids.push_back(Open(peer));
+        // The fifth of one address makes its oldest give way; another /64 or another address is another.
+        EXPECT_THAT(closed, ElementsAre(ids[0])) << one[0];
+        Open(one[0].starts_with("2001") ? "2001:db8:0:1::1" : "198.51.100.8");
+        EXPECT_THAT(closed, ElementsAre(ids[0])) << one[0];
+        for (Connections::Id id : ids)
+            connections.Leave(id);
+    }
+}
+
+TEST_F(Registry, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
+{
+    // An address's third answer cuts its first.
+    const Connections::Id first = Answering("2001:db8:1:1::1");
+    const Connections::Id second = Answering("2001:db8:1:1::2");
+    Answering("2001:db8:1:1::3");
+    EXPECT_THAT(closed, ElementsAre(first));
+
+    // The network's fourth cuts the oldest of the address that has the most, here the same /64, whoever starts it.
+    const Connections::Id other = Answering("2001:db8:1:2::1");
+    EXPECT_THAT(closed, ElementsAre(first));
+    Answering("2001:db8:1:3::1");
+    EXPECT_THAT(closed, ElementsAre(first, second));
+
+    // Other networks are not touched, and a connection being worked on is never cut.
+    closed.clear();
+    const Connections::Id busy = Open("2001:db8:1:2::9");
+    connections.Mark(busy, Connections::Use::Busy);
+    Answering("2001:db8:2::1");
+    const Connections::Id oldest = Answering("192.0.2.1");
+    Answering("::ffff:192.0.2.2");
+    Answering("192.0.2.3");
+    EXPECT_THAT(closed, IsEmpty());
+    // An IPv4 network counts its addresses mapped into IPv6 with the others.
+    Answering("::ffff:192.0.2.4");
+    EXPECT_THAT(closed, ElementsAre(oldest));
+    connections.Leave(busy);
+    connections.Leave(other);
+}
+
+TEST_F(Registry, AtTheBoundOfAllTheAddressThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
+{
+    const auto subscriber = std::make_shared<int>();
+    const auto subscribed = [&](const std::string& peer, const std::string& channel) {
+        const Connections::Id id = Open(peer);
+        connections.Subscribe(id, subscriber, {channel});
+        return id;
+    };
+    const auto busy = [&](const std::string& peer) {
+        const Connections::Id id = Open(peer);
+        connections.Mark(id, Connections::Use::Busy);
+        return id;
+    };
+    std::vector<Connections::Id> held;
+    for (int one = 0; one < 4; ++one)
+        held.push_back(subscribed("127.0.0.2", fmt::format("channel {}", one)));
+    const Connections::Id mine = subscribed("127.0.0.3", "mine");
+    for (int one = 0; one < 3; ++one)
+        held.push_back(Answering(fmt::format("198.51.{}.1", one)));
+    held.push_back(Open("127.0.0.4"));
+    held.push_back(Open("127.0.0.4"));
+    busy("127.0.0.4");
+    held.push_back(Answering("203.0.113.5"));
+    ASSERT_EQ(connections.Count(), 12u);
+
+    // Newcomers, each being worked on at once: first the address that holds the most gives way, its idle connections
+    // before its subscriptions; once all hold one, the idle go first, then the answers, then the subscriptions.
+    for (int newcomer = 0; newcomer < 11; ++newcomer)
+        busy(fmt::format("127.0.2.{}", newcomer));
+    EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[4], held[5], held[6], held[9],
+                                    held[3], mine));
+    // Nothing is left that may give way.
+    EXPECT_FALSE(connections.Admit("127.0.3.1/32", "loopback"));
+}
+
+/// Requests that note when they start.
+class Turns : public testing::Test
+{
+protected:
+    void Queue(Admission::Id id, const std::string& address, const std::string& network, bool isThere = true)
+    {
+        admission.Queue(id, address, network, [this, id, isThere] {
+            if (isThere)
+                started.push_back(id);
+            return isThere;
+        });
+    }
+
+    Admission admission{3, 2, 3};
+    std::vector<Admission::Id> started;
+};
+
+TEST_F(Turns, OneAddressQueueNeverStandsBeforeAnothersFirstRequest)
+{
+    // Three workers; an address may have two requests worked on, a network three.
+    for (Admission::Id id = 1; id <= 6; ++id)
+        Queue(id, "a", "n");
+    EXPECT_THAT(started, ElementsAre(1, 2));
+    Queue(7, "b", "n");
+    Queue(8, "b", "n");
+    Queue(9, "c", "m");
+    EXPECT_THAT(started, ElementsAre(1, 2, 7));
+    admission.Done(7);
+    EXPECT_THAT(started, ElementsAre(1, 2, 7, 9));
+
+    // The fewest worked on go first, networks and then their addresses: b's second before a's third.
+    admission.Done(1);
+    EXPECT_THAT(started, ElementsAre(1, 2, 7, 9, 8));
+    admission.Done(9);
+    admission.Done(2);
+    admission.Done(8);
+    EXPECT_THAT(started, ElementsAre(1, 2, 7, 9, 8, 3, 4));
+    EXPECT_EQ(admission.Waiting(), 2u);
+}
+
+TEST_F(Turns, ARequestWhoseClientHasGoneIsNeverWorkedOn)
+{
+    for (Admission::Id id = 1; id <= 3; ++id)
+        Queue(id, fmt::format("a{}", id), "n");
+    Queue(4, "b", "m", false);
+    Queue(5, "c", "m");
+    Queue(6, "d", "m");
+    Queue(7, "e", "m");
+    EXPECT_THAT(started, ElementsAre(1, 2, 3));
+
+    // Dropped while waiting, and gone when its turn comes: neither is started, and neither holds a worker.
+    admission.Drop(5);
+    admission.Done(1);
+    admission.Done(2);
+    EXPECT_THAT(started, ElementsAre(1, 2, 3, 6, 7));
+    admission.Done(3);
+    admission.Done(6);
+    admission.Done(7);
+    EXPECT_EQ(admission.Waiting(), 0u);
+    for (Admission::Id id = 8; id <= 10; ++id)
+        Queue(id, "f", "o");
+    EXPECT_THAT(std::vector(started.begin() + 5, started.end()), ElementsAre(8, 9));
+}
+
+}
+}
