@@ -28,7 +28,7 @@ struct RegistrationPacing
 };
 
 /// What one network may ask of the server, far above what a household's devices playing the game send: each sends a
-/// request every second or two and uploads its action log ten entries at a time, and one back from days offline sends
+/// request every few seconds and uploads its action log ten entries at a time, and one back from days offline sends
 /// its thousands of entries in uploads back to back. Past it, requests get status 429, which the game takes as a
 /// server out of reach: it keeps what it has not sent, and sends it later.
 struct NetworkPacing
