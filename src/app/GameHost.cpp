@@ -141,7 +141,8 @@ void GameHost::Connect(const HostOptions& options)
         server::ServerOptions serving{.DataFolder = dataFolder->Path() / "server",
                                       .StaticFolder = options.Engine.ContentFolder / "Static",
                                       .Salt = BuildSettings::Instance().SigningSalt,
-                                      .Adverts = options.BuiltInServerAdverts};
+                                      .Adverts = options.BuiltInServerAdverts,
+                                      .Networks = options.BuiltInServerNetworks};
         if (options.Engine.Calendar)
         {
             unixSeconds = Time::UnixSeconds();

@@ -28,6 +28,7 @@ struct HostOptions
     /// The built-in server is started when this is empty.
     std::string Server;
     server::AdvertPacing BuiltInServerAdverts;
+    server::NetworkPacing BuiltInServerNetworks;
 
     /// A certificate to trust besides the system's own.
     std::filesystem::path CaFile;

@@ -48,6 +48,15 @@ public:
     using runtime_error::runtime_error;
 };
 
+/// Answered with a status that the game takes as a server out of reach: it keeps what it sent, and sends it later.
+class Unavailable : public std::runtime_error
+{
+public:
+    Unavailable(int status, const std::string& text) : runtime_error(text), Status(status) {}
+
+    const int Status;
+};
+
 /// The default for a member that is missing; throws `JsonError` for one of another type.
 template <class T>
 T Member(const Json& object, const char* key)
@@ -67,14 +76,25 @@ const Json& Objects(const Json& command, const char* key, std::size_t limit = st
     return *list;
 }
 
+std::size_t EntriesOf(const Json& command)
+{
+    const auto logs = command.find("logs");
+    return logs != command.end() && logs->is_array() ? logs->size() : 0;
+}
+
 /// The entries of every upload in a batch, which together are held to the bound of one upload.
-void RequireFewEntries(const Json& commands)
+std::size_t EntriesOfBatch(const Json& command)
 {
     std::size_t entries = 0;
-    for (const Json& command : commands)
-        if (const auto logs = command.find("logs"); logs != command.end() && logs->is_array())
-            entries += logs->size();
-    if (entries > MAX_LOG_ENTRIES)
+    if (const auto commands = command.find("requests"); commands != command.end() && commands->is_array())
+        for (const Json& inner : *commands)
+            entries += inner.is_object() ? EntriesOf(inner) : 0;
+    return entries;
+}
+
+void RequireFewEntries(const Json& command)
+{
+    if (EntriesOfBatch(command) > MAX_LOG_ENTRIES)
         throw Refusal(fmt::format("The uploads of a batch may hold no more than {} entries", MAX_LOG_ENTRIES));
 }
 
@@ -122,9 +142,16 @@ catch (const JsonError&)
 }
 
 GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string salt,
-                 std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing)
+                 std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing,
+                 NetworkPacing networkPacing)
     : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
-      pacing(pacing), registrationPacing(registrationPacing)
+      pacing(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
+                                  .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
+                                  .Cost = AN_HOUR},
+      requestAllowances({.PerSecond = networkPacing.RequestsASecond,
+                         .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds}),
+      entryAllowances({.PerSecond = networkPacing.EntriesASecond,
+                       .Saved = std::int64_t{networkPacing.EntriesASecond} * networkPacing.SavedSeconds})
 {
 }
 
@@ -138,6 +165,10 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         return HttpReply{.Body = JsonText(answer)};
     };
 
+    // Before anything of the request is read, so that those past the rate cost next to nothing.
+    const std::string network = NetworkOf(request);
+    if (!requestAllowances.Take(network, 1, clock()))
+        return refusal(429, "Too many requests from this network; try again later");
     if (request.Method != "POST")
         return refusal(405, "Use POST");
     try
@@ -151,9 +182,9 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         if (request.Path == "/reg_guest.php")
         {
             Verified(request);
-            if (!MayRegister(NetworkOf(request)))
+            if (!store.MayRegister(network, accountRate, clock()))
                 throw Refusal("Too many new accounts from this network; try again later");
-            return stamped(Register());
+            return stamped(Register(network));
         }
         if (request.Path != "/api.php")
             return refusal(404, "No such file");
@@ -165,6 +196,10 @@ HttpReply GameApi::Answer(const HttpRequest& request)
             return {.Body = ChangedFiles(command), .ContentType = "text/plain; charset=utf-8"};
         if (action == "server")
             return stamped(BackendSettings(request));
+        // Refused later when there are more than a request may hold, and then not counted.
+        if (const std::size_t entries = action == "requests" ? EntriesOfBatch(command) : EntriesOf(command);
+            entries <= MAX_LOG_ENTRIES && !entryAllowances.Take(network, static_cast<std::int64_t>(entries), clock()))
+            return refusal(429, "Too many entries from this network; try again later");
 
         Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);
         // A copy of the game that holds an older key learns from this that another has taken over.
@@ -175,6 +210,10 @@ HttpReply GameApi::Answer(const HttpRequest& request)
     catch (const Refusal& error)
     {
         return refusal(200, error.what());
+    }
+    catch (const Unavailable& error)
+    {
+        return refusal(error.Status, error.what());
     }
     catch (const JsonError& error)
     {
@@ -230,33 +269,10 @@ std::string GameApi::Authenticate(const Json& command)
     return account.Id;
 }
 
-Json GameApi::Register()
+Json GameApi::Register(const std::string& network)
 {
-    const Credentials device = store.Register();
+    const Credentials device = store.Register(network);
     return {{"muid", device.Id}, {"mauth_key", device.Key}, {"gdpr", true}};
-}
-
-bool GameApi::MayRegister(const std::string& network)
-{
-    // Counted in seconds of an hour's allowance: an account costs an hour, and each second gives one an account.
-    const std::int64_t perSecond = registrationPacing.PerNetworkAnHour;
-    const std::int64_t full = perSecond * AN_HOUR;
-    const std::int64_t now = clock();
-    const std::lock_guard lock(registrationsMutex);
-    // A network that has made no account for an hour is as one never seen, so it need not be remembered.
-    if (registrations.size() >= forgetQuietNetworksAt)
-    {
-        std::erase_if(registrations, [now](const auto& entry) { return now - entry.second.CountedAt >= AN_HOUR; });
-        forgetQuietNetworksAt = std::max(FORGET_QUIET_NETWORKS_AT, 2 * registrations.size());
-    }
-
-    Allowance& allowance = registrations.try_emplace(network, Allowance{full, now}).first->second;
-    allowance.Left = std::min(full, allowance.Left + std::max<std::int64_t>(0, now - allowance.CountedAt) * perSecond);
-    allowance.CountedAt = now;
-    if (allowance.Left < AN_HOUR)
-        return false;
-    allowance.Left -= AN_HOUR;
-    return true;
 }
 
 Json GameApi::GetProfile(const Json& command)
@@ -301,8 +317,6 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     const std::string action = Member<std::string>(command, "action");
     if (action == "info_server")
         return ServerProfile(uid, command);
-    if (action == "fllogs2")
-        return KeepLogs(uid, command);
     if (action == "unlink")
     {
         store.Delete(uid);
@@ -310,8 +324,15 @@ Json GameApi::Run(const std::string& uid, const Json& command)
         interstitials.erase(uid);
         return {{"success", true}};
     }
+    if ((action == "fllogs2" || action == "profile") && !store.HasRoom())
+        throw Unavailable(503, "The server's disk is nearly full; try again later");
+    if (action == "fllogs2")
+        return KeepLogs(uid, command);
     if (action == "profile")
-        store.SetProfile(uid, JsonText(Profile(command)));
+    {
+        if (!store.SetProfile(uid, JsonText(Profile(command))))
+            throw Refusal("The accounts of this network keep all that they may");
+    }
     else if (!ACKNOWLEDGED.contains(action))
         throw Refusal("Unknown action");
     return Json::object();
@@ -320,24 +341,27 @@ Json GameApi::Run(const std::string& uid, const Json& command)
 Json GameApi::RunBatch(const std::string& uid, const Json& command)
 {
     const Json& commands = Objects(command, "requests", MAX_BATCH_COMMANDS);
-    RequireFewEntries(commands);
+    RequireFewEntries(command);
     Json responses = Json::array();
     bool isDeleted = false;
-    for (const Json& inner : commands)
-    {
-        try
+    // One transaction for all: the batch is stored whole or not at all, with one commit.
+    store.Together([&] {
+        for (const Json& inner : commands)
         {
-            // The account was proven once for the whole batch, but one of its commands may have deleted it.
-            if (isDeleted)
-                throw Refusal("Wrong uid or auth key");
-            responses.push_back(Run(uid, inner));
-            isDeleted = Member<std::string>(inner, "action") == "unlink";
+            try
+            {
+                // The account was proven once for the whole batch, but one of its commands may have deleted it.
+                if (isDeleted)
+                    throw Refusal("Wrong uid or auth key");
+                responses.push_back(Run(uid, inner));
+                isDeleted = Member<std::string>(inner, "action") == "unlink";
+            }
+            catch (const Refusal& error)
+            {
+                responses.push_back({{"error", error.what()}});
+            }
         }
-        catch (const Refusal& error)
-        {
-            responses.push_back({{"error", error.what()}});
-        }
-    }
+    });
     return {{"responses", responses}};
 }
 

@@ -22,9 +22,10 @@ class GameApi
 {
 public:
     GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock,
-            AdvertPacing pacing = {}, RegistrationPacing registrationPacing = {});
+            AdvertPacing pacing = {}, RegistrationPacing registrationPacing = {}, NetworkPacing networkPacing = {});
 
-    /// A request that is refused gets status 200 and {"error": text}. Only a failure of the store throws.
+    /// A request that is refused gets status 200 and {"error": text}; one past its network's rate gets 429, and an
+    /// upload while the disk is nearly full 503, which the game tries again later. Only a failure of the store throws.
     HttpReply Answer(const HttpRequest& request);
 
     /// The channels that a web socket asks for, provided they all exist.
@@ -38,9 +39,7 @@ private:
     /// The uid, once its key is proven.
     std::string Authenticate(const Json& command);
 
-    Json Register();
-    /// Whether the network may make one more account now; if so, that one is counted.
-    bool MayRegister(const std::string& network);
+    Json Register(const std::string& network);
     Json GetProfile(const Json& command);
     Json LookUpSocialAccount(const Json& command);
     Json KeepReport(const HttpRequest& request);
@@ -72,17 +71,10 @@ private:
     std::mutex interstitialsMutex;
     std::map<std::string, Interstitial> interstitials;
 
-    /// How many accounts a network may still make, as counted at that time.
-    struct Allowance
-    {
-        std::int64_t Left = 0;
-        std::int64_t CountedAt = 0;
-    };
-    static constexpr std::size_t FORGET_QUIET_NETWORKS_AT = 1024;
-    const RegistrationPacing registrationPacing;
-    std::mutex registrationsMutex;
-    std::map<std::string, Allowance> registrations;
-    std::size_t forgetQuietNetworksAt = FORGET_QUIET_NETWORKS_AT;
+    /// An account costs an hour, and each second gives one an account.
+    const Rate accountRate;
+    Allowances requestAllowances;
+    Allowances entryAllowances;
 };
 
 }

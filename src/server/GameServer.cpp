@@ -61,9 +61,9 @@ class GameServer::State
 public:
     explicit State(ServerOptions given)
         : Options(std::move(given)), Identity(Certificate::Obtain(PrivateFolder(Options.DataFolder), Options.Address)),
-          Database(Options.DataFolder / "server.db"),
+          Database(Options.DataFolder / "server.db", Options.Storage),
           api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock,
-              Options.Adverts, Options.Registrations)
+              Options.Adverts, Options.Registrations, Options.Networks)
     {
     }
 

@@ -30,6 +30,8 @@ struct ServerOptions
     std::function<std::int64_t()> Clock;
     AdvertPacing Adverts;
     RegistrationPacing Registrations;
+    NetworkPacing Networks;
+    StoreLimits Storage;
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;

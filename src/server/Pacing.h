@@ -1,7 +1,12 @@
-// How often the game server lets a player see an interstitial, and a network make an account.
+// How often the game server lets a player see an interstitial, and a network make an account or ask for work.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace tillwave::server
 {
@@ -20,6 +25,89 @@ struct AdvertPacing
 struct RegistrationPacing
 {
     int PerNetworkAnHour = 60;
+};
+
+/// What one network may ask of the server, far above what a household's devices playing the game send: each sends a
+/// request every few seconds and uploads its action log ten entries at a time, and one back from days offline sends
+/// its thousands of entries in uploads back to back. Past it, requests get status 429, which the game takes as a
+/// server out of reach: it keeps what it has not sent, and sends it later.
+struct NetworkPacing
+{
+    int RequestsASecond = 50;
+    /// Of the action log's, as uploads and batches carry them.
+    int EntriesASecond = 200;
+    /// What a quiet network saves up, to be used at once.
+    int SavedSeconds = 20;
+};
+
+/// What comes back of an allowance: `PerSecond` each second, up to `Saved`, of which one costs `Cost`. Counted in
+/// integers, so that it comes back exactly on time.
+struct Rate
+{
+    std::int64_t PerSecond = 1;
+    std::int64_t Saved = 1;
+    std::int64_t Cost = 1;
+};
+
+/// What one network has left of its allowance, as counted at a time; a network never seen has all of it.
+struct Allowance
+{
+    std::int64_t Left = 0;
+    std::int64_t CountedAt = 0;
+
+    static Allowance Full(const Rate& rate, std::int64_t now) { return {rate.Saved, now}; }
+
+    /// Adds what came back since it was counted, and takes `count` if that many are left.
+    bool Take(const Rate& rate, std::int64_t count, std::int64_t now)
+    {
+        Left = Counted(rate, now);
+        CountedAt = now;
+        if (Left < count * rate.Cost)
+            return false;
+        Left -= count * rate.Cost;
+        return true;
+    }
+
+    /// Whether it is as a network's that was never seen, so that it need not be remembered.
+    bool IsFull(const Rate& rate, std::int64_t now) const { return Counted(rate, now) == rate.Saved; }
+
+private:
+    std::int64_t Counted(const Rate& rate, std::int64_t now) const
+    {
+        if (rate.PerSecond <= 0)
+            return std::min(rate.Saved, Left);
+        // Bounded before it is multiplied, so that no quiet stretch is long enough to overflow.
+        const std::int64_t seconds = std::clamp<std::int64_t>(now - CountedAt, 0, rate.Saved / rate.PerSecond + 1);
+        return std::min(rate.Saved, Left + seconds * rate.PerSecond);
+    }
+};
+
+/// The allowances of many networks at one rate, kept in memory. Safe on any thread.
+class Allowances
+{
+public:
+    explicit Allowances(const Rate& rate) : rate(rate) {}
+
+    /// Whether the network may spend `count` now; if so, they are counted.
+    bool Take(const std::string& network, std::int64_t count, std::int64_t now)
+    {
+        const std::lock_guard lock(mutex);
+        // Those that are full again are as never seen, so the table stays as small as the networks that are busy.
+        if (allowances.size() >= forgetFullAt)
+        {
+            std::erase_if(allowances, [&](const auto& entry) { return entry.second.IsFull(rate, now); });
+            forgetFullAt = std::max(FORGET_FULL_AT, 2 * allowances.size());
+        }
+        return allowances.try_emplace(network, Allowance::Full(rate, now)).first->second.Take(rate, count, now);
+    }
+
+private:
+    static constexpr std::size_t FORGET_FULL_AT = 1024;
+
+    const Rate rate;
+    std::mutex mutex;
+    std::map<std::string, Allowance> allowances;
+    std::size_t forgetFullAt = FORGET_FULL_AT;
 };
 
 }

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tillwave::server
@@ -41,14 +43,22 @@ constexpr const char* SCHEMA = R"(
         channel TEXT NOT NULL UNIQUE,
         ssk INTEGER NOT NULL DEFAULT 0,
         profile TEXT,
-        log_bytes INTEGER NOT NULL DEFAULT 0);
+        log_bytes INTEGER NOT NULL DEFAULT 0,
+        network INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE IF NOT EXISTS entries (
         id INTEGER PRIMARY KEY,
         uid INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
         digest TEXT NOT NULL,
         entry TEXT NOT NULL,
+        network INTEGER NOT NULL DEFAULT 0,
         UNIQUE (uid, digest));
     CREATE INDEX IF NOT EXISTS entries_of_account ON entries (uid);
+    CREATE TABLE IF NOT EXISTS networks (
+        id INTEGER PRIMARY KEY,
+        name TEXT NOT NULL UNIQUE,
+        kept_bytes INTEGER NOT NULL DEFAULT 0,
+        accounts_left INTEGER,
+        counted_at INTEGER);
     CREATE TABLE IF NOT EXISTS reports (
         id INTEGER PRIMARY KEY,
         tm INTEGER NOT NULL,
@@ -67,6 +77,18 @@ constexpr const char* REPORT_SENDERS = R"(
     UPDATE reports SET bytes = length(CAST(text AS BLOB));
     COMMIT;
 )";
+
+/// For a database from before accounts were counted by the network that made them, whose accounts then belong to
+/// none; all of it or nothing.
+constexpr const char* NETWORKS = R"(
+    BEGIN;
+    ALTER TABLE accounts ADD COLUMN network INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE entries ADD COLUMN network INTEGER NOT NULL DEFAULT 0;
+    COMMIT;
+)";
+
+/// Once every column is there.
+constexpr const char* INDEXES = "CREATE INDEX IF NOT EXISTS entries_of_network ON entries (network, id);";
 
 /// For a database from before what an account's log takes was counted; all of it or nothing.
 constexpr const char* LOG_BYTES = R"(
@@ -111,18 +133,39 @@ void PrepareFiles(const std::filesystem::path& file)
     throw std::runtime_error(fmt::format("Server database: {}", sqlite3_errmsg(database)));
 }
 
-}
-
-Store::Store(const std::filesystem::path& file, std::int64_t keptLogBytes)
-    : database(nullptr, sqlite3_close), keptLogBytes(keptLogBytes)
+/// The connection to the database, which is made when missing.
+sqlite3* Open(const std::filesystem::path& file, std::unique_ptr<sqlite3, int (*)(sqlite3*)>& connection)
 {
-    PrepareFiles(file);
     sqlite3* opened = nullptr;
     const int result = sqlite3_open_v2(file.c_str(), &opened,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    database.reset(opened);
-    if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK ||
-        sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
+    connection.reset(opened);
+    if (result != SQLITE_OK || sqlite3_busy_timeout(opened, BUSY_TIMEOUT_MS) != SQLITE_OK)
+        Fail(opened);
+    return opened;
+}
+
+std::string First(const std::vector<std::vector<std::string>>& rows)
+{
+    return rows.empty() ? std::string() : rows.front().front();
+}
+
+std::vector<std::string> Column(std::vector<std::vector<std::string>> rows)
+{
+    std::vector<std::string> column;
+    for (std::vector<std::string>& row : rows)
+        column.push_back(std::move(row.front()));
+    return column;
+}
+
+}
+
+Store::Store(const std::filesystem::path& file, StoreLimits limits)
+    : folder(file.parent_path()), limits(limits), database(nullptr, sqlite3_close), reader(nullptr, sqlite3_close)
+{
+    PrepareFiles(file);
+    sqlite3* opened = Open(file, database);
+    if (sqlite3_exec(opened, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(opened);
     if (Run("SELECT 1 FROM pragma_table_info('reports') WHERE name = 'sender'").empty() &&
         sqlite3_exec(opened, REPORT_SENDERS, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -131,14 +174,47 @@ Store::Store(const std::filesystem::path& file, std::int64_t keptLogBytes)
         sqlite3_exec(opened, fmt::format(LOG_BYTES, ENTRY_OVERHEAD_BYTES).c_str(), nullptr, nullptr, nullptr) !=
             SQLITE_OK)
         Fail(opened);
+    if (Run("SELECT 1 FROM pragma_table_info('entries') WHERE name = 'network'").empty() &&
+        sqlite3_exec(opened, NETWORKS, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
+    if (sqlite3_exec(opened, INDEXES, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
+
+    // Once the database is whole. In WAL mode it reads the last committed state without waiting for a writer.
+    sqlite3* reading = Open(file, reader);
+    if (sqlite3_exec(reading, "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(reading);
 }
 
-Credentials Store::Register()
+bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64_t now)
 {
     const std::lock_guard lock(mutex);
+    const std::vector<Row> counted =
+        Run("SELECT accounts_left, counted_at FROM networks WHERE name = ? AND accounts_left IS NOT NULL", {network});
+    Allowance allowance = counted.empty()
+                              ? Allowance::Full(rate, now)
+                              : Allowance{std::atoll(counted[0][0].c_str()), std::atoll(counted[0][1].c_str())};
+    // A refusal changes nothing that counting again would not find.
+    if (!allowance.Take(rate, 1, now))
+        return false;
+    Run("INSERT INTO networks (name, accounts_left, counted_at) VALUES (?, ?, ?) ON CONFLICT (name) DO UPDATE SET "
+        "accounts_left = excluded.accounts_left, counted_at = excluded.counted_at",
+        {network, std::to_string(allowance.Left), std::to_string(allowance.CountedAt)});
+    return true;
+}
+
+Credentials Store::Register(const std::string& network)
+{
+    const std::lock_guard lock(mutex);
+    std::string id = "0";
+    if (!network.empty())
+    {
+        Run("INSERT INTO networks (name) VALUES (?) ON CONFLICT (name) DO NOTHING", {network});
+        id = First(Run("SELECT id FROM networks WHERE name = ?", {network}));
+    }
     const Credentials device{RandomKey(), RandomKey()};
-    Run("INSERT INTO accounts (muid, mauth_hash, channel) VALUES (?, ?, ?)",
-        {device.Id, Sha256Hex(device.Key), "ch:" + RandomKey()});
+    Run("INSERT INTO accounts (muid, mauth_hash, channel, network) VALUES (?, ?, ?, ?)",
+        {device.Id, Sha256Hex(device.Key), "ch:" + RandomKey(), id});
     return device;
 }
 
@@ -146,53 +222,58 @@ std::optional<Credentials> Store::SignIn(const Credentials& device)
 {
     const std::lock_guard lock(mutex);
     const std::string key = RandomKey();
-    const std::string uid = Value("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
-                                  {Sha256Hex(key), device.Id, Sha256Hex(device.Key)});
+    const std::string uid =
+        First(Run("UPDATE accounts SET auth_hash = ? WHERE muid = ? AND mauth_hash = ? RETURNING uid",
+                  {Sha256Hex(key), device.Id, Sha256Hex(device.Key)}));
     return uid.empty() ? std::nullopt : std::optional(Credentials{uid, key});
 }
 
 bool Store::IsAuthentic(const Credentials& account)
 {
-    const std::lock_guard lock(mutex);
-    return !Run("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)}).empty();
+    return !Read("SELECT 1 FROM accounts WHERE uid = ? AND auth_hash = ?", {account.Id, Sha256Hex(account.Key)})
+                .empty();
 }
 
 void Store::Delete(const std::string& uid)
 {
     const std::lock_guard lock(mutex);
-    Run("DELETE FROM reports WHERE uid = ?", {uid});
-    Run("DELETE FROM accounts WHERE uid = ?", {uid});
+    Atomically([&] {
+        const std::vector<Row> kept =
+            Run("SELECT network, log_bytes + coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?",
+                {uid});
+        Run("DELETE FROM reports WHERE uid = ?", {uid});
+        Run("DELETE FROM accounts WHERE uid = ?", {uid});
+        if (!kept.empty())
+            Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {kept[0][1], kept[0][0]});
+        return true;
+    });
 }
 
 std::vector<std::string> Store::Uids()
 {
-    const std::lock_guard lock(mutex);
-    return Column("SELECT uid FROM accounts ORDER BY uid");
+    return Column(Read("SELECT uid FROM accounts ORDER BY uid"));
 }
 
 int Store::SessionKey(const std::string& uid)
 {
-    const std::lock_guard lock(mutex);
-    return std::atoi(Value("SELECT ssk FROM accounts WHERE uid = ?", {uid}).c_str());
+    return std::atoi(First(Read("SELECT ssk FROM accounts WHERE uid = ?", {uid})).c_str());
 }
 
 int Store::StartSession(const std::string& uid)
 {
     const std::lock_guard lock(mutex);
     // The key only tells one running copy from another, so counting serves.
-    return std::atoi(Value("UPDATE accounts SET ssk = ssk + 1 WHERE uid = ? RETURNING ssk", {uid}).c_str());
+    return std::atoi(First(Run("UPDATE accounts SET ssk = ssk + 1 WHERE uid = ? RETURNING ssk", {uid})).c_str());
 }
 
 std::string Store::Channel(const std::string& uid)
 {
-    const std::lock_guard lock(mutex);
-    return Value("SELECT channel FROM accounts WHERE uid = ?", {uid});
+    return First(Read("SELECT channel FROM accounts WHERE uid = ?", {uid}));
 }
 
 bool Store::HasChannel(const std::string& channel)
 {
-    const std::lock_guard lock(mutex);
-    return !Run("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
+    return !Read("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
 }
 
 void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
@@ -202,68 +283,136 @@ void Store::AddEntries(const std::string& uid, const std::vector<std::string>& e
         digests.push_back(Sha256Hex(entry));
 
     const std::lock_guard lock(mutex);
-    Run("BEGIN");
-    try
-    {
+    Atomically([&] {
+        const std::string network = First(Run("SELECT network FROM accounts WHERE uid = ?", {uid}));
         std::int64_t added = 0;
         for (std::size_t at = 0; at < entries.size(); ++at)
-            if (!Run("INSERT OR IGNORE INTO entries (uid, digest, entry) VALUES (?, ?, ?) RETURNING id",
-                     {uid, digests[at], entries[at]})
+            if (!Run("INSERT OR IGNORE INTO entries (uid, digest, entry, network) VALUES (?, ?, ?, ?) RETURNING id",
+                     {uid, digests[at], entries[at], network})
                      .empty())
                 added += static_cast<std::int64_t>(entries[at].size()) + ENTRY_OVERHEAD_BYTES;
         const std::int64_t kept =
-            std::atoll(Value("UPDATE accounts SET log_bytes = log_bytes + ? WHERE uid = ? RETURNING log_bytes",
-                             {std::to_string(added), uid})
+            std::atoll(First(Run("UPDATE accounts SET log_bytes = log_bytes + ? WHERE uid = ? RETURNING log_bytes",
+                                 {std::to_string(added), uid}))
                            .c_str());
-        if (kept > keptLogBytes)
-            DropOldestEntries(uid, kept - keptLogBytes);
-        Run("COMMIT");
-    }
-    catch (...)
-    {
-        sqlite3_exec(database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+        Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ?", {std::to_string(added), network});
+        if (kept > limits.AccountBytes)
+            DropOldestEntries(false, uid, kept - limits.AccountBytes);
+        KeepWithinNetwork(network, 0);
+        return true;
+    });
 }
 
-void Store::DropOldestEntries(const std::string& uid, std::int64_t excess)
+std::int64_t Store::DropOldestEntries(bool ofNetwork, const std::string& owner, std::int64_t excess)
 {
+    const char* oldest =
+        ofNetwork ? "SELECT id, uid, network, length(CAST(entry AS BLOB)) FROM entries WHERE network = ? AND "
+                    "id > CAST(? AS INTEGER) ORDER BY id LIMIT CAST(? AS INTEGER)"
+                  : "SELECT id, uid, network, length(CAST(entry AS BLOB)) FROM entries WHERE uid = ? AND "
+                    "id > CAST(? AS INTEGER) ORDER BY id LIMIT CAST(? AS INTEGER)";
     std::int64_t freed = 0;
+    std::map<std::string, std::int64_t> ofAccounts;
+    std::map<std::string, std::int64_t> ofNetworks;
     std::string last = "0";
     while (freed < excess)
     {
-        const std::vector<Row> oldest =
-            Run("SELECT id, length(CAST(entry AS BLOB)) FROM entries WHERE uid = ? AND id > CAST(? AS INTEGER) "
-                "ORDER BY id LIMIT CAST(? AS INTEGER)",
-                {uid, last, std::to_string(OLDEST_AT_ONCE)});
-        if (oldest.empty())
+        const std::vector<Row> rows = Run(oldest, {owner, last, std::to_string(OLDEST_AT_ONCE)});
+        if (rows.empty())
             break;
-        for (auto row = oldest.begin(); row != oldest.end() && freed < excess; ++row)
+        for (auto row = rows.begin(); row != rows.end() && freed < excess; ++row)
         {
             last = (*row)[0];
-            freed += std::atoll((*row)[1].c_str()) + ENTRY_OVERHEAD_BYTES;
+            const std::int64_t bytes = std::atoll((*row)[3].c_str()) + ENTRY_OVERHEAD_BYTES;
+            freed += bytes;
+            ofAccounts[(*row)[1]] += bytes;
+            ofNetworks[(*row)[2]] += bytes;
         }
     }
-    Run("DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)", {uid, last});
-    Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(freed), uid});
+    Run(ofNetwork ? "DELETE FROM entries WHERE network = ? AND id <= CAST(? AS INTEGER)"
+                  : "DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)",
+        {owner, last});
+    for (const auto& [uid, bytes] : ofAccounts)
+        Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(bytes), uid});
+    for (const auto& [network, bytes] : ofNetworks)
+        Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {std::to_string(bytes), network});
+    return freed;
+}
+
+bool Store::KeepWithinNetwork(const std::string& network, std::int64_t added)
+{
+    const std::vector<Row> kept =
+        Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ? RETURNING kept_bytes",
+            {std::to_string(added), network});
+    if (kept.empty())
+        return true;
+    const std::int64_t excess = std::atoll(kept[0][0].c_str()) - limits.NetworkBytes;
+    return excess <= 0 || DropOldestEntries(true, network, excess) >= excess;
 }
 
 std::vector<std::string> Store::Entries(const std::string& uid)
 {
-    const std::lock_guard lock(mutex);
-    return Column("SELECT entry FROM entries WHERE uid = ? ORDER BY id", {uid});
+    return Column(Read("SELECT entry FROM entries WHERE uid = ? ORDER BY id", {uid}));
 }
 
-void Store::SetProfile(const std::string& uid, const std::string& profile)
+bool Store::SetProfile(const std::string& uid, const std::string& profile)
 {
     const std::lock_guard lock(mutex);
-    Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
+    return Atomically([&] {
+        const std::vector<Row> stored =
+            Run("SELECT network, coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?", {uid});
+        if (stored.empty())
+            return true;
+        const std::int64_t added = static_cast<std::int64_t>(profile.size()) - std::atoll(stored[0][1].c_str());
+        if (!KeepWithinNetwork(stored[0][0], added))
+            return false;
+        Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
+        return true;
+    });
 }
 
 std::string Store::Profile(const std::string& uid)
 {
+    return First(Read("SELECT profile FROM accounts WHERE uid = ?", {uid}));
+}
+
+bool Store::HasRoom() const
+{
+    struct statvfs disk
+    {
+    };
+    // A disk that cannot be asked is left to the writes to find out.
+    return statvfs(folder.c_str(), &disk) != 0 ||
+           static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) >= limits.FreeDiskBytes;
+}
+
+void Store::Together(const std::function<void()>& writes)
+{
     const std::lock_guard lock(mutex);
-    return Value("SELECT profile FROM accounts WHERE uid = ?", {uid});
+    Atomically([&] {
+        writes();
+        return true;
+    });
+}
+
+bool Store::Atomically(const std::function<bool()>& writes)
+{
+    Run("SAVEPOINT atomically");
+    try
+    {
+        if (writes())
+        {
+            Run("RELEASE atomically");
+            return true;
+        }
+        Run("ROLLBACK TO atomically");
+        Run("RELEASE atomically");
+        return false;
+    }
+    catch (...)
+    {
+        sqlite3_exec(database.get(), "ROLLBACK TO atomically; RELEASE atomically", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 void Store::AddReport(const Report& report, std::int64_t time)
@@ -278,7 +427,7 @@ void Store::AddReport(const Report& report, std::int64_t time)
                WHERE place > CAST(? AS INTEGER) OR kept > CAST(? AS INTEGER)))",
         {report.Sender, std::to_string(KEPT_REPORTS_OF_A_SENDER), std::to_string(KEPT_BYTES_OF_A_SENDER)});
     // When all the places are taken, whoever holds the most gives one up.
-    while (std::atoi(Value("SELECT count(*) FROM reports", {}).c_str()) > KEPT_REPORTS)
+    while (std::atoi(First(Run("SELECT count(*) FROM reports")).c_str()) > KEPT_REPORTS)
         Run(R"(DELETE FROM reports WHERE id = (
                    SELECT min(id) FROM reports WHERE sender = (
                        SELECT sender FROM reports GROUP BY sender ORDER BY count(*) DESC, min(id) LIMIT 1)))");
@@ -286,18 +435,28 @@ void Store::AddReport(const Report& report, std::int64_t time)
 
 std::vector<Report> Store::Reports()
 {
-    const std::lock_guard lock(mutex);
     std::vector<Report> reports;
-    for (const Row& row : Run("SELECT is_crash, uid, text, sender FROM reports ORDER BY id"))
+    for (const Row& row : Read("SELECT is_crash, uid, text, sender FROM reports ORDER BY id"))
         reports.push_back({row[0] == "1", row[1], row[2], row[3]});
     return reports;
 }
 
 std::vector<Store::Row> Store::Run(const char* sql, const Row& values)
 {
+    return RunOn(database.get(), sql, values);
+}
+
+std::vector<Store::Row> Store::Read(const char* sql, const Row& values)
+{
+    const std::lock_guard lock(readMutex);
+    return RunOn(reader.get(), sql, values);
+}
+
+std::vector<Store::Row> Store::RunOn(sqlite3* connection, const char* sql, const Row& values)
+{
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(database.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
-        Fail(database.get());
+    if (sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr) != SQLITE_OK)
+        Fail(connection);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
 
     for (int place = 0; const std::string& value : values)
@@ -315,22 +474,8 @@ std::vector<Store::Row> Store::Run(const char* sql, const Row& values)
         }
     }
     if (result != SQLITE_DONE)
-        Fail(database.get());
+        Fail(connection);
     return rows;
-}
-
-std::vector<std::string> Store::Column(const char* sql, const Row& values)
-{
-    std::vector<std::string> column;
-    for (Row& row : Run(sql, values))
-        column.push_back(std::move(row.front()));
-    return column;
-}
-
-std::string Store::Value(const char* sql, const Row& values)
-{
-    const std::vector<std::string> column = Column(sql, values);
-    return column.empty() ? std::string() : column.front();
 }
 
 }

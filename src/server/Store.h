@@ -1,8 +1,11 @@
 // The server's SQLite database: accounts, the log entries they sent, and uploaded reports.
 #pragma once
 
+#include "server/Pacing.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,18 +34,30 @@ struct Report
     std::string Sender;
 };
 
-/// Keys are random, are handed out once and are kept only as hashes. Database failures throw. Safe on any thread: the
-/// calls take turns.
+/// What the store keeps, in bytes.
+struct StoreLimits
+{
+    /// The entries of one account, counted as in `AddEntries`.
+    std::int64_t AccountBytes = 32 << 20;
+    /// The entries and profiles of all the accounts that one network made.
+    std::int64_t NetworkBytes = 256 << 20;
+    /// Below this much free space on its disk, the store takes no uploads.
+    std::int64_t FreeDiskBytes = 512 << 20;
+};
+
+/// Keys are random, are handed out once and are kept only as hashes. Database failures throw. Safe on any thread:
+/// writes take turns, and reads, which have a connection of their own, wait for no write.
 class Store
 {
 public:
-    /// What the entries of one account may take, counted as in `AddEntries`.
-    static constexpr std::int64_t KEPT_LOG_BYTES = 32 << 20;
+    explicit Store(const std::filesystem::path& file, StoreLimits limits = {});
 
-    explicit Store(const std::filesystem::path& file, std::int64_t keptLogBytes = KEPT_LOG_BYTES);
-
-    /// Makes an account, and returns the id and key of its device.
-    Credentials Register();
+    /// Whether the network may make one more account now; if so, that one is counted. Kept with the accounts, so that
+    /// a restart of the server gives no network more.
+    bool MayRegister(const std::string& network, const Rate& rate, std::int64_t now);
+    /// Makes an account of the network, and returns the id and key of its device. Accounts without a network are
+    /// bounded only one by one.
+    Credentials Register(const std::string& network = "");
     /// The uid of the device's account with a new auth key, which replaces the old; none for a wrong device key.
     std::optional<Credentials> SignIn(const Credentials& device);
     bool IsAuthentic(const Credentials& account);
@@ -58,13 +73,20 @@ public:
     bool HasChannel(const std::string& channel);
 
     /// Stores all of the batch or nothing; an entry that the account has sent before is skipped. An entry counts its
-    /// length and what its row costs besides, and past `keptLogBytes` the account's oldest entries go (one of them that
-    /// comes again is stored again).
+    /// length and what its row costs besides. Past the bound of the account its oldest entries go, and past the bound
+    /// of its network the oldest of the network's (one of them that comes again is stored again).
     void AddEntries(const std::string& uid, const std::vector<std::string>& entries);
     std::vector<std::string> Entries(const std::string& uid);
 
-    void SetProfile(const std::string& uid, const std::string& profile);
+    /// The profile counts towards its network's bound, and gives way to its oldest entries; false, keeping the stored
+    /// one, when even all of them would not make room.
+    bool SetProfile(const std::string& uid, const std::string& profile);
     std::string Profile(const std::string& uid);
+
+    /// Whether the disk has room for uploads.
+    bool HasRoom() const;
+    /// Runs the writes as one transaction, all of them or none; what they read on the way does not see them.
+    void Together(const std::function<void()>& writes);
 
     /// Anyone may send a report, so only the latest ones are kept, and a sender that sends many loses its own oldest
     /// first: one sender never pushes out the reports of others.
@@ -73,16 +95,28 @@ public:
 
 private:
     using Row = std::vector<std::string>;
+    using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
+    /// On the writers' connection, whose lock the caller holds.
     std::vector<Row> Run(const char* sql, const Row& values = {});
-    std::vector<std::string> Column(const char* sql, const Row& values = {});
-    std::string Value(const char* sql, const Row& values);
-    /// At least `excess` bytes of the account's entries, oldest first.
-    void DropOldestEntries(const std::string& uid, std::int64_t excess);
+    /// On the readers' connection.
+    std::vector<Row> Read(const char* sql, const Row& values = {});
+    static std::vector<Row> RunOn(sqlite3* connection, const char* sql, const Row& values);
+    /// A savepoint around the writes, which are undone when they throw or return false.
+    bool Atomically(const std::function<bool()>& writes);
+    /// At least `excess` bytes of entries, oldest first, of the account (by uid) or of the network; says how many
+    /// went.
+    std::int64_t DropOldestEntries(bool ofNetwork, const std::string& owner, std::int64_t excess);
+    /// Adds to what the network keeps, and makes room for it; says whether there was enough.
+    bool KeepWithinNetwork(const std::string& network, std::int64_t added);
 
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> database;
-    const std::int64_t keptLogBytes;
-    std::mutex mutex;
+    const std::filesystem::path folder;
+    const StoreLimits limits;
+    Connection database;
+    Connection reader;
+    /// Held through a transaction of `Together`, whose calls take it again.
+    std::recursive_mutex mutex;
+    std::mutex readMutex;
 };
 
 }

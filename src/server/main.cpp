@@ -95,6 +95,22 @@ int main(int argc, char** argv)
                    "New guest accounts that one network (an IPv4 /24, an IPv6 /48) may make in an hour")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--requests-a-second", options.Networks.RequestsASecond,
+                   fmt::format("Requests that one network may send a second, saving up to {} seconds' worth",
+                               options.Networks.SavedSeconds))
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option(
+           "--entries-a-second", options.Networks.EntriesASecond,
+           fmt::format("Action-log entries that one network may upload a second, saving up to {} seconds' worth",
+                       options.Networks.SavedSeconds))
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    std::int64_t networkMegabytes = options.Storage.NetworkBytes >> 20;
+    app.add_option("--network-megabytes", networkMegabytes,
+                   "What the accounts that one network made may keep together; their oldest entries go first")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     server::ConnectionLimits& limits = options.Connections;
     app.add_option("--max-connections", limits.Total,
                    "Connections held in all, at most what the limit of open files leaves room for")
@@ -117,6 +133,7 @@ int main(int argc, char** argv)
     {
         app.parse(argc, argv);
         ReadListen(listen, options);
+        options.Storage.NetworkBytes = networkMegabytes << 20;
         options.Salt = SigningSalt();
         // Named through a link perhaps, which is resolved here once: below it, none is followed.
         std::filesystem::create_directories(std::filesystem::absolute(options.DataFolder));

@@ -21,7 +21,14 @@ struct Server
 {
     TempFolder folder;
     server::Store store{folder.Path() / "server.db"};
-    server::GameApi api{store, folder.Path(), SALT, [] { return std::int64_t{1'800'000'000}; }};
+    // Its clock stands still, so no rate would come back: every input is read as far as it goes.
+    server::GameApi api{store,
+                        folder.Path(),
+                        SALT,
+                        [] { return std::int64_t{1'800'000'000}; },
+                        {},
+                        {},
+                        {.RequestsASecond = 1 << 30, .EntriesASecond = 1 << 30}};
     Json account;
 
     Server()

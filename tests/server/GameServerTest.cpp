@@ -45,6 +45,13 @@ std::string Signed(const std::string& text)
     return Md5Hex(text + SALT) + text;
 }
 
+Json CommandOf(const Credentials& account, const std::string& action, const Json& fields = Json::object())
+{
+    Json command{{"action", action}, {"uid", account.Id}, {"auth_key", account.Key}};
+    command.update(fields);
+    return command;
+}
+
 class GameServerTest : public testing::Test
 {
 protected:
@@ -73,13 +80,6 @@ protected:
     Json Ask(const std::string& file, const Json& request)
     {
         return ParseJson(Post(file, Signed(request.dump())).Body);
-    }
-
-    Json CommandOf(const Credentials& account, const std::string& action, const Json& fields = Json::object())
-    {
-        Json command{{"action", action}, {"uid", account.Id}, {"auth_key", account.Key}};
-        command.update(fields);
-        return command;
     }
 
     /// Runs frames in real time.
@@ -292,18 +292,21 @@ TEST(GameApi, KeepsTheReportsOfOtherNetworksWhateverOneNetworkSends)
     }
 }
 
+bool Registers(GameApi& api, const std::string& peer)
+{
+    const std::string body = R"({"sn": "and_ru"})";
+    const Json answer =
+        ParseJson(api.Answer({.Method = "POST", .Path = "/reg_guest.php", .Body = Signed(body), .Peer = peer}).Body);
+    return answer.contains("muid") && !answer.contains("error");
+}
+
 TEST(GameApi, LetsOneNetworkMakeOnlySoManyAccountsAnHour)
 {
     const TempFolder folder;
     Store store(folder.Path() / "server.db");
     std::int64_t now = NOW;
     GameApi api(store, folder.Path(), SALT, [&now] { return now; }, {}, {.PerNetworkAnHour = 4});
-    const auto registers = [&](const std::string& peer) {
-        const std::string body = R"({"sn": "and_ru"})";
-        const Json answer = ParseJson(
-            api.Answer({.Method = "POST", .Path = "/reg_guest.php", .Body = Signed(body), .Peer = peer}).Body);
-        return answer.contains("muid") && !answer.contains("error");
-    };
+    const auto registers = [&](const std::string& peer) { return Registers(api, peer); };
 
     for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
     {
@@ -389,7 +392,7 @@ TEST(Store, KeepsTheNewestEntriesOfAnAccountWithinItsBoundHoweverSmallTheyAre)
     const TempFolder folder;
     const std::filesystem::path file = folder.Path() / "server.db";
     constexpr std::int64_t BOUND = 256 << 10;
-    Store store(file, BOUND);
+    Store store(file, {.AccountBytes = BOUND});
     const std::string mine = store.SignIn(store.Register())->Id;
     const std::string theirs = store.SignIn(store.Register())->Id;
     store.AddEntries(theirs, {"{}"});
@@ -429,9 +432,230 @@ TEST(Store, CountsTheEntriesOfADatabaseThatDidNot)
     sqlite3_close(older);
 
     // Room for two entries of this length, with what a row costs besides.
-    Store store(file, 600);
+    Store store(file, {.AccountBytes = 600});
     store.AddEntries("1", {"third"});
     EXPECT_THAT(store.Entries("1"), ElementsAre("second", "third"));
+}
+
+TEST(GameApi, GivesNoNetworkMoreAccountsForARestart)
+{
+    const TempFolder folder;
+    std::int64_t now = NOW;
+    std::optional<Store> store;
+    std::optional<GameApi> api;
+    const auto restart = [&] {
+        api.reset();
+        store.emplace(folder.Path() / "server.db");
+        api.emplace(
+            *store, folder.Path(), SALT, [&now] { return now; }, AdvertPacing{},
+            RegistrationPacing{.PerNetworkAnHour = 4});
+    };
+    restart();
+    for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
+    {
+        now += 3600;
+        std::vector<bool> made;
+        for (int one = 0; one < 6; ++one)
+        {
+            made.push_back(Registers(*api, attacker(one)));
+            restart();
+        }
+        now += 900;
+        restart();
+        made.push_back(Registers(*api, attacker(6)));
+        made.push_back(Registers(*api, attacker(7)));
+        EXPECT_THAT(made, ElementsAre(true, true, true, true, false, false, true, false)) << attacker(0);
+    }
+    EXPECT_TRUE(Registers(*api, "192.0.2.1"));
+}
+
+/// A request of the account's to api.php from that address, and the status of its answer.
+int StatusOf(GameApi& api, const std::string& peer, const Json& command)
+{
+    return api.Answer({.Method = "POST", .Path = "/api.php", .Body = Signed(command.dump()), .Peer = peer}).Status;
+}
+
+TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
+{
+    for (const auto& attacker : ADDRESSES_OF_ONE_NETWORK)
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db");
+        std::int64_t now = NOW;
+        // 20 requests and 400 entries at once, then 5 and 100 a second.
+        GameApi api(store, folder.Path(), SALT, [&now] { return now; }, {}, {},
+                    {.RequestsASecond = 5, .EntriesASecond = 100, .SavedSeconds = 4});
+        const Credentials mine = *store.SignIn(store.Register());
+        const Credentials theirs = *store.SignIn(store.Register());
+        const auto upload = [&](const Credentials& account, int from, int count = 100) {
+            return CommandOf(account, "fllogs2", {{"logs", Numbered(count, from)}});
+        };
+        const auto batch = [&](int from) {
+            return CommandOf(mine, "requests", {{"requests", {upload(mine, from, 50), upload(mine, from + 50, 50)}}});
+        };
+
+        std::vector<int> statuses;
+        for (int sent = 0; sent < 4; ++sent)
+            statuses.push_back(StatusOf(api, attacker(sent), sent % 2 ? upload(mine, sent * 100) : batch(sent * 100)));
+        // Past the entries, and an upload that is refused for its size, which is not counted.
+        statuses.push_back(StatusOf(api, attacker(4), upload(mine, 400)));
+        statuses.push_back(StatusOf(api, attacker(5), upload(mine, 500, 1001)));
+        EXPECT_THAT(statuses, ElementsAre(200, 200, 200, 200, 429, 200)) << attacker(0);
+        for (int sent = 6; sent < 20; ++sent)
+            EXPECT_EQ(StatusOf(api, attacker(sent), CommandOf(mine, "load_profile")), 200) << attacker(0);
+        // Past the requests: turned away before they are read, whatever they hold.
+        EXPECT_EQ(StatusOf(api, attacker(20), CommandOf(mine, "load_profile")), 429) << attacker(0);
+        EXPECT_EQ(
+            api.Answer({.Method = "POST", .Path = "/crash_log.php", .Body = Gzip("x"), .Peer = attacker(21)}).Status,
+            429);
+        EXPECT_EQ(api.Answer({.Method = "GET", .Path = "/", .Peer = attacker(22)}).Status, 429);
+
+        // Another network goes on as before.
+        EXPECT_EQ(StatusOf(api, "192.0.2.1", upload(theirs, 0)), 200) << attacker(0);
+        EXPECT_EQ(StatusOf(api, "2001:db8:1::1", upload(theirs, 100)), 200) << attacker(0);
+
+        // A second later, a second's worth.
+        now += 1;
+        EXPECT_EQ(StatusOf(api, attacker(23), upload(mine, 400)), 200) << attacker(0);
+        EXPECT_EQ(StatusOf(api, attacker(24), upload(mine, 500)), 429) << attacker(0);
+        EXPECT_EQ(store.Entries(mine.Id), Texts(Numbered(500))) << attacker(0);
+        EXPECT_THAT(store.Entries(theirs.Id), SizeIs(200));
+        EXPECT_THAT(store.Reports(), IsEmpty());
+    }
+}
+
+TEST(GameApi, TakesNoUploadWhileTheDiskIsNearlyFull)
+{
+    for (const bool isFull : {true, false})
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db", {.FreeDiskBytes = isFull ? std::int64_t{1} << 62 : 0});
+        GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+        const Credentials account = *store.SignIn(store.Register());
+        const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(2)}});
+        const Json profile = CommandOf(account, "profile", {{"serv_user", {{"mark", 1}}}});
+        const int expected = isFull ? 503 : 200;
+        EXPECT_EQ(StatusOf(api, "192.0.2.1", upload), expected);
+        EXPECT_EQ(StatusOf(api, "192.0.2.1", profile), expected);
+        EXPECT_EQ(StatusOf(api, "192.0.2.1", CommandOf(account, "requests", {{"requests", {upload, profile}}})),
+                  expected);
+        EXPECT_EQ(StatusOf(api, "192.0.2.1", CommandOf(account, "load_profile")), 200);
+        EXPECT_TRUE(Registers(api, "192.0.2.1"));
+        EXPECT_THAT(store.Entries(account.Id), SizeIs(isFull ? 0 : 2));
+        EXPECT_EQ(store.Profile(account.Id).empty(), isFull);
+    }
+}
+
+/// What the accounts keep, counted as the store counts it.
+std::int64_t KeptBytes(Store& store, const std::vector<std::string>& uids)
+{
+    std::int64_t bytes = 0;
+    for (const std::string& uid : uids)
+    {
+        for (const std::string& entry : store.Entries(uid))
+            bytes += static_cast<std::int64_t>(entry.size()) + 256;
+        bytes += static_cast<std::int64_t>(store.Profile(uid).size());
+    }
+    return bytes;
+}
+
+TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBoundOldestFirst)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    constexpr std::int64_t ACCOUNT = 64 << 10;
+    constexpr std::int64_t NETWORK = 256 << 10;
+    Store store(file, {.AccountBytes = ACCOUNT, .NetworkBytes = NETWORK});
+    const std::string theirs = store.SignIn(store.Register("192.0.2.0/24"))->Id;
+    const std::string hosted = store.SignIn(store.Register())->Id;
+    store.AddEntries(theirs, Texts(Numbered(100)));
+    store.AddEntries(hosted, Texts(Numbered(100)));
+    const std::int64_t emptyBytes = UsedBytes(file);
+
+    std::vector<std::string> mine;
+    for (int account = 0; account < 12; ++account)
+    {
+        mine.push_back(store.SignIn(store.Register("198.51.100.0/24"))->Id);
+        for (int from = 0; from < 2000; from += 500)
+            store.AddEntries(mine.back(), Texts(Numbered(500, account * 10'000 + from)));
+        ASSERT_LE(KeptBytes(store, mine), NETWORK) << account;
+    }
+    EXPECT_GE(KeptBytes(store, mine), NETWORK - ACCOUNT / 8);
+    EXPECT_LE(UsedBytes(file) - emptyBytes, NETWORK * 5 / 4);
+    // The oldest went first: the first accounts have none left, and the last its newest.
+    EXPECT_THAT(store.Entries(mine.front()), IsEmpty());
+    const std::vector<std::string> last = store.Entries(mine.back());
+    EXPECT_EQ(last, Texts(Numbered(static_cast<int>(last.size()), 11 * 10'000 + 2000 - static_cast<int>(last.size()))));
+    EXPECT_THAT(store.Entries(theirs), SizeIs(100));
+    EXPECT_THAT(store.Entries(hosted), SizeIs(100));
+
+    // A profile counts as well, and pushes out the oldest entries; one that even all of them would not make room for
+    // is refused, and takes nothing.
+    const std::string large(NETWORK / 2, 'x');
+    EXPECT_TRUE(store.SetProfile(mine.front(), large));
+    EXPECT_LE(KeptBytes(store, mine), NETWORK);
+    const std::string tooLarge = large + large + "x";
+    const std::vector<std::string> before = store.Entries(mine.back());
+    EXPECT_FALSE(store.SetProfile(mine[1], tooLarge));
+    EXPECT_EQ(store.Entries(mine.back()), before);
+    EXPECT_EQ(store.Profile(mine[1]), "");
+    EXPECT_FALSE(store.SetProfile(theirs, tooLarge));
+    EXPECT_TRUE(store.SetProfile(hosted, tooLarge));
+
+    // What a deleted account kept is room again.
+    store.Delete(mine.front());
+    EXPECT_TRUE(store.SetProfile(mine[1], large + std::string(NETWORK / 4, 'y')));
+    mine.erase(mine.begin());
+    EXPECT_LE(KeptBytes(store, mine), NETWORK);
+    EXPECT_THAT(store.Entries(theirs), SizeIs(100));
+}
+
+TEST(Store, ReadsWithoutWaitingForAWriter)
+{
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db");
+    const Credentials account = *store.SignIn(store.Register());
+    store.AddEntries(account.Id, {"{}"});
+
+    std::promise<void> writing;
+    std::promise<void> release;
+    std::thread writer([&] {
+        store.Together([&] {
+            store.AddEntries(account.Id, {"[]"});
+            writing.set_value();
+            release.get_future().wait();
+        });
+    });
+    writing.get_future().wait();
+    // What is being written is not seen until it is all there.
+    std::future<std::vector<std::string>> read = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(store.IsAuthentic(account));
+        EXPECT_EQ(store.SessionKey(account.Id), 0);
+        return store.Entries(account.Id);
+    });
+    const bool wasRead = read.wait_for(30s) == std::future_status::ready;
+    release.set_value();
+    writer.join();
+    ASSERT_TRUE(wasRead);
+    EXPECT_THAT(read.get(), ElementsAre("{}"));
+    EXPECT_THAT(store.Entries(account.Id), ElementsAre("{}", "[]"));
+}
+
+TEST_F(GameServerTest, StoresABatchWholeOrNotAtAll)
+{
+    const Credentials account = server->CreateAccount();
+    Json commands{{{"action", "fllogs2"}, {"logs", Numbered(2)}},
+                  {{"action", "profile"}, {"serv_user", {{"mark", 1}}}},
+                  {{"action", "info_server"}, {"relogin", "perhaps"}}};
+    EXPECT_THAT(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).value("error", ""),
+                HasSubstr("Malformed"));
+    EXPECT_THAT(server->Entries(account.Id), IsEmpty());
+    EXPECT_TRUE(server->Profile(account.Id).is_null());
+
+    commands.erase(2);
+    EXPECT_THAT(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).at("responses"), SizeIs(2));
+    EXPECT_THAT(server->Entries(account.Id), SizeIs(2));
+    EXPECT_EQ(server->Profile(account.Id), Json({{"mark", 1}}));
 }
 
 TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)

@@ -152,6 +152,35 @@ TEST(Sync, AMisbehavingServerNeverBlocksPlayAndGetsEachCommandOnce)
     game.TakeErrors();
 }
 
+TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
+{
+    // Far below the server's own: a network may send two requests and upload five entries a second, and save up ten
+    // seconds' worth.
+    TestGame game({.Until = StartUntil::Hosted,
+                   .Configure =
+                       [](HostOptions& host) {
+                           host.BuiltInServerNetworks = {.RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10};
+                       },
+                   .Prepare = UploadsAfter(1)});
+    game.Server().RecordRequests();
+    game.Start();
+    ASSERT_TRUE(game.WaitUntil(IsConnected, 60));
+
+    std::vector<int> marks;
+    for (int count = 0; count < 150; ++count)
+        Mark(marks.emplace_back(count));
+    game.Wait(5);
+    EXPECT_GT(Game::MobileServiceProvider().UnsentLogCount(), 0u);
+    EXPECT_TRUE(game.CanSteer());
+    EXPECT_THAT(game.Windows(), IsEmpty());
+
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    EXPECT_EQ(MarksOnServer(game), marks);
+    // Some of them were turned away on the way.
+    EXPECT_GT(game.Server().Requests("fllogs2").size(), game.Server().Entries(Game::User().Uid()).size() / 10 + 1);
+    game.TakeErrors();
+}
+
 TEST(Sync, NoiseDuringTheLoginIsRetried)
 {
     TestGame game({.Until = StartUntil::Hosted});

@@ -1,7 +1,8 @@
 // Measures what the worst clients can make the game server carry. For each kind of large body, four clients send the
 // largest of that kind over and over while a player sends a plain request five times a second; it prints the player's
-// times, the server's peak memory and its memory once the four have stopped. The server runs as a process of its own,
-// so that its memory is its own.
+// times, the server's peak memory and its memory once the four have stopped. Then floods: many connections from one
+// address or a few, each sending legal requests back to back on a connection it keeps, while the player asks from an
+// address of its own. The server runs as a process of its own, so that its memory is its own.
 
 #include "engine/base/Encoding.h"
 #include "engine/base/Json.h"
@@ -48,6 +49,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* SALT = "measured-salt";
 constexpr std::size_t LARGEST_BODY = (4 << 20) - 64;
+/// Past what the server reads.
+constexpr std::size_t REFUSED_BODY = (4 << 20) + 1024;
 constexpr int ATTACKERS = 4;
 constexpr auto PLAIN_EVERY = 200ms;
 constexpr auto GIVE_UP = 120s;
@@ -131,7 +134,9 @@ std::string Filled(const Account& account, const std::string& action, const std:
 class ServerProcess
 {
 public:
-    ServerProcess(const std::filesystem::path& program, const std::filesystem::path& folder) : folder(folder)
+    ServerProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
+                  const std::vector<std::string>& options = {})
+        : folder(folder)
     {
         int output[2];
         if (pipe(output) != 0)
@@ -142,6 +147,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, output[0]);
         const std::string data = (folder / "data").string();
         std::vector<std::string> arguments{program.string(), "--listen", "127.0.0.1:0", "--data-dir", data};
+        arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -153,10 +159,17 @@ public:
         if (failed != 0)
             throw std::runtime_error("Cannot start " + program.string());
 
+        // It first says what its limit of open files is.
         std::string line;
-        char character = 0;
-        while (read(output[0], &character, 1) == 1 && character != '\n')
-            line += character;
+        for (char character = 0; line.find("127.0.0.1:") == std::string::npos;)
+        {
+            line.clear();
+            while (read(output[0], &character, 1) == 1 && character != '\n')
+                line += character;
+            if (character != '\n')
+                break;
+            character = 0;
+        }
         close(output[0]);
         const std::size_t at = line.find("127.0.0.1:");
         if (at == std::string::npos)
@@ -208,6 +221,64 @@ double Percentile(std::vector<double> values, double part)
     return values[std::min(values.size() - 1, static_cast<std::size_t>(part * static_cast<double>(values.size())))];
 }
 
+/// Runs the measure on a server of its own, with a data folder of its own.
+void WithServer(const std::filesystem::path& program, const std::vector<std::string>& options,
+                const std::function<void(const ServerProcess&)>& measure)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / fmt::format("measure-server-{}", getpid());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        const ServerProcess server(program, folder, options);
+        measure(server);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+/// What a player saw while the others sent, and what the server held.
+struct Watched
+{
+    double StartingMegabytes = 0;
+    double StartingDatabase = 0;
+    std::vector<double> Times;
+    int Unanswered = 0;
+    double PeakMegabytes = 0;
+    double MegabytesAfter = 0;
+};
+
+/// Sends the player's plain request five times a second while the others send, then stops them.
+Watched WatchPlayer(const ServerProcess& server, const Account& player, const Watched& before,
+                    const std::function<bool()>& goesOn, const std::function<void()>& stop)
+{
+    Watched watched = before;
+    const std::string load = CommandText(player, "load_profile");
+    while (goesOn())
+    {
+        const Clock::time_point sent = Clock::now();
+        const Answer answer = Post(server.Port(), "api.php", load);
+        watched.Times.push_back(answer.Seconds);
+        watched.Unanswered += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
+        std::this_thread::sleep_until(sent + PLAIN_EVERY);
+    }
+    stop();
+    watched.PeakMegabytes = server.Megabytes("VmHWM");
+    std::this_thread::sleep_for(3s);
+    watched.MegabytesAfter = server.Megabytes("VmRSS");
+    return watched;
+}
+
+void Print(const ServerProcess& server, const Watched& watched)
+{
+    fmt::print("  a plain request: {} sent, {} refused or lost, {:.3f} s median, {:.3f} s p99, {:.3f} s longest\n",
+               watched.Times.size(), watched.Unanswered, Percentile(watched.Times, 0.5),
+               Percentile(watched.Times, 0.99), Percentile(watched.Times, 1));
+    fmt::print("  server memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB 3 s after\n",
+               watched.StartingMegabytes, watched.PeakMegabytes, watched.MegabytesAfter);
+    fmt::print("  database: grew by {:.1f} MB\n", server.DatabaseMegabytes() - watched.StartingDatabase);
+    std::fflush(stdout);
+}
+
 struct Kind
 {
     /// For `--only`.
@@ -219,20 +290,14 @@ struct Kind
 
 void Measure(const std::filesystem::path& program, const Kind& kind, double seconds)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / fmt::format("measure-server-{}", getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    {
-        const ServerProcess server(program, folder);
+    WithServer(program, {}, [&](const ServerProcess& server) {
         const int port = server.Port();
         const Account player = Register(port);
         std::vector<Account> accounts;
         for (int attacker = 0; attacker < ATTACKERS; ++attacker)
             accounts.push_back(Register(port));
         const std::size_t bodyBytes = kind.Body(player, 0).size();
-        const double startingMegabytes = server.Megabytes("VmRSS");
-        const double startingDatabase = server.DatabaseMegabytes();
+        const Watched before{server.Megabytes("VmRSS"), server.DatabaseMegabytes()};
 
         std::atomic<bool> isAttacking = true;
         std::atomic<int> answered = 0;
@@ -253,36 +318,154 @@ void Measure(const std::filesystem::path& program, const Kind& kind, double seco
                 attacker.join();
             isAttacking = false;
         });
-
-        std::vector<double> plain;
-        int unanswered = 0;
-        const std::string load = CommandText(player, "load_profile");
-        while (isAttacking)
-        {
-            const Clock::time_point sent = Clock::now();
-            const Answer answer = Post(port, "api.php", load);
-            plain.push_back(answer.Seconds);
-            unanswered += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
-            std::this_thread::sleep_until(sent + PLAIN_EVERY);
-        }
-        waiter.join();
-        const double peak = server.Megabytes("VmHWM");
-        std::this_thread::sleep_for(3s);
-        const double after = server.Megabytes("VmRSS");
+        const Watched watched = WatchPlayer(
+            server, player, before, [&] { return isAttacking.load(); }, [&] { waiter.join(); });
 
         std::vector<double> attacks;
         for (const std::vector<double>& times : attackTimes)
             attacks.insert(attacks.end(), times.begin(), times.end());
         fmt::print("{}: {} bodies of {:.1f} MB, {} answered, each {:.2f} s at the median\n", kind.Name, attacks.size(),
                    static_cast<double>(bodyBytes) / (1 << 20), answered.load(), Percentile(attacks, 0.5));
-        fmt::print("  a plain request: {} sent, {} refused or lost, {:.3f} s median, {:.3f} s p99, {:.3f} s longest\n",
-                   plain.size(), unanswered, Percentile(plain, 0.5), Percentile(plain, 0.99), Percentile(plain, 1));
-        fmt::print("  server memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB 3 s after\n", startingMegabytes,
-                   peak, after);
-        fmt::print("  database: grew by {:.1f} MB\n", server.DatabaseMegabytes() - startingDatabase);
-        std::fflush(stdout);
+        Print(server, watched);
+    });
+}
+
+/// Many connections that each send legal requests back to back, keeping their connection while the server does.
+struct Flood
+{
+    /// For `--only`.
+    std::string Key;
+    std::string Name;
+    int Addresses = 1;
+    int ConnectionsEach = 60;
+    /// The body that a connection sends the nth time, for the account of its address. What it stores differs each
+    /// time.
+    std::function<std::string(const Account&, int connection, int time)> Body;
+};
+
+/// What the flood's connections were answered.
+struct Tally
+{
+    std::atomic<int> Sent = 0;
+    std::atomic<int> Ok = 0;
+    std::atomic<int> TurnedAway = 0;
+    std::atomic<int> Failed = 0;
+};
+
+void SendBackToBack(int port, const std::string& address, const std::function<std::string(int)>& body,
+                    const std::atomic<bool>& isFlooding, Tally& tally)
+{
+    int time = 0;
+    while (isFlooding)
+    {
+        try
+        {
+            asio::io_context io;
+            beast::tcp_stream stream(io);
+            stream.socket().open(asio::ip::tcp::v4());
+            stream.socket().bind({asio::ip::make_address(address), 0});
+            stream.expires_after(GIVE_UP);
+            stream.connect(
+                asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)));
+            beast::flat_buffer buffer;
+            for (bool isKept = true; isKept && isFlooding; ++time)
+            {
+                http::request<http::string_body> request(http::verb::post, "/api.php", 11);
+                request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
+                const std::string json = body(time);
+                request.body() = Md5Hex(json + SALT) + json;
+                request.prepare_payload();
+                stream.expires_after(GIVE_UP);
+                ++tally.Sent;
+                http::write(stream, request);
+                http::response_parser<http::string_body> parser;
+                parser.body_limit(256 << 20);
+                http::read(stream, buffer, parser);
+                const int status = static_cast<int>(parser.get().result_int());
+                const bool isRefused = parser.get().body().find("\"error\"") != std::string::npos;
+                ++(status == 200 && !isRefused      ? tally.Ok
+                   : status == 429 || status == 503 ? tally.TurnedAway
+                                                    : tally.Failed);
+                isKept = parser.get().keep_alive();
+            }
+        }
+        catch (const std::exception&)
+        {
+            ++tally.Failed;
+        }
     }
-    std::filesystem::remove_all(folder);
+}
+
+void MeasureFlood(const std::filesystem::path& program, const std::vector<std::string>& options, const Flood& flood,
+                  double seconds)
+{
+    WithServer(program, options, [&](const ServerProcess& server) {
+        const int port = server.Port();
+        const Account player = Register(port);
+        std::vector<Account> accounts;
+        for (int address = 0; address < flood.Addresses; ++address)
+            accounts.push_back(Register(port));
+        const std::size_t bodyBytes = flood.Body(player, 0, 0).size();
+        const Watched before{server.Megabytes("VmRSS"), server.DatabaseMegabytes()};
+
+        std::atomic<bool> isFlooding = true;
+        Tally tally;
+        std::vector<std::thread> connections;
+        for (int address = 0; address < flood.Addresses; ++address)
+            for (int connection = 0; connection < flood.ConnectionsEach; ++connection)
+                connections.emplace_back([&, address, connection] {
+                    SendBackToBack(
+                        port, fmt::format("127.0.0.{}", address + 2),
+                        [&](int time) { return flood.Body(accounts[address], connection, time); }, isFlooding, tally);
+                });
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        const Watched watched = WatchPlayer(
+            server, player, before, [&] { return Clock::now() < end; },
+            [&] {
+                isFlooding = false;
+                for (std::thread& connection : connections)
+                    connection.join();
+            });
+
+        fmt::print("{}: {} connections from {} address(es), bodies of {:.1f} KB: {} sent, {} answered, {} turned away "
+                   "(429, 503), {} failed or refused\n",
+                   flood.Name, flood.Addresses * flood.ConnectionsEach, flood.Addresses,
+                   static_cast<double>(bodyBytes) / 1024, tally.Sent.load(), tally.Ok.load(), tally.TurnedAway.load(),
+                   tally.Failed.load());
+        Print(server, watched);
+    });
+}
+
+/// Makes accounts from one address and fills each with the largest legal uploads, one after another, and prints what
+/// the database then takes.
+void MeasureFilling(const std::filesystem::path& program, const std::vector<std::string>& options, int accountCount,
+                    double megabytesEach)
+{
+    WithServer(program, options, [&](const ServerProcess& server) {
+        const std::string pad(4150, 'x');
+        double sent = 0;
+        int refused = 0;
+        for (int index = 0; index < accountCount; ++index)
+        {
+            const Account account = Register(server.Port());
+            for (int time = 0; time * 4.1 < megabytesEach; ++time)
+            {
+                const std::string body = Filled(
+                    account, "fllogs2", R"("logs":[)", "]",
+                    [&](int entry) {
+                        return Json{{"req", {{"seq", time * 1000 + entry}}}, {"pad", pad}}.dump();
+                    },
+                    1000);
+                const Answer answer = Post(server.Port(), "api.php", body);
+                refused += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
+                sent += static_cast<double>(body.size()) / (1 << 20);
+            }
+        }
+        fmt::print("{} accounts filled with {:.0f} MB of uploads of 1,000 entries of 4 KB ({} refused): the database "
+                   "takes {:.0f} MB\n",
+                   accountCount, sent, refused, server.DatabaseMegabytes());
+        std::fflush(stdout);
+    });
 }
 
 }
@@ -294,11 +477,24 @@ int main(int argc, char** argv)
     std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
     double seconds = 20;
     std::vector<std::string> only;
-    CLI::App app("Measures a plain request's time and the game server's memory under the largest bodies");
+    std::vector<std::string> options;
+    int fillAccounts = 0;
+    double fillMegabytes = 40;
+    CLI::App app("Measures a plain request's time and the game server's memory under the largest bodies and floods");
     app.add_option("--server-program", program, "The server to measure")->check(CLI::ExistingFile);
+    app.add_option("--server-option", options, "Passed on to the server, such as --requests-a-second=1000000");
     app.add_option("--seconds", seconds, "How long the four send bodies of each kind")->capture_default_str();
-    app.add_option("--only", only, "Measure only the bodies of these actions");
+    app.add_option("--only", only,
+                   "Measure only the bodies of these actions, or these floods: batches, addresses, uploads, refused");
+    app.add_option("--fill-accounts", fillAccounts,
+                   "Measure instead what so many accounts of one network, each filled with uploads, take on disk");
+    app.add_option("--fill-megabytes", fillMegabytes, "What each of those accounts uploads")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (fillAccounts > 0)
+    {
+        MeasureFilling(program, options, fillAccounts, fillMegabytes);
+        return EXIT_SUCCESS;
+    }
 
     const auto empty = [](int) { return std::string("{}"); };
     const std::string text(LARGEST_BODY - 1000, 'x');
@@ -338,5 +534,40 @@ int main(int argc, char** argv)
     for (const Kind& kind : kinds)
         if (only.empty() || std::ranges::count(only, kind.Action) > 0)
             Measure(program, kind, seconds);
+
+    // As the game's own entries: small, and each different from the last.
+    const auto batch = [](const Account& account, int connection, int time) {
+        Json requests = Json::array();
+        for (int upload = 0; upload < 100; ++upload)
+        {
+            Json logs = Json::array();
+            for (int entry = 0; entry < 10; ++entry)
+                logs.push_back({{"req", {{"seq", ((connection * 1'000'000 + time) * 100 + upload) * 10 + entry}}}});
+            requests.push_back({{"action", "fllogs2"}, {"logs", std::move(logs)}});
+        }
+        std::string text = CommandText(account, "requests");
+        text.back() = ',';
+        return text + R"("requests":)" + requests.dump() + "}";
+    };
+    const std::vector<Flood> floods{
+        {"batches", "Legal batches of 100 uploads", 1, 60, batch},
+        {"addresses", "Legal batches of 100 uploads", 4, 60, batch},
+        {"uploads", "Uploads of 1,000 entries of 4 KB", 1, 60,
+         [&](const Account& account, int connection, int time) {
+             const auto entry = [&](int index) {
+                 return Json{{"req", {{"seq", (connection * 1'000'000 + time) * 1000 + index}}},
+                             {"pad", text.substr(0, 4150)}}
+                     .dump();
+             };
+             return Filled(account, "fllogs2", R"("logs":[)", "]", entry, 1000);
+         }},
+        {"refused", "Bodies past the largest that is read", 1, 60, [](const Account& account, int, int) {
+             std::string body = CommandText(account, "fllogs2");
+             body.back() = ',';
+             return body + R"("pad":")" + std::string(REFUSED_BODY, 'x') + "\"}";
+         }}};
+    for (const Flood& flood : floods)
+        if (only.empty() || std::ranges::count(only, flood.Key) > 0)
+            MeasureFlood(program, options, flood, seconds);
     return EXIT_SUCCESS;
 }
