@@ -1,5 +1,7 @@
 #include "server/Admission.h"
 
+#include "server/Peers.h"
+
 #include <algorithm>
 
 namespace tillwave::server
@@ -14,20 +16,8 @@ Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t pe
 
 void Admission::Queue(Id id, const std::string& address, const std::string& network, std::function<bool()> start)
 {
-    const auto [entry, isNew] = addresses.try_emplace(address);
-    Address& from = entry->second;
-    if (isNew)
-    {
-        from.Name = address;
-        const auto [in, isNewNetwork] = networks.try_emplace(network);
-        if (isNewNetwork)
-        {
-            in->second.Name = network;
-            in->second.Addresses.ByStarted.resize(perAddress);
-        }
-        from.In = &in->second;
-        ++from.In->Known;
-    }
+    Address& from = Enter(addresses, networks, address, network,
+                          [this](Network& made) { made.AddressTurns.ByStarted.resize(perAddress); });
     from.Requests.emplace_back(id, std::move(start));
     requests[id] = {&from, false};
     Update(from);
@@ -74,7 +64,7 @@ void Admission::Update(Address& address)
 {
     Network& network = *address.In;
     const bool wasReady = address.Listed != 0;
-    List(address, network.Addresses, !address.Requests.empty() && address.Started < perAddress);
+    List(address, network.AddressTurns, !address.Requests.empty() && address.Started < perAddress);
     network.Ready += (address.Listed != 0) - static_cast<std::size_t>(wasReady);
     Update(network);
 }
@@ -126,7 +116,7 @@ void Admission::Pump()
         Network* network = Take(turns);
         if (!network)
             break;
-        Address* address = Take(network->Addresses);
+        Address* address = Take(network->AddressTurns);
         --network->Ready;
         auto [id, start] = std::move(address->Requests.front());
         address->Requests.pop_front();
@@ -155,13 +145,13 @@ void Admission::Tidy(Address& address)
         return;
     Network& network = *address.In;
     addresses.erase(addresses.find(address.Name));
-    --network.Known;
+    --network.Addresses;
     Tidy(network);
 }
 
 void Admission::Tidy(Network& network)
 {
-    if (network.Places == 0 && network.Listed == 0 && network.Known == 0 && network.Started == 0)
+    if (network.Places == 0 && network.Listed == 0 && network.Addresses == 0 && network.Started == 0)
         networks.erase(networks.find(network.Name));
 }
 

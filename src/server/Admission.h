@@ -64,9 +64,9 @@ private:
     struct Network : Turn
     {
         std::string Name;
-        Turns<Address> Addresses;
+        Turns<Address> AddressTurns;
         /// Its addresses, and those of them that may start a request now.
-        std::size_t Known = 0;
+        std::size_t Addresses = 0;
         std::size_t Ready = 0;
     };
 
