@@ -13,8 +13,8 @@ struct ConnectionLimits
 {
     /// Connections in all, and never more than the limit of open files leaves room for. A connection that is still
     /// being made, is between requests, waits for the rest of one or for its turn is idle, and once a bound is reached
-    /// a connection of the address that holds the most gives way: the oldest idle one, failing that the oldest answer
-    /// on its way, failing that the oldest subscription.
+    /// a connection of the network that holds the most, and of its address that holds the most, gives way: the oldest
+    /// idle one, failing that the oldest answer on its way, failing that the oldest subscription.
     std::size_t Total = 4096;
     std::size_t PerAddress = 64;
     /// Answers on their way at once; beyond these the oldest of the address, or of the network's address that has

@@ -126,7 +126,7 @@ TEST_F(Registry, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
     connections.Leave(other);
 }
 
-TEST_F(Registry, AtTheBoundOfAllTheAddressThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
+TEST_F(Registry, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
 {
     const auto subscriber = std::make_shared<int>();
     const auto subscribed = [&](const std::string& peer, const std::string& channel) {
@@ -151,14 +151,35 @@ TEST_F(Registry, AtTheBoundOfAllTheAddressThatHoldsTheMostGivesWayIdleThenAnswer
     held.push_back(Answering("203.0.113.5"));
     ASSERT_EQ(connections.Count(), 12u);
 
-    // Newcomers, each being worked on at once: first the address that holds the most gives way, its idle connections
-    // before its subscriptions; once all hold one, the idle go first, then the answers, then the subscriptions.
+    // Newcomers of this machine, each being worked on at once. Its network holds the most, so it gives way first: its
+    // address that holds the most, that address's idle connections before its subscriptions. Then of the networks
+    // holding one each, the oldest answers.
     for (int newcomer = 0; newcomer < 11; ++newcomer)
         busy(fmt::format("127.0.2.{}", newcomer));
-    EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[4], held[5], held[6], held[9],
-                                    held[3], mine));
+    EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[3], mine, held[4], held[5],
+                                    held[6], held[9]));
     // Nothing is left that may give way.
     EXPECT_FALSE(connections.Admit("127.0.3.1/32", "loopback"));
+}
+
+TEST_F(Registry, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsTheMost)
+{
+    // Six /64s of one /48 with one connection each, a household of two (one mapped into IPv6), two link-local
+    // connections of one interface, and two addresses of an IPv4 /24.
+    std::vector<Connections::Id> held;
+    for (const char* peer : {"2001:db8:1:1::1", "2001:db8:1:2::1", "2001:db8:1:3::1", "2001:db8:1:4::1",
+                             "2001:db8:1:5::1", "2001:db8:1:6::1", "198.51.100.7", "::ffff:198.51.100.7", "fe80::1%lo",
+                             "fe80::2:1%lo", "203.0.113.1", "203.0.113.2"})
+        held.push_back(Open(peer));
+    ASSERT_EQ(connections.Count(), 12u);
+
+    // Newcomers of another network, each being worked on at once. The /48 gives way until it holds no more than the
+    // others; then of the networks holding as many, the one whose address holds the most, oldest first.
+    for (int newcomer = 0; newcomer < 12; ++newcomer)
+        connections.Mark(Open(fmt::format("192.0.2.{}", newcomer)), Connections::Use::Busy);
+    EXPECT_THAT(closed, ElementsAre(held[0], held[1], held[2], held[3], held[6], held[8], held[4], held[10], held[5],
+                                    held[7], held[9], held[11]));
+    EXPECT_FALSE(connections.Admit("192.0.3.1/32", "192.0.3.0/24"));
 }
 
 /// Requests that note when they start.
