@@ -104,6 +104,18 @@ void Connections::Leave(Id id)
         Forget(found);
 }
 
+void Connections::Took(Id id, bool isWhole)
+{
+    if (const auto found = held.find(id); found != held.end())
+        found->second.From->LeavesAnswers = !isWhole;
+}
+
+bool Connections::LeavesAnswers(Id id) const
+{
+    const auto found = held.find(id);
+    return found != held.end() && found->second.From->LeavesAnswers;
+}
+
 bool Connections::Free()
 {
     return EvictAny();
@@ -220,6 +232,8 @@ void Connections::Evict(Id id)
 void Connections::Forget(std::map<Id, Held>::iterator found)
 {
     Address& address = *found->second.From;
+    if (found->second.State == Use::Answering)
+        address.LeavesAnswers = true;
     Unindex(found->first, found->second);
     held.erase(found);
     --address.Count;

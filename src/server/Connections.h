@@ -60,6 +60,14 @@ public:
 
     void Leave(Id id);
 
+    /// An answer of the connection has been handed whole to the system, and whether its client took it, or left
+    /// most of it unacknowledged.
+    void Took(Id id, bool isWhole);
+
+    /// Whether the last answer of the connection's address that ended did so before its client took it: cut, its
+    /// client gone, or left unacknowledged. Known while the address holds a connection.
+    bool LeavesAnswers(Id id) const;
+
     /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
     bool Free();
 
@@ -101,6 +109,7 @@ private:
         std::set<Age> Subscribed;
         std::optional<Rank> Ranked;
         std::optional<Share> Shared;
+        bool LeavesAnswers = false;
     };
 
     struct Held
