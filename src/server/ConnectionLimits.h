@@ -21,7 +21,8 @@ struct ConnectionLimits
     /// the most, is cut. An answer is cut too when the client takes next to nothing of it for a few seconds.
     std::size_t AnsweringPerAddress = 4;
     std::size_t AnsweringPerNetwork = 16;
-    /// Requests worked on at once; the others wait, and the addresses and networks that wait take turns.
+    /// Requests worked on at once; the others wait, and the addresses and networks that wait take turns. The last of a
+    /// network's is kept for its addresses that take their answers.
     std::size_t RequestsPerAddress = 2;
     std::size_t RequestsPerNetwork = 3;
     /// Beyond these the oldest subscription of the address, or of the channel, is closed.
