@@ -1,5 +1,7 @@
 #include "server/Admission.h"
 
+#include "server/Peers.h"
+
 #include <algorithm>
 
 namespace tillwave::server
@@ -7,27 +9,17 @@ namespace tillwave::server
 
 Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t perNetwork)
     : free(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
-      perNetwork(std::max<std::size_t>(perNetwork, 1))
+      perNetwork(std::max<std::size_t>(perNetwork, 1)), perNetworkLeaving(std::max<std::size_t>(perNetwork, 2) - 1)
 {
     turns.ByStarted.resize(this->perNetwork);
 }
 
-void Admission::Queue(Id id, const std::string& address, const std::string& network, std::function<bool()> start)
+void Admission::Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
+                      std::function<bool()> start)
 {
-    const auto [entry, isNew] = addresses.try_emplace(address);
-    Address& from = entry->second;
-    if (isNew)
-    {
-        from.Name = address;
-        const auto [in, isNewNetwork] = networks.try_emplace(network);
-        if (isNewNetwork)
-        {
-            in->second.Name = network;
-            in->second.Addresses.ByStarted.resize(perAddress);
-        }
-        from.In = &in->second;
-        ++from.In->Known;
-    }
+    Address& from = Enter(addresses, networks, address, network,
+                          [this](Network& made) { made.AddressTurns.ByStarted.resize(2 * perAddress); });
+    from.Behind = leavesAnswers ? perAddress : 0;
     from.Requests.emplace_back(id, std::move(start));
     requests[id] = {&from, false};
     Update(from);
@@ -74,14 +66,19 @@ void Admission::Update(Address& address)
 {
     Network& network = *address.In;
     const bool wasReady = address.Listed != 0;
-    List(address, network.Addresses, !address.Requests.empty() && address.Started < perAddress);
+    const bool wasTaking = wasReady && address.ListedAt < perAddress;
+    List(address, network.AddressTurns, !address.Requests.empty() && address.Started < perAddress);
     network.Ready += (address.Listed != 0) - static_cast<std::size_t>(wasReady);
+    network.Taking += (address.Listed != 0 && address.ListedAt < perAddress) - static_cast<std::size_t>(wasTaking);
     Update(network);
 }
 
 void Admission::Update(Network& network)
 {
-    List(network, turns, network.Ready > 0 && network.Started < perNetwork);
+    // The last of its places is kept for its addresses that take their answers, which its turns give first.
+    List(network, turns,
+         network.Started < perNetwork &&
+             (network.Taking > 0 || (network.Ready > 0 && network.Started < perNetworkLeaving)));
 }
 
 template <class T>
@@ -92,12 +89,13 @@ void Admission::List(T& one, Turns<T>& where, bool isReady)
         one.Listed = 0;
         return;
     }
-    if (one.Listed != 0 && one.ListedAt == one.Started)
+    const std::size_t place = one.Started + one.Behind;
+    if (one.Listed != 0 && one.ListedAt == place)
         return;
     one.Listed = ++generation;
-    one.ListedAt = one.Started;
+    one.ListedAt = place;
     ++one.Places;
-    where.ByStarted[one.Started].emplace_back(&one, one.Listed);
+    where.ByStarted[place].emplace_back(&one, one.Listed);
 }
 
 template <class T>
@@ -126,8 +124,10 @@ void Admission::Pump()
         Network* network = Take(turns);
         if (!network)
             break;
-        Address* address = Take(network->Addresses);
+        Address* address = Take(network->AddressTurns);
         --network->Ready;
+        if (address->ListedAt < perAddress)
+            --network->Taking;
         auto [id, start] = std::move(address->Requests.front());
         address->Requests.pop_front();
         // Starting it may close other connections, which drops their requests; meanwhile it counts as started, so
@@ -155,13 +155,13 @@ void Admission::Tidy(Address& address)
         return;
     Network& network = *address.In;
     addresses.erase(addresses.find(address.Name));
-    --network.Known;
+    --network.Addresses;
     Tidy(network);
 }
 
 void Admission::Tidy(Network& network)
 {
-    if (network.Places == 0 && network.Listed == 0 && network.Known == 0 && network.Started == 0)
+    if (network.Places == 0 && network.Listed == 0 && network.Addresses == 0 && network.Started == 0)
         networks.erase(networks.find(network.Name));
 }
 

@@ -14,8 +14,10 @@ namespace tillwave::server
 
 /// Requests wait here for a worker. The network with the fewest requests worked on goes first, then of its addresses
 /// the one with the fewest, and those with as many take turns, so however many one address sends, another's first
-/// request waits for none of them. An address and a network have only so many requests worked on at once. Touched on
-/// the listener's thread only.
+/// request waits for none of them. An address and a network have only so many requests worked on at once. An address
+/// that leaves its answers untaken goes behind all the others of its network, and those of a network have one request
+/// fewer worked on at once than it may have, so that a crowd which never reads what it asks for keeps a worker neither
+/// from another network nor from a player of its own who reads. Touched on the listener's thread only.
 class Admission
 {
 public:
@@ -25,7 +27,8 @@ public:
 
     /// `start` is called on the request's turn, and says false when its client has gone, which gives the turn to the
     /// next. A connection has one request waiting or worked on at a time, which its id names.
-    void Queue(Id id, const std::string& address, const std::string& network, std::function<bool()> start);
+    void Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
+               std::function<bool()> start);
     /// The request that was started has been worked on.
     void Done(Id id);
     /// Forgets a request that still waits; its client has gone.
@@ -43,6 +46,8 @@ private:
         std::size_t ListedAt = 0;
         /// How many places in turns name it.
         std::size_t Places = 0;
+        /// How far behind those with as many worked on it waits.
+        std::size_t Behind = 0;
     };
 
     /// Of each count of requests worked on, those that wait, in the order they came.
@@ -64,10 +69,11 @@ private:
     struct Network : Turn
     {
         std::string Name;
-        Turns<Address> Addresses;
-        /// Its addresses, and those of them that may start a request now.
-        std::size_t Known = 0;
+        Turns<Address> AddressTurns;
+        /// Its addresses, those of them that may start a request now, and of those the ones that take their answers.
+        std::size_t Addresses = 0;
         std::size_t Ready = 0;
+        std::size_t Taking = 0;
     };
 
     /// Puts it in its turns, or takes it out, as it may start a request or not.
@@ -86,6 +92,8 @@ private:
     std::size_t free;
     const std::size_t perAddress;
     const std::size_t perNetwork;
+    /// Of a network's addresses that leave their answers.
+    const std::size_t perNetworkLeaving;
     std::unordered_map<std::string, Address> addresses;
     std::unordered_map<std::string, Network> networks;
     Turns<Network> turns;

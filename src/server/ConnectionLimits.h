@@ -13,15 +13,16 @@ struct ConnectionLimits
 {
     /// Connections in all, and never more than the limit of open files leaves room for. A connection that is still
     /// being made, is between requests, waits for the rest of one or for its turn is idle, and once a bound is reached
-    /// a connection of the address that holds the most gives way: the oldest idle one, failing that the oldest answer
-    /// on its way, failing that the oldest subscription.
+    /// a connection of the network that holds the most, and of its address that holds the most, gives way: the oldest
+    /// idle one, failing that the oldest answer on its way, failing that the oldest subscription.
     std::size_t Total = 4096;
     std::size_t PerAddress = 64;
     /// Answers on their way at once; beyond these the oldest of the address, or of the network's address that has
     /// the most, is cut. An answer is cut too when the client takes next to nothing of it for a few seconds.
     std::size_t AnsweringPerAddress = 4;
     std::size_t AnsweringPerNetwork = 16;
-    /// Requests worked on at once; the others wait, and the addresses and networks that wait take turns.
+    /// Requests worked on at once; the others wait, and the addresses and networks that wait take turns. The last of a
+    /// network's is kept for its addresses that take their answers.
     std::size_t RequestsPerAddress = 2;
     std::size_t RequestsPerNetwork = 3;
     /// Beyond these the oldest subscription of the address, or of the channel, is closed.

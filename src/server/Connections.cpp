@@ -1,5 +1,7 @@
 #include "server/Connections.h"
 
+#include "server/Peers.h"
+
 #include <algorithm>
 #include <ranges>
 
@@ -37,18 +39,9 @@ std::optional<Connections::Id> Connections::Admit(const std::string& address, co
     if (!isRoomy)
         return std::nullopt;
 
-    const auto [entry, isNew] = addresses.try_emplace(address);
-    Address& from = entry->second;
-    if (isNew)
-    {
-        from.Name = address;
-        const auto [in, isNewNetwork] = networks.try_emplace(network);
-        if (isNewNetwork)
-            in->second.Name = network;
-        from.In = &in->second;
-        ++from.In->Addresses;
-    }
+    Address& from = Enter(addresses, networks, address, network, [](Network&) {});
     ++from.Count;
+    ++from.In->Count;
     Held& connection = held.emplace(++last, Held{.From = &from}).first->second;
     Index(last, connection);
     return last;
@@ -111,6 +104,18 @@ void Connections::Leave(Id id)
         Forget(found);
 }
 
+void Connections::Took(Id id, bool isWhole)
+{
+    if (const auto found = held.find(id); found != held.end())
+        found->second.From->LeavesAnswers = !isWhole;
+}
+
+bool Connections::LeavesAnswers(Id id) const
+{
+    const auto found = held.find(id);
+    return found != held.end() && found->second.From->LeavesAnswers;
+}
+
 bool Connections::Free()
 {
     return EvictAny();
@@ -166,15 +171,21 @@ void Connections::Unindex(Id id, Held& connection)
 
 void Connections::Rerank(Address& address)
 {
+    Network& network = *address.In;
     if (address.Ranked)
-        ranking.erase(*address.Ranked);
+        network.Ranking.erase(*address.Ranked);
     address.Ranked.reset();
     const std::set<Age>& first = FirstToGo(address);
     if (!first.empty())
     {
         const int tier = &first == &address.Idle ? IDLE : &first == &address.Answering ? ANSWERING : SUBSCRIBED;
-        ranking.insert(*(address.Ranked = Rank(~address.Count, tier, first.begin()->first, address.Name)));
+        network.Ranking.insert(*(address.Ranked = Rank(~address.Count, tier, first.begin()->first, address.Name)));
     }
+    if (network.Ranked)
+        ranking.erase(*network.Ranked);
+    network.Ranked.reset();
+    if (!network.Ranking.empty())
+        ranking.insert(*(network.Ranked = NetworkRank(~network.Count, *network.Ranking.begin(), network.Name)));
 
     std::set<Share>& answerers = address.In->Answerers;
     if (address.Shared)
@@ -187,7 +198,10 @@ void Connections::Rerank(Address& address)
 
 bool Connections::EvictAny()
 {
-    return !ranking.empty() && EvictFrom(addresses.at(std::string(std::get<std::string_view>(*ranking.begin()))));
+    if (ranking.empty())
+        return false;
+    const Rank& first = std::get<Rank>(*ranking.begin());
+    return EvictFrom(addresses.at(std::string(std::get<std::string_view>(first))));
 }
 
 const std::set<Connections::Age>& Connections::FirstToGo(const Address& address)
@@ -218,9 +232,12 @@ void Connections::Evict(Id id)
 void Connections::Forget(std::map<Id, Held>::iterator found)
 {
     Address& address = *found->second.From;
+    if (found->second.State == Use::Answering)
+        address.LeavesAnswers = true;
     Unindex(found->first, found->second);
     held.erase(found);
     --address.Count;
+    --address.In->Count;
     Rerank(address);
     if (address.Count > 0)
         return;

@@ -21,7 +21,9 @@ namespace tillwave::server
 {
 
 /// Connections are counted by their address and their network (`AddressOf`, `NetworkOf`), and whichever gives way is
-/// found without looking at the others. Touched on the listener's thread only.
+/// found without looking at the others: of the network that holds the most, its address that holds the most, so that a
+/// crowd of many addresses in one network gives way before a household that holds a few. Touched on the listener's
+/// thread only.
 class Connections
 {
 public:
@@ -58,6 +60,14 @@ public:
 
     void Leave(Id id);
 
+    /// An answer of the connection has been handed whole to the system, and whether its client took it, or left
+    /// most of it unacknowledged.
+    void Took(Id id, bool isWhole);
+
+    /// Whether the last answer of the connection's address that ended did so before its client took it: cut, its
+    /// client gone, or left unacknowledged. Known while the address holds a connection.
+    bool LeavesAnswers(Id id) const;
+
     /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
     bool Free();
 
@@ -71,6 +81,8 @@ private:
     /// Of the address that holds the most, one that is idle rather than answered or subscribed, and the oldest; then
     /// the address.
     using Rank = std::tuple<std::size_t, int, std::uint64_t, std::string_view>;
+    /// Of the network that holds the most, the first to give way of its addresses; then the network.
+    using NetworkRank = std::tuple<std::size_t, Rank, std::string_view>;
     /// Of a network's addresses, the one with the most answers on their way, and the oldest; then the address.
     using Share = std::tuple<std::size_t, std::uint64_t, std::string_view>;
 
@@ -78,8 +90,12 @@ private:
     {
         std::string Name;
         std::size_t Addresses = 0;
+        std::size_t Count = 0;
         std::size_t Answering = 0;
         std::set<Share> Answerers;
+        /// Of its addresses with a connection that may give way, the first to give way first.
+        std::set<Rank> Ranking;
+        std::optional<NetworkRank> Ranked;
     };
 
     struct Address
@@ -93,6 +109,7 @@ private:
         std::set<Age> Subscribed;
         std::optional<Rank> Ranked;
         std::optional<Share> Shared;
+        bool LeavesAnswers = false;
     };
 
     struct Held
@@ -121,8 +138,8 @@ private:
     std::map<Id, Held> held;
     std::unordered_map<std::string, Address> addresses;
     std::unordered_map<std::string, Network> networks;
-    /// Of every address with a connection that may give way, the first to give way first.
-    std::set<Rank> ranking;
+    /// Of every network with a connection that may give way, the first to give way first.
+    std::set<NetworkRank> ranking;
     /// The subscriptions of each channel.
     std::unordered_map<std::string, std::set<Age>> hearers;
     Id last = 0;

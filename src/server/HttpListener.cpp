@@ -142,6 +142,12 @@ public:
             connections->Mark(id, use);
     }
 
+    void Took(bool isWhole) const
+    {
+        if (connections)
+            connections->Took(id, isWhole);
+    }
+
     /// As `AddressOf` and `NetworkOf` name them.
     std::string Address;
     std::string Network;
@@ -316,7 +322,7 @@ private:
             return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
         if (error)
             return;
-        site.Turns.Queue(ticket.Id(), ticket.Address, ticket.Network,
+        site.Turns.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Held.LeavesAnswers(ticket.Id()),
                          [self = this->shared_from_this()] { return self->Begin(); });
     }
 
@@ -434,6 +440,9 @@ private:
                 self->site.Trim.After(size);
                 if (error || isCut)
                     return;
+                // The system may hold a large answer for a client that never reads it.
+                const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+                self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
                 if (keepAlive)
                     return self->Read();
                 beast::get_lowest_layer(self->stream).socket().shutdown(tcp::socket::shutdown_send, error);

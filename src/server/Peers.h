@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tillwave::server
 {
@@ -20,5 +21,28 @@ std::string NetworkOf(const boost::asio::ip::address& address);
 /// Of an address's text, as a request names its peer ("fe80::1a%lo" with its interface); every text that is no
 /// address counts as one network.
 std::string NetworkOf(std::string_view address);
+
+/// The entry of an address among those that a bound counts, made with its network's entry when it is new. Each entry
+/// has its `Name`, an address its network `In`, and a network the count of its `Addresses`; `made` is shown each
+/// network that is new.
+template <class Address, class Network, class Made>
+Address& Enter(std::unordered_map<std::string, Address>& addresses, std::unordered_map<std::string, Network>& networks,
+               const std::string& address, const std::string& network, Made made)
+{
+    const auto [entry, isNew] = addresses.try_emplace(address);
+    Address& from = entry->second;
+    if (!isNew)
+        return from;
+    from.Name = address;
+    const auto [in, isNewNetwork] = networks.try_emplace(network);
+    if (isNewNetwork)
+    {
+        in->second.Name = network;
+        made(in->second);
+    }
+    from.In = &in->second;
+    ++from.In->Addresses;
+    return from;
+}
 
 }

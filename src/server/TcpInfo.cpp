@@ -1,8 +1,10 @@
 #include "server/TcpInfo.h"
 
 // The kernel's own header, whose `tcp_info` is newer than the C library's; the two cannot be included together.
+#include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 namespace tillwave::server
@@ -29,6 +31,14 @@ std::optional<std::uint64_t> BytesAcknowledged(int socket)
 {
     const std::optional<tcp_info> info = InfoOf(socket);
     return info ? std::optional<std::uint64_t>(info->tcpi_bytes_acked) : std::nullopt;
+}
+
+std::optional<std::uint64_t> BytesUnacknowledged(int socket)
+{
+    int bytes = 0;
+    if (ioctl(socket, SIOCOUTQ, &bytes) != 0 || bytes < 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(bytes);
 }
 
 bool HasHungUp(int socket)

@@ -10,6 +10,9 @@ namespace tillwave::server
 /// The bytes that the peer has acknowledged so far; none when the system does not say.
 std::optional<std::uint64_t> BytesAcknowledged(int socket);
 
+/// The bytes written that the peer has not acknowledged yet, whether or not the system has sent them.
+std::optional<std::uint64_t> BytesUnacknowledged(int socket);
+
 /// Whether the peer has hung up, or the connection broke, even while what it sent before is still unread.
 bool HasHungUp(int socket);
 

@@ -126,7 +126,7 @@ TEST_F(Registry, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
     connections.Leave(other);
 }
 
-TEST_F(Registry, AtTheBoundOfAllTheAddressThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
+TEST_F(Registry, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
 {
     const auto subscriber = std::make_shared<int>();
     const auto subscribed = [&](const std::string& peer, const std::string& channel) {
@@ -151,23 +151,77 @@ TEST_F(Registry, AtTheBoundOfAllTheAddressThatHoldsTheMostGivesWayIdleThenAnswer
     held.push_back(Answering("203.0.113.5"));
     ASSERT_EQ(connections.Count(), 12u);
 
-    // Newcomers, each being worked on at once: first the address that holds the most gives way, its idle connections
-    // before its subscriptions; once all hold one, the idle go first, then the answers, then the subscriptions.
+    // Newcomers of this machine, each being worked on at once. Its network holds the most, so it gives way first: its
+    // address that holds the most, that address's idle connections before its subscriptions. Then of the networks
+    // holding one each, the oldest answers.
     for (int newcomer = 0; newcomer < 11; ++newcomer)
         busy(fmt::format("127.0.2.{}", newcomer));
-    EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[4], held[5], held[6], held[9],
-                                    held[3], mine));
+    EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[3], mine, held[4], held[5],
+                                    held[6], held[9]));
     // Nothing is left that may give way.
     EXPECT_FALSE(connections.Admit("127.0.3.1/32", "loopback"));
+}
+
+TEST_F(Registry, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsTheMost)
+{
+    // Six /64s of one /48 with one connection each, a household of two (one mapped into IPv6), two link-local
+    // connections of one interface, and two addresses of an IPv4 /24.
+    std::vector<Connections::Id> held;
+    for (const char* peer : {"2001:db8:1:1::1", "2001:db8:1:2::1", "2001:db8:1:3::1", "2001:db8:1:4::1",
+                             "2001:db8:1:5::1", "2001:db8:1:6::1", "198.51.100.7", "::ffff:198.51.100.7", "fe80::1%lo",
+                             "fe80::2:1%lo", "203.0.113.1", "203.0.113.2"})
+        held.push_back(Open(peer));
+    ASSERT_EQ(connections.Count(), 12u);
+
+    // Newcomers of another network, each being worked on at once. The /48 gives way until it holds no more than the
+    // others; then of the networks holding as many, the one whose address holds the most, oldest first.
+    for (int newcomer = 0; newcomer < 12; ++newcomer)
+        connections.Mark(Open(fmt::format("192.0.2.{}", newcomer)), Connections::Use::Busy);
+    EXPECT_THAT(closed, ElementsAre(held[0], held[1], held[2], held[3], held[6], held[8], held[4], held[10], held[5],
+                                    held[7], held[9], held[11]));
+    EXPECT_FALSE(connections.Admit("192.0.3.1/32", "192.0.3.0/24"));
+}
+
+TEST_F(Registry, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledgedUntilItTakesOne)
+{
+    const Connections::Id player = Answering("198.51.100.7");
+    const Connections::Id again = Open("::ffff:198.51.100.7");
+    const Connections::Id crowd = Answering("198.51.100.8");
+    const Connections::Id other = Open("198.51.100.8");
+    EXPECT_FALSE(connections.LeavesAnswers(crowd));
+
+    // Its client gone before the answer was taken; or cut, here by the network's bound of answers.
+    connections.Leave(crowd);
+    EXPECT_TRUE(connections.LeavesAnswers(other));
+    Answering("::ffff:198.51.100.9");
+    const Connections::Id cut = Answering("198.51.100.10");
+    EXPECT_FALSE(connections.LeavesAnswers(again));
+    Answering("198.51.100.11");
+    EXPECT_THAT(closed, ElementsAre(player));
+    EXPECT_FALSE(connections.LeavesAnswers(cut));
+    EXPECT_TRUE(connections.LeavesAnswers(again));
+
+    // One answer taken clears it, and one handed whole to the system but left unacknowledged marks it again; another
+    // address of the network was never marked.
+    connections.Mark(other, Connections::Use::Answering);
+    connections.Mark(other, Connections::Use::Idle);
+    EXPECT_TRUE(connections.LeavesAnswers(other));
+    connections.Took(other, true);
+    EXPECT_FALSE(connections.LeavesAnswers(other));
+    connections.Took(other, false);
+    EXPECT_TRUE(connections.LeavesAnswers(other));
+    connections.Took(other, true);
+    EXPECT_FALSE(connections.LeavesAnswers(Open("198.51.100.12")));
 }
 
 /// Requests that note when they start.
 class Turns : public testing::Test
 {
 protected:
-    void Queue(Admission::Id id, const std::string& address, const std::string& network, bool isThere = true)
+    void Queue(Admission::Id id, const std::string& address, const std::string& network, bool isThere = true,
+               bool leavesAnswers = false)
     {
-        admission.Queue(id, address, network, [this, id, isThere] {
+        admission.Queue(id, address, network, leavesAnswers, [this, id, isThere] {
             if (isThere)
                 started.push_back(id);
             return isThere;
@@ -199,6 +253,35 @@ TEST_F(Turns, OneAddressQueueNeverStandsBeforeAnothersFirstRequest)
     admission.Done(8);
     EXPECT_THAT(started, ElementsAre(1, 2, 7, 9, 8, 3, 4));
     EXPECT_EQ(admission.Waiting(), 2u);
+}
+
+TEST_F(Turns, AnAddressThatLeavesItsAnswersWaitsBehindTheOthersOfItsNetworkAndLeavesThemAPlace)
+{
+    // A crowd's addresses, whose answers go untaken: of the network's three places, one is kept.
+    for (Admission::Id id = 1; id <= 5; ++id)
+        Queue(id, fmt::format("crowd {}", id), "n", true, true);
+    EXPECT_THAT(started, ElementsAre(1, 2));
+
+    // A player of the same network takes it, and goes before the crowd, as does one already worked on.
+    Queue(6, "player", "n");
+    Queue(7, "household", "n");
+    EXPECT_THAT(started, ElementsAre(1, 2, 6));
+    admission.Done(1);
+    Queue(8, "household", "n");
+    admission.Done(6);
+    EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8));
+    // A worker is free, but the crowd has none of the kept place.
+    admission.Done(2);
+    EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8));
+    admission.Done(7);
+    EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3));
+
+    // Once it takes its answers, an address waits as any other.
+    Queue(9, "crowd 1", "n");
+    admission.Done(8);
+    EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3, 9));
+    admission.Done(3);
+    EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3, 9, 4));
 }
 
 TEST_F(Turns, ARequestWhoseClientHasGoneIsNeverWorkedOn)

@@ -538,7 +538,7 @@ int main(int argc, char** argv)
     app.add_option("--subscriptions", subscriptions, "Silent subscriptions of the crowd")->capture_default_str();
     app.add_option("--requests", requests, "Requests of the player in each case")->capture_default_str();
     app.add_option("--open-files", openFiles, "The server's limit of open files")->capture_default_str();
-    app.add_option("--only", only, "Measure only these cases: idle, subscriptions, unread, batches");
+    app.add_option("--only", only, "Measure only these cases: idle, subscriptions, unread, unread-files, batches");
     CLI11_PARSE(app, argc, argv);
 
     std::fputs((server::RaiseOpenFilesLimit() + " for the crowd.\n").c_str(), stdout);
@@ -550,14 +550,19 @@ int main(int argc, char** argv)
             const Server server(program, openFiles);
             Measure("Alone", server, nullptr, requests);
         }
+        const auto infos = [](const Json& account) {
+            return BatchRequest(account, std::vector<Json>(100, Json{{"action", "info_server"}}));
+        };
         if (wanted("unread"))
-        {
-            const auto infos = [](const Json& account) {
-                return BatchRequest(account, std::vector<Json>(100, Json{{"action", "info_server"}}));
-            };
             MeasureFlood("64 addresses of 64 connections that never read the answer to 100 info_server", program,
                          std::max<rlim_t>(openFiles, 8192), requests, 64 * 64, many, infos, false);
-        }
+        if (wanted("unread-files"))
+            MeasureFlood(
+                fmt::format("14 addresses of 64 connections that never read the answer to 100 info_server, the "
+                            "server at {} open files",
+                            openFiles),
+                program, openFiles, requests, 14 * 64,
+                [](int index) { return fmt::format("127.2.0.{}", 1 + index % 14); }, infos, false);
         if (wanted("batches"))
         {
             const auto uploads = [](const Json& account) {
@@ -579,13 +584,12 @@ int main(int argc, char** argv)
         if (!wanted("idle") && !wanted("subscriptions"))
             return EXIT_SUCCESS;
         if (wanted("idle"))
-            if (wanted("idle"))
-            {
-                const Server server(program, openFiles);
-                IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
-                crowd.Hold(idle);
-                Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
-            }
+        {
+            const Server server(program, openFiles);
+            IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
+            crowd.Hold(idle);
+            Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
+        }
         if (wanted("idle"))
         {
             const Server server(program, openFiles);
