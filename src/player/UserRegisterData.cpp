@@ -77,8 +77,7 @@ void UserRegisterData::Register(const std::string& mobileUid, const std::string&
     dataFile.MobileUid = mobileUid;
     dataFile.MobileAuthKey = mobileAuthKey;
     needShowGdpr = showGdpr;
-    if (!std::exchange(keepsConsent, false))
-        SetIsGDPRConfirmed(false);
+    SetIsGDPRConfirmed(false);
     Store(MOBILE_UID_KEY, mobileUid, MOBILE_AUTH_KEY_KEY, mobileAuthKey);
 }
 
@@ -151,8 +150,6 @@ void UserRegisterData::LoadUidAndAuthKey()
                                    : "[UserRegisterData] The game's own server no longer knows this device's account; "
                                      "it registers again, and the progress kept here goes on under the new account");
         Forget();
-        // The player who agreed to the terms is the same, and so are the server and its terms.
-        keepsConsent = !isLost;
         filled = true;
     }
     if (filled)

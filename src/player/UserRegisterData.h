@@ -48,7 +48,7 @@ public:
 
     void ChangeUid(const std::string& uid, const std::string& authKey);
 
-    /// A new registration asks for consent again, unless it stands for an account that the game's own server lost.
+    /// A new registration asks for consent again.
     void Register(const std::string& mobileUid, const std::string& mobileAuthKey, std::optional<bool> showGdpr);
 
     /// Unset unless the device registered in this load.
@@ -83,7 +83,6 @@ private:
     std::optional<std::string> foreignUid;
     RegisterDataFile dataFile;
     std::optional<bool> needShowGdpr;
-    bool keepsConsent = false;
     std::string advertisingId;
     std::string attributionId;
     std::string pushToken;

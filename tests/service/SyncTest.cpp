@@ -519,10 +519,10 @@ TEST(Sync, AGameWhoseOwnServerLostItsAccountRegistersAgainAndPlaysOnWithItsProgr
                        }});
         ASSERT_TRUE(game->WaitUntil(IsConnected, 50));
         game->TakeErrors();
-        // A new account, whose uid a new database may give again, and the player is not asked again to agree to the
-        // terms of the same game.
+        // A new account, whose uid a new database may give again; as at every registration, the player is asked again
+        // to agree to the terms.
         EXPECT_NE(Game::User().RegisterData().MobileAuthKey(), key);
-        EXPECT_TRUE(Game::User().RegisterData().IsGDPRConfirmed());
+        EXPECT_FALSE(Game::User().RegisterData().IsGDPRConfirmed());
         EXPECT_EQ(StoredMark(), mark);
         EXPECT_EQ(Profile().GetItems().GetCount(MONEY2), gems);
         EXPECT_EQ(game->TutorStep(), step);
