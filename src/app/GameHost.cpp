@@ -142,7 +142,10 @@ void GameHost::Connect(const HostOptions& options)
                                       .StaticFolder = options.Engine.ContentFolder / "Static",
                                       .Salt = BuildSettings::Instance().SigningSalt,
                                       .Adverts = options.BuiltInServerAdverts,
-                                      .Networks = options.BuiltInServerNetworks};
+                                      .Networks = options.BuiltInServerNetworks,
+                                      // It keeps this one player's log, which the game would keep on the same disk
+                                      // if refused, and its answers to uploads are what open the ad points again.
+                                      .Storage = {.FreeDiskBytes = 0}};
         if (options.Engine.Calendar)
         {
             unixSeconds = Time::UnixSeconds();
