@@ -11,14 +11,14 @@ Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t pe
     : free(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
       perNetwork(std::max<std::size_t>(perNetwork, 1)), perNetworkLeaving(std::max<std::size_t>(perNetwork, 2) - 1)
 {
-    turns.ByStarted.resize(this->perNetwork);
+    rotation.ByStarted.resize(this->perNetwork);
 }
 
 void Admission::Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
                       std::function<bool()> start)
 {
     Address& from = Enter(addresses, networks, address, network,
-                          [this](Network& made) { made.AddressTurns.ByStarted.resize(2 * perAddress); });
+                          [this](Network& made) { made.AddressRotation.ByStarted.resize(2 * perAddress); });
     from.Behind = leavesAnswers ? perAddress : 0;
     from.Requests.emplace_back(id, std::move(start));
     requests[id] = {&from, false};
@@ -67,7 +67,7 @@ void Admission::Update(Address& address)
     Network& network = *address.In;
     const bool wasReady = address.Listed != 0;
     const bool wasTaking = wasReady && address.ListedAt < perAddress;
-    List(address, network.AddressTurns, !address.Requests.empty() && address.Started < perAddress);
+    List(address, network.AddressRotation, !address.Requests.empty() && address.Started < perAddress);
     network.Ready += (address.Listed != 0) - static_cast<std::size_t>(wasReady);
     network.Taking += (address.Listed != 0 && address.ListedAt < perAddress) - static_cast<std::size_t>(wasTaking);
     Update(network);
@@ -76,13 +76,13 @@ void Admission::Update(Address& address)
 void Admission::Update(Network& network)
 {
     // The last of its places is kept for its addresses that take their answers, which its turns give first.
-    List(network, turns,
+    List(network, rotation,
          network.Started < perNetwork &&
              (network.Taking > 0 || (network.Ready > 0 && network.Started < perNetworkLeaving)));
 }
 
 template <class T>
-void Admission::List(T& one, Turns<T>& where, bool isReady)
+void Admission::List(T& one, Rotation<T>& where, bool isReady)
 {
     if (!isReady)
     {
@@ -99,7 +99,7 @@ void Admission::List(T& one, Turns<T>& where, bool isReady)
 }
 
 template <class T>
-T* Admission::Take(Turns<T>& where)
+T* Admission::Take(Rotation<T>& where)
 {
     for (auto& waiting : where.ByStarted)
         while (!waiting.empty())
@@ -121,10 +121,10 @@ void Admission::Pump()
 {
     while (free > 0)
     {
-        Network* network = Take(turns);
+        Network* network = Take(rotation);
         if (!network)
             break;
-        Address* address = Take(network->AddressTurns);
+        Address* address = Take(network->AddressRotation);
         --network->Ready;
         if (address->ListedAt < perAddress)
             --network->Taking;

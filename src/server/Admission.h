@@ -52,7 +52,7 @@ private:
 
     /// Of each count of requests worked on, those that wait, in the order they came.
     template <class T>
-    struct Turns
+    struct Rotation
     {
         std::vector<std::deque<std::pair<T*, std::uint64_t>>> ByStarted;
     };
@@ -69,7 +69,7 @@ private:
     struct Network : Turn
     {
         std::string Name;
-        Turns<Address> AddressTurns;
+        Rotation<Address> AddressRotation;
         /// Its addresses, those of them that may start a request now, and of those the ones that take their answers.
         std::size_t Addresses = 0;
         std::size_t Ready = 0;
@@ -80,9 +80,9 @@ private:
     void Update(Address& address);
     void Update(Network& network);
     template <class T>
-    void List(T& one, Turns<T>& turns, bool isReady);
+    void List(T& one, Rotation<T>& where, bool isReady);
     template <class T>
-    T* Take(Turns<T>& turns);
+    T* Take(Rotation<T>& where);
     /// Starts requests while workers are free and some may start.
     void Pump();
     /// Forget an address or a network once nothing refers to it.
@@ -96,7 +96,7 @@ private:
     const std::size_t perNetworkLeaving;
     std::unordered_map<std::string, Address> addresses;
     std::unordered_map<std::string, Network> networks;
-    Turns<Network> turns;
+    Rotation<Network> rotation;
     /// Of each request that waits or is worked on, its address, and whether it was started.
     std::unordered_map<Id, std::pair<Address*, bool>> requests;
     std::uint64_t generation = 0;

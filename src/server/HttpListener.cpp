@@ -268,8 +268,9 @@ struct Site
     HttpListener::Options Options;
     /// The listener's, which ends before the connections do.
     Trimmer& Trim;
-    Connections Held{Options.Limits, RoomForConnections()};
-    Admission Turns{ANSWERING_THREADS, Options.Limits.RequestsPerAddress, Options.Limits.RequestsPerNetwork};
+    server::Connections Connections{Options.Limits, RoomForConnections()};
+    server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
+                                Options.Limits.RequestsPerNetwork};
 };
 
 template <class Stream>
@@ -284,9 +285,9 @@ public:
 
     void Start()
     {
-        ticket.Hold([weak = this->weak_from_this(), &turns = site.Turns, id = ticket.Id()] {
+        ticket.Hold([weak = this->weak_from_this(), &admission = site.Admission, id = ticket.Id()] {
             const auto self = weak.lock();
-            turns.Drop(id);
+            admission.Drop(id);
             if (self)
                 beast::get_lowest_layer(self->stream).close();
         });
@@ -322,8 +323,8 @@ private:
             return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
         if (error)
             return;
-        site.Turns.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Held.LeavesAnswers(ticket.Id()),
-                         [self = this->shared_from_this()] { return self->Begin(); });
+        site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
+                             [self = this->shared_from_this()] { return self->Begin(); });
     }
 
     /// On the request's turn; false when its client has gone meanwhile, which leaves it unanswered.
@@ -354,7 +355,7 @@ private:
     {
         const auto next = [this, size = request.Body.size()](auto step) {
             asio::post(stream.get_executor(), [this, size, step = std::move(step)]() mutable {
-                site.Turns.Done(ticket.Id());
+                site.Admission.Done(ticket.Id());
                 site.Trim.After(size);
                 step();
             });
@@ -558,7 +559,7 @@ public:
     {
         std::packaged_task<int()> task([&] {
             return static_cast<int>(
-                std::ranges::count_if(site.Held.Subscribers(), [&](const std::shared_ptr<void>& subscriber) {
+                std::ranges::count_if(site.Connections.Subscribers(), [&](const std::shared_ptr<void>& subscriber) {
                     return visitor(*std::static_pointer_cast<Subscriber>(subscriber));
                 }));
         });
@@ -586,7 +587,7 @@ private:
             // Out of descriptors, most likely. Unless a connection can give way, trying again at once would only spin.
             const bool isOut =
                 error == asio::error::no_descriptors || error == boost::system::errc::too_many_files_open_in_system;
-            if (isOut && site.Held.Free())
+            if (isOut && site.Connections.Free())
                 return Accept();
             pause.expires_after(ACCEPT_PAUSE);
             pause.async_wait([this](error_code) { Accept(); });
@@ -601,14 +602,14 @@ private:
             return;
         std::string from = AddressOf(address);
         std::string network = NetworkOf(address);
-        const std::optional<Connections::Id> id = site.Held.Admit(from, network);
+        const std::optional<Connections::Id> id = site.Connections.Admit(from, network);
         if (!id)
             return;
         socket.set_option(tcp::no_delay(true), error);
         const bool mayBePlain = !tls || address.is_loopback();
 
         const auto peer = std::make_shared<Newcomer>(Newcomer{
-            beast::tcp_stream(std::move(socket)), Ticket(site.Held, *id, std::move(from), std::move(network))});
+            beast::tcp_stream(std::move(socket)), Ticket(site.Connections, *id, std::move(from), std::move(network))});
         peer->Place.Hold([weak = std::weak_ptr(peer)] {
             if (const auto newcomer = weak.lock())
                 newcomer->Stream.close();

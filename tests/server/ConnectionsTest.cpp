@@ -51,8 +51,8 @@ TEST(Peers, GroupAnAddressByItsBytesAndItsNetworkByAWiderPrefix)
     EXPECT_EQ(NetworkOf(std::string_view("not an address")), NetworkOf(std::string_view("")));
 }
 
-/// A registry whose connections note their closing instead of closing a socket.
-class Registry : public testing::Test
+/// Connections that note their closing instead of closing a socket.
+class ConnectionsTest : public testing::Test
 {
 protected:
     Connections::Id Open(const std::string& peer)
@@ -77,7 +77,7 @@ protected:
     std::vector<Connections::Id> closed;
 };
 
-TEST_F(Registry, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
+TEST_F(ConnectionsTest, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
 {
     for (const std::vector<std::string>& one :
          {std::vector<std::string>{"2001:db8::1", "2001:db8::2:1", "2001:db8::ffff:1:2", "2001:db8::3", "2001:db8::4"},
@@ -96,7 +96,7 @@ TEST_F(Registry, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
     }
 }
 
-TEST_F(Registry, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
+TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
 {
     // An address's third answer cuts its first.
     const Connections::Id first = Answering("2001:db8:1:1::1");
@@ -126,7 +126,7 @@ TEST_F(Registry, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
     connections.Leave(other);
 }
 
-TEST_F(Registry, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
+TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
 {
     const auto subscriber = std::make_shared<int>();
     const auto subscribed = [&](const std::string& peer, const std::string& channel) {
@@ -162,7 +162,7 @@ TEST_F(Registry, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnswer
     EXPECT_FALSE(connections.Admit("127.0.3.1/32", "loopback"));
 }
 
-TEST_F(Registry, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsTheMost)
+TEST_F(ConnectionsTest, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsTheMost)
 {
     // Six /64s of one /48 with one connection each, a household of two (one mapped into IPv6), two link-local
     // connections of one interface, and two addresses of an IPv4 /24.
@@ -182,7 +182,7 @@ TEST_F(Registry, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsT
     EXPECT_FALSE(connections.Admit("192.0.3.1/32", "192.0.3.0/24"));
 }
 
-TEST_F(Registry, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledgedUntilItTakesOne)
+TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledgedUntilItTakesOne)
 {
     const Connections::Id player = Answering("198.51.100.7");
     const Connections::Id again = Open("::ffff:198.51.100.7");
@@ -215,7 +215,7 @@ TEST_F(Registry, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledgedUntilI
 }
 
 /// Requests that note when they start.
-class Turns : public testing::Test
+class AdmissionTest : public testing::Test
 {
 protected:
     void Queue(Admission::Id id, const std::string& address, const std::string& network, bool isThere = true,
@@ -232,7 +232,7 @@ protected:
     std::vector<Admission::Id> started;
 };
 
-TEST_F(Turns, OneAddressQueueNeverStandsBeforeAnothersFirstRequest)
+TEST_F(AdmissionTest, OneAddressQueueNeverStandsBeforeAnothersFirstRequest)
 {
     // Three workers; an address may have two requests worked on, a network three.
     for (Admission::Id id = 1; id <= 6; ++id)
@@ -255,7 +255,7 @@ TEST_F(Turns, OneAddressQueueNeverStandsBeforeAnothersFirstRequest)
     EXPECT_EQ(admission.Waiting(), 2u);
 }
 
-TEST_F(Turns, AnAddressThatLeavesItsAnswersWaitsBehindTheOthersOfItsNetworkAndLeavesThemAPlace)
+TEST_F(AdmissionTest, AnAddressThatLeavesItsAnswersWaitsBehindTheOthersOfItsNetworkAndLeavesThemAPlace)
 {
     // A crowd's addresses, whose answers go untaken: of the network's three places, one is kept.
     for (Admission::Id id = 1; id <= 5; ++id)
@@ -284,7 +284,7 @@ TEST_F(Turns, AnAddressThatLeavesItsAnswersWaitsBehindTheOthersOfItsNetworkAndLe
     EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3, 9, 4));
 }
 
-TEST_F(Turns, ARequestWhoseClientHasGoneIsNeverWorkedOn)
+TEST_F(AdmissionTest, ARequestWhoseClientHasGoneIsNeverWorkedOn)
 {
     for (Admission::Id id = 1; id <= 3; ++id)
         Queue(id, fmt::format("a{}", id), "n");
