@@ -177,6 +177,7 @@ target_compile_options(tillwave_engine PRIVATE --include-directory=${PROJECT_SOU
 target_compile_options(tillwave_engine PRIVATE -include ${PROJECT_SOURCE_DIR}/src/hud/HUDController.h)
 target_compile_options(tillwave_engine PRIVATE "SHELL:-Xclang -I${PROJECT_SOURCE_DIR}/src")
 target_compile_options(tillwave_engine PRIVATE -Wp,-I${PROJECT_SOURCE_DIR}/src)
+target_compile_options(tillwave_engine PRIVATE --embed-dir=${PROJECT_SOURCE_DIR}/src)
 set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY COMPILE_OPTIONS -I${PROJECT_SOURCE_DIR}/src)
 set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src)
 string(APPEND CMAKE_CXX_FLAGS " -I${PROJECT_SOURCE_DIR}/src")
