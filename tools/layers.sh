@@ -249,25 +249,31 @@ done
 : >"$scratch/index"
 preprocess ${checks[@]+"${checks[@]}"}
 
+# What awk takes to read a line of a dependency file: sets words to the paths on it, as they are written, and gives
+# their count.
+depended='
+    function depended(words,    line, n, i) {
+        line = $0
+        if (FNR == 1) sub(/^x:/, "", line)
+        sub(/\\$/, "", line)
+        gsub(/\\ /, "\001", line); gsub(/\\#/, "#", line); gsub(/\$\$/, "$", line)
+        n = split(line, words, " ")
+        for (i = 1; i <= n; i++) gsub(/\001/, " ", words[i])
+        return n
+    }'
+
 # Each path that the preprocessor named, whole, after the number of its build: one that it gave from the folder it ran in
 # starts there. With read, also every other file that it read.
 named() {
     ((jobs)) || return 0
     local files=("$scratch"/*.out)
     [[ ${1-} == read ]] && files+=("$scratch"/*.d)
-    awk -F '\t' '
+    awk -F '\t' "$depended"'
         FILENAME ~ /\/index$/ { folder[$1] = $3; build[$1] = $4; next }
         FNR == 1 { job = FILENAME; sub(/.*\//, "", job); sub(/\.(out|d)$/, "", job) }
         FILENAME ~ /\.d$/ {
-            line = $0
-            if (FNR == 1) sub(/^x:/, "", line)
-            sub(/\\$/, "", line)
-            gsub(/\\ /, "\001", line); gsub(/\\#/, "#", line); gsub(/\$\$/, "$", line)
-            n = split(line, words, " ")
-            for (i = 1; i <= n; i++) {
-                gsub(/\001/, " ", words[i])
-                print build[job] "\t" (words[i] ~ /^\// ? "" : folder[job] "/") words[i]
-            }
+            n = depended(words)
+            for (i = 1; i <= n; i++) print build[job] "\t" (words[i] ~ /^\// ? "" : folder[job] "/") words[i]
             next
         }
         { path = "" }
@@ -320,19 +326,14 @@ project='
 # The files of src/, tools/ and tests/ that each run read besides the headers that it listed: for a run over an empty
 # file, what its compile command includes; for any other, less those, what an #embed took in (or a __has_include or
 # __has_embed looked for).
-awk -F '\t' -v root="$root/" "$project"'
+awk -F '\t' -v root="$root/" "$project$depended"'
     FILENAME ~ /\.out$/ {
         if (match($0, /^\.+ /)) listed[job, project(substr($0, RLENGTH + 1))] = 1
         next
     }
     {
-        line = $0
-        if (FNR == 1) sub(/^x:/, "", line)
-        sub(/\\$/, "", line)
-        gsub(/\\ /, "\001", line); gsub(/\\#/, "#", line); gsub(/\$\$/, "$", line)
-        n = split(line, words, " ")
+        n = depended(words)
         for (i = 1; i <= n; i++) {
-            gsub(/\001/, " ", words[i])
             path = project(words[i])
             if (path !~ /^(src|tools|tests)\//) continue
             if (main[job] == "") {

@@ -4,11 +4,7 @@
 # commands of every build that ./check makes before any of them is built, names each with its file, its line and the
 # include as written.
 set -euo pipefail
-source=$(dirname "$(readlink -f "$0")")/../..
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-find "$source" -mindepth 1 -maxdepth 1 ! -name build ! -name '.*' -exec cp -r {} "$copy" \;
-cd "$copy"
+source "$(dirname "$(readlink -f "$0")")/copy.sh"
 source tools/prepare.sh
 
 plant() {

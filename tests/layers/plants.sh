@@ -4,11 +4,7 @@
 # includes that are allowed; and unless CMake refuses every compile option that would open a folder to a layer that
 # sees only some.
 set -euo pipefail
-source=$(dirname "$(readlink -f "$0")")/../..
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-find "$source" -mindepth 1 -maxdepth 1 ! -name build ! -name '.*' -exec cp -r {} "$copy" \;
-cd "$copy"
+source "$(dirname "$(readlink -f "$0")")/copy.sh"
 
 failed=0
 if output=$(tools/layers.sh 2>&1) || [[ $output != *"configure one first"* ]]; then
