@@ -343,22 +343,16 @@ Json GameApi::RunBatch(const std::string& uid, const Json& command)
     RequireFewEntries(command);
     Json responses = Json::array();
     bool isDeleted = false;
-    // One transaction for all: the batch is stored whole or not at all, with one commit.
+    // One transaction for all, with one commit: the batch is stored whole or, refused for any of its commands, not at
+    // all.
     store.Together([&] {
         for (const Json& inner : commands)
         {
-            try
-            {
-                // The account was proven once for the whole batch, but one of its commands may have deleted it.
-                if (isDeleted)
-                    throw Refusal("Wrong uid or auth key");
-                responses.push_back(Run(uid, inner));
-                isDeleted = Member<std::string>(inner, "action") == "unlink";
-            }
-            catch (const Refusal& error)
-            {
-                responses.push_back({{"error", error.what()}});
-            }
+            // The account was proven once for the whole batch, but one of its commands may have deleted it.
+            if (isDeleted)
+                throw Refusal("Wrong uid or auth key");
+            responses.push_back(Run(uid, inner));
+            isDeleted = Member<std::string>(inner, "action") == "unlink";
         }
     });
     return {{"responses", responses}};

@@ -652,6 +652,18 @@ TEST_F(GameServerTest, StoresABatchWholeOrNotAtAll)
     EXPECT_THAT(server->Entries(account.Id), IsEmpty());
     EXPECT_TRUE(server->Profile(account.Id).is_null());
 
+    // Whatever it is that a later command is refused for.
+    for (const Json& refused :
+         {Json{{"action", "fllogs2"}, {"logs", {1, 2}}}, Json{{"action", "fllogs2"}, {"logs", "[]"}},
+          Json{{"action", "profile"}, {"serv_user", "{}"}}, Json{{"action", "nonesuch"}}})
+    {
+        commands[2] = refused;
+        EXPECT_TRUE(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).contains("error"))
+            << refused;
+        EXPECT_THAT(server->Entries(account.Id), IsEmpty()) << refused;
+        EXPECT_TRUE(server->Profile(account.Id).is_null()) << refused;
+    }
+
     commands.erase(2);
     EXPECT_THAT(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).at("responses"), SizeIs(2));
     EXPECT_THAT(server->Entries(account.Id), SizeIs(2));
@@ -670,7 +682,7 @@ TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
         EXPECT_TRUE(Ask("api.php", CommandOf(account, "profile", upload)).contains("error")) << upload;
         const Json batch =
             Ask("api.php", CommandOf(account, "requests", {{"requests", {CommandOf(account, "profile", upload)}}}));
-        EXPECT_TRUE(batch.at("responses").at(0).contains("error")) << upload;
+        EXPECT_TRUE(batch.contains("error")) << upload;
     }
     EXPECT_EQ(server->Profile(account.Id), profile);
 }
@@ -697,7 +709,7 @@ TEST_F(GameServerTest, RefusesWholeABatchOrAnUploadFarLargerThanTheGameSends)
     const Json profile{{"action", "profile"}, {"serv_user", {{"mark", 1}}}};
     const auto batch = [&](int count, const Json& first) {
         Json commands = Json::array({first});
-        commands.insert(commands.end(), count - 1, Json::object());
+        commands.insert(commands.end(), count - 1, Json{{"action", "load_profile"}});
         return CommandOf(account, "requests", {{"requests", commands}});
     };
     const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(1000)}});
@@ -752,12 +764,16 @@ TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAf
     expectInterstitial(upload(interstitial), NOW + 330, false);
 }
 
-TEST_F(GameServerTest, RefusesTheRestOfABatchThatDeletedTheAccount)
+TEST_F(GameServerTest, RefusesWholeABatchThatGoesOnAfterDeletingTheAccount)
 {
+    const Credentials account = server->CreateAccount();
     const Json requests = ParseJson(R"([{"action": "unlink"}, {"action": "fllogs2", "logs": [{}]}])");
-    const Json answer = Ask("api.php", CommandOf(server->CreateAccount(), "requests", {{"requests", requests}}));
-    EXPECT_EQ(answer.at("responses").at(0).at("success"), true);
-    EXPECT_TRUE(answer.at("responses").at(1).contains("error"));
+    EXPECT_TRUE(Ask("api.php", CommandOf(account, "requests", {{"requests", requests}})).contains("error"));
+    EXPECT_TRUE(server->Knows(account));
+
+    const Json last = Ask("api.php", CommandOf(account, "requests", {{"requests", Json::array({requests[0]})}}));
+    EXPECT_EQ(last.at("responses").at(0).at("success"), true);
+    EXPECT_FALSE(server->Knows(account));
 }
 
 TEST_F(GameServerTest, ANewLoginTakesTheSessionAndAReloginKeepsIt)
