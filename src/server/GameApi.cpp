@@ -34,6 +34,7 @@ constexpr std::size_t MAX_LOG_ENTRIES = 1000;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 constexpr std::int64_t AN_HOUR = 3600;
+constexpr const char* NETWORK_IS_FULL = "The accounts of this network keep all that they may; try again later";
 
 constexpr const char* PHONE_AD_PARTNER = "iron_source";
 constexpr const char* PAGE_AD_PARTNER = "social";
@@ -330,7 +331,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "profile")
     {
         if (!store.SetProfile(uid, JsonText(Profile(command))))
-            throw Refusal("The accounts of this network keep all that they may");
+            throw Unavailable(503, NETWORK_IS_FULL);
     }
     else if (!ACKNOWLEDGED.contains(action))
         throw Refusal("Unknown action");
@@ -435,7 +436,8 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
         wasAdvertShown = true;
         wasInterstitialShown = wasInterstitialShown || logged->value("adPoint", Json()) == INTERSTITIAL_POINT;
     }
-    store.AddEntries(uid, entries);
+    if (!store.AddEntries(uid, entries))
+        throw Unavailable(503, NETWORK_IS_FULL);
 
     // An account that this server has not seen sign in starts its session here.
     const std::lock_guard lock(interstitialsMutex);
