@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -145,9 +145,9 @@ GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string s
                  std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing,
                  NetworkPacing networkPacing)
     : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
-      pacing(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
-                                  .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
-                                  .Cost = AN_HOUR},
+      pacing(pacing), interstitials(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
+                                                         .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
+                                                         .Cost = AN_HOUR},
       requestAllowances({.PerSecond = networkPacing.RequestsASecond,
                          .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds}),
       entryAllowances({.PerSecond = networkPacing.EntriesASecond,
@@ -320,8 +320,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "unlink")
     {
         store.Delete(uid);
-        const std::lock_guard lock(interstitialsMutex);
-        interstitials.erase(uid);
+        interstitials.Forget(uid);
         return {{"success", true}};
     }
     if ((action == "fllogs2" || action == "profile") && !store.HasRoom())
@@ -384,13 +383,11 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
         answer["fstssk"] = store.StartSession(uid);
 
     Json& user = answer["user"];
-    {
-        // A return from the background counts as a new start: the app-open advert has just been shown.
-        const std::lock_guard lock(interstitialsMutex);
-        Interstitial& interstitial = interstitials[uid];
-        interstitial.SessionStart = clock();
-        user["adverts"] = AdPoints(command, interstitial);
-    }
+    // A return from the background counts as a new start: the app-open advert has just been shown.
+    user["adverts"] = interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        interstitial.SessionStart = interstitial.LastAsked;
+        return AdPoints(command, interstitial);
+    });
     if (!IsFromPage(command))
         user["adv_partners"][PHONE_AD_PARTNER] = {
             {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
@@ -439,19 +436,20 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
     if (!store.AddEntries(uid, entries))
         throw Unavailable(503, NETWORK_IS_FULL);
 
-    // An account that this server has not seen sign in starts its session here.
-    const std::lock_guard lock(interstitialsMutex);
-    Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
-    // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later than
-    // it began.
-    if (wasInterstitialShown)
-        interstitial.LastShown = clock();
+    // An account that this server has not seen sign in, or not lately, starts its session here.
+    interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later
+        // than it began.
+        if (wasInterstitialShown)
+            interstitial.LastShown = interstitial.LastAsked;
 
-    // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from here.
-    const std::optional<bool> wasOpen = interstitial.WasOpen;
-    Json points = AdPoints(command, interstitial);
-    if (wasAdvertShown || interstitial.WasOpen != wasOpen)
-        answer["user"]["adverts"] = std::move(points);
+        // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from
+        // here.
+        const std::optional<bool> wasOpen = interstitial.WasOpen;
+        Json points = AdPoints(command, interstitial);
+        if (wasAdvertShown || interstitial.WasOpen != wasOpen)
+            answer["user"]["adverts"] = std::move(points);
+    });
     return answer;
 }
 

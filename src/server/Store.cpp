@@ -96,11 +96,12 @@ constexpr const char* PROFILE_BYTES = R"(
     COMMIT;
 )";
 
-/// Once every column is there. The accounts of a network by what they hold, so that finding the one that holds the most
-/// takes no search.
+/// Once every column is there. The accounts of a network by what they hold, and the networks by when their allowance
+/// was counted, so that neither the one that holds the most nor those that are whole again take a search.
 constexpr const char* INDEXES = R"(
     DROP INDEX IF EXISTS entries_of_network;
     CREATE INDEX IF NOT EXISTS accounts_by_holding ON accounts (network, log_bytes + profile_bytes);
+    CREATE INDEX IF NOT EXISTS networks_by_count ON networks (counted_at);
 )";
 
 /// For a database from before what an account's log takes was counted; all of it or nothing.
@@ -205,6 +206,7 @@ Store::Store(const std::filesystem::path& file, StoreLimits limits)
 bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64_t now)
 {
     const std::lock_guard lock(mutex);
+    ForgetWholeAllowances(rate, now);
     const std::vector<Row> counted =
         Run("SELECT accounts_left, counted_at FROM networks WHERE name = ? AND accounts_left IS NOT NULL", {network});
     Allowance allowance = counted.empty()
@@ -217,6 +219,19 @@ bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64
         "accounts_left = excluded.accounts_left, counted_at = excluded.counted_at",
         {network, std::to_string(allowance.Left), std::to_string(allowance.CountedAt)});
     return true;
+}
+
+void Store::ForgetWholeAllowances(const Rate& rate, std::int64_t now)
+{
+    if (rate.PerSecond <= 0)
+        return;
+    // By then an allowance has come back whole, however little was left of it.
+    const std::int64_t whole = now - (rate.Saved + rate.PerSecond - 1) / rate.PerSecond;
+    for (const Row& row : Run("UPDATE networks SET accounts_left = NULL, counted_at = NULL WHERE counted_at <= CAST(? "
+                              "AS INTEGER) RETURNING id",
+                              {std::to_string(whole)}))
+        Run("DELETE FROM networks WHERE id = ? AND NOT EXISTS (SELECT 1 FROM accounts WHERE network = networks.id)",
+            {row[0]});
 }
 
 Credentials Store::Register(const std::string& network)
@@ -258,8 +273,13 @@ void Store::Delete(const std::string& uid)
             Run("SELECT network, log_bytes + profile_bytes FROM accounts WHERE uid = ?", {uid});
         Run("DELETE FROM reports WHERE uid = ?", {uid});
         Run("DELETE FROM accounts WHERE uid = ?", {uid});
-        if (!kept.empty())
-            Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {kept[0][1], kept[0][0]});
+        if (kept.empty())
+            return true;
+        Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {kept[0][1], kept[0][0]});
+        // A network with no account and its whole allowance is as one never seen.
+        Run("DELETE FROM networks WHERE id = ? AND accounts_left IS NULL AND NOT EXISTS (SELECT 1 FROM accounts WHERE "
+            "network = networks.id)",
+            {kept[0][0]});
         return true;
     });
 }

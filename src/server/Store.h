@@ -116,6 +116,8 @@ private:
                            const std::string& before);
     /// The id that the next entry will have, or had at the start of the transaction of `Together`.
     std::string FirstNewEntry();
+    /// A network whose allowance of accounts is whole again is as one never seen, and holding no account, it goes.
+    void ForgetWholeAllowances(const Rate& rate, std::int64_t now);
 
     const std::filesystem::path folder;
     const StoreLimits limits;

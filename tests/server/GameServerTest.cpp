@@ -728,6 +728,81 @@ TEST(GameApi, AnAccountsEntriesGiveWayOnlyToItsOwnUploadsAndWhatCannotBeKeptIsAn
     EXPECT_THAT(store.Entries(player.Id), AllOf(SizeIs(testing::Lt(260)), Contains(second["logs"].back().dump())));
 }
 
+/// The rows of a table of the database.
+std::int64_t RowsOf(const std::filesystem::path& file, const std::string& table)
+{
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database, fmt::format("SELECT count(*) FROM {}", table).c_str(), -1, &statement, nullptr);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::int64_t rows = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return rows;
+}
+
+TEST(Store, ForgetsANetworkThatHoldsNoAccountOnceItsAllowanceIsWholeAgain)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    Store store(file, {.NetworkBytes = 16 << 10});
+    // Four accounts an hour, each of them back in a quarter of an hour.
+    const Rate rate{.PerSecond = 4, .Saved = 4 * 3600, .Cost = 3600};
+    std::vector<std::string> kept;
+    for (int network = 0; network < 100; ++network)
+    {
+        const std::string name = fmt::format("203.0.{}.0/24", network);
+        ASSERT_TRUE(store.MayRegister(name, rate, NOW));
+        const std::string uid = store.SignIn(store.Register(name))->Id;
+        if (network < 90)
+            store.Delete(uid);
+        else
+            kept.push_back(uid);
+    }
+    for (int one = 0; one < 4; ++one)
+        ASSERT_TRUE(store.MayRegister("198.51.100.0/24", rate, NOW + 3000));
+    EXPECT_EQ(RowsOf(file, "networks"), 101);
+
+    // An hour later those that made none since and hold no account are as never seen; the others are still counted.
+    EXPECT_TRUE(store.MayRegister("192.0.2.0/24", rate, NOW + 3600));
+    EXPECT_EQ(RowsOf(file, "networks"), 12);
+    EXPECT_FALSE(store.MayRegister("198.51.100.0/24", rate, NOW + 3600));
+    EXPECT_TRUE(store.MayRegister("203.0.0.0/24", rate, NOW + 3600));
+    EXPECT_TRUE(store.MayRegister("203.0.95.0/24", rate, NOW + 3600));
+    EXPECT_EQ(RowsOf(file, "networks"), 13);
+    // A network that holds an account still bounds what it keeps, and goes with its last account.
+    store.AddEntries(kept[0], Texts(Numbered(50)));
+    store.AddEntries(kept[0], Texts(Numbered(50, 50)));
+    EXPECT_THAT(store.Entries(kept[0]), Not(IsEmpty()));
+    EXPECT_LE(KeptBytes(store, {kept[0]}), 16 << 10);
+    for (const std::string& uid : kept)
+        store.Delete(uid);
+    EXPECT_EQ(RowsOf(file, "networks"), 4);
+}
+
+TEST(Interstitials, ForgetsAnAccountThatHasAskedNothingForLongerThanEitherPause)
+{
+    Interstitials paced({.FirstInterstitial = 60, .BetweenInterstitials = 90});
+    std::int64_t now = NOW;
+    paced.With("kept", now, [&](Interstitial& interstitial) { interstitial.LastShown = now; });
+    for (int round = 0; round < 20; ++round, now += 45)
+    {
+        for (int account = 0; account < 1000; ++account)
+            paced.With(fmt::format("{}.{}", round, account), now, [](Interstitial&) {});
+        paced.With("kept", now, [](Interstitial&) {});
+    }
+    EXPECT_LE(paced.Size(), 7000u);
+
+    // One that asked within the pause keeps what it was told; the others start anew.
+    paced.With("kept", now + 45, [&](Interstitial& interstitial) { EXPECT_EQ(interstitial.LastShown, NOW); });
+    paced.With("19.0", now + 45, [&](Interstitial& interstitial) { EXPECT_EQ(interstitial.SessionStart, now - 45); });
+    paced.With("0.0", now + 45, [&](Interstitial& interstitial) {
+        EXPECT_EQ(interstitial.SessionStart, now + 45);
+        EXPECT_EQ(interstitial.LastShown, std::nullopt);
+    });
+}
+
 TEST(Store, ReadsWithoutWaitingForAWriter)
 {
     const TempFolder folder;
@@ -880,6 +955,26 @@ TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAf
     Open({.FirstInterstitial = 0, .BetweenInterstitials = 30});
     expectInterstitial(Ask("api.php", CommandOf(account, "info_server")), NOW + 300, true);
     expectInterstitial(upload(interstitial), NOW + 330, false);
+}
+
+TEST_F(GameServerTest, AnAccountThatHasAskedNothingForLongerThanEitherPauseStartsASession)
+{
+    const Credentials account = server->CreateAccount();
+    int seq = 0;
+    const auto interstitial = [&] {
+        const Json entry{{"req", {{"seq", ++seq}, {"action", "save_data"}}}};
+        const Json answer = Ask("api.php", CommandOf(account, "fllogs2", {{"logs", Json::array({entry})}}));
+        return answer.contains("user") ? answer["user"]["adverts"]["9"] : Json();
+    };
+    Ask("api.php", CommandOf(account, "info_server"));
+    now = NOW + 60;
+    EXPECT_EQ(interstitial()["partners"][0]["available"], true);
+    now = NOW + 150;
+    EXPECT_EQ(interstitial(), Json()) << "nothing new to tell";
+    now = NOW + 241;
+    const Json point = interstitial();
+    EXPECT_EQ(point["tm"], NOW + 301);
+    EXPECT_EQ(point["partners"][0]["available"], false);
 }
 
 TEST_F(GameServerTest, RefusesWholeABatchThatGoesOnAfterDeletingTheAccount)
