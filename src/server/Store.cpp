@@ -28,6 +28,9 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 /// What a stored entry costs beyond its own text: its digest twice, in the row and in the index that finds it, and the
 /// keys of both. Counting it keeps what many tiny entries take within the bound too.
 constexpr std::int64_t ENTRY_OVERHEAD_BYTES = 256;
+/// The networks forgotten at most with one registration, which counts one: enough to keep up, and a bound on the time
+/// that one takes however many were counted an hour before.
+constexpr int FORGOTTEN_AT_ONCE = 64;
 /// The oldest looked at in one step when making room.
 constexpr int OLDEST_AT_ONCE = 256;
 
@@ -227,9 +230,10 @@ void Store::ForgetWholeAllowances(const Rate& rate, std::int64_t now)
         return;
     // By then an allowance has come back whole, however little was left of it.
     const std::int64_t whole = now - (rate.Saved + rate.PerSecond - 1) / rate.PerSecond;
-    for (const Row& row : Run("UPDATE networks SET accounts_left = NULL, counted_at = NULL WHERE counted_at <= CAST(? "
-                              "AS INTEGER) RETURNING id",
-                              {std::to_string(whole)}))
+    for (const Row& row :
+         Run("UPDATE networks SET accounts_left = NULL, counted_at = NULL WHERE id IN (SELECT id FROM networks WHERE "
+             "counted_at <= CAST(? AS INTEGER) LIMIT CAST(? AS INTEGER)) RETURNING id",
+             {std::to_string(whole), std::to_string(FORGOTTEN_AT_ONCE)}))
         Run("DELETE FROM networks WHERE id = ? AND NOT EXISTS (SELECT 1 FROM accounts WHERE network = networks.id)",
             {row[0]});
 }

@@ -764,13 +764,15 @@ TEST(Store, ForgetsANetworkThatHoldsNoAccountOnceItsAllowanceIsWholeAgain)
         ASSERT_TRUE(store.MayRegister("198.51.100.0/24", rate, NOW + 3000));
     EXPECT_EQ(RowsOf(file, "networks"), 101);
 
-    // An hour later those that made none since and hold no account are as never seen; the others are still counted.
+    // An hour later those that made none since and hold no account are as never seen, a few at each registration;
+    // the others are still counted.
     EXPECT_TRUE(store.MayRegister("192.0.2.0/24", rate, NOW + 3600));
-    EXPECT_EQ(RowsOf(file, "networks"), 12);
+    EXPECT_TRUE(store.MayRegister("192.0.3.0/24", rate, NOW + 3600));
+    EXPECT_EQ(RowsOf(file, "networks"), 13);
     EXPECT_FALSE(store.MayRegister("198.51.100.0/24", rate, NOW + 3600));
     EXPECT_TRUE(store.MayRegister("203.0.0.0/24", rate, NOW + 3600));
     EXPECT_TRUE(store.MayRegister("203.0.95.0/24", rate, NOW + 3600));
-    EXPECT_EQ(RowsOf(file, "networks"), 13);
+    EXPECT_EQ(RowsOf(file, "networks"), 14);
     // A network that holds an account still bounds what it keeps, and goes with its last account.
     store.AddEntries(kept[0], Texts(Numbered(50)));
     store.AddEntries(kept[0], Texts(Numbered(50, 50)));
@@ -778,7 +780,7 @@ TEST(Store, ForgetsANetworkThatHoldsNoAccountOnceItsAllowanceIsWholeAgain)
     EXPECT_LE(KeptBytes(store, {kept[0]}), 16 << 10);
     for (const std::string& uid : kept)
         store.Delete(uid);
-    EXPECT_EQ(RowsOf(file, "networks"), 4);
+    EXPECT_EQ(RowsOf(file, "networks"), 5);
 }
 
 TEST(Interstitials, ForgetsAnAccountThatHasAskedNothingForLongerThanEitherPause)
