@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -34,6 +34,7 @@ constexpr std::size_t MAX_LOG_ENTRIES = 1000;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 constexpr std::int64_t AN_HOUR = 3600;
+constexpr const char* NETWORK_IS_FULL = "The accounts of this network keep all that they may; try again later";
 
 constexpr const char* PHONE_AD_PARTNER = "iron_source";
 constexpr const char* PAGE_AD_PARTNER = "social";
@@ -144,9 +145,9 @@ GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string s
                  std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing,
                  NetworkPacing networkPacing)
     : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
-      pacing(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
-                                  .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
-                                  .Cost = AN_HOUR},
+      pacing(pacing), interstitials(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
+                                                         .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
+                                                         .Cost = AN_HOUR},
       requestAllowances({.PerSecond = networkPacing.RequestsASecond,
                          .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds}),
       entryAllowances({.PerSecond = networkPacing.EntriesASecond,
@@ -319,8 +320,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "unlink")
     {
         store.Delete(uid);
-        const std::lock_guard lock(interstitialsMutex);
-        interstitials.erase(uid);
+        interstitials.Forget(uid);
         return {{"success", true}};
     }
     if ((action == "fllogs2" || action == "profile") && !store.HasRoom())
@@ -330,7 +330,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "profile")
     {
         if (!store.SetProfile(uid, JsonText(Profile(command))))
-            throw Refusal("The accounts of this network keep all that they may");
+            throw Unavailable(503, NETWORK_IS_FULL);
     }
     else if (!ACKNOWLEDGED.contains(action))
         throw Refusal("Unknown action");
@@ -343,22 +343,16 @@ Json GameApi::RunBatch(const std::string& uid, const Json& command)
     RequireFewEntries(command);
     Json responses = Json::array();
     bool isDeleted = false;
-    // One transaction for all: the batch is stored whole or not at all, with one commit.
+    // One transaction for all, with one commit: the batch is stored whole or, refused for any of its commands, not at
+    // all.
     store.Together([&] {
         for (const Json& inner : commands)
         {
-            try
-            {
-                // The account was proven once for the whole batch, but one of its commands may have deleted it.
-                if (isDeleted)
-                    throw Refusal("Wrong uid or auth key");
-                responses.push_back(Run(uid, inner));
-                isDeleted = Member<std::string>(inner, "action") == "unlink";
-            }
-            catch (const Refusal& error)
-            {
-                responses.push_back({{"error", error.what()}});
-            }
+            // The account was proven once for the whole batch, but one of its commands may have deleted it.
+            if (isDeleted)
+                throw Refusal("Wrong uid or auth key");
+            responses.push_back(Run(uid, inner));
+            isDeleted = Member<std::string>(inner, "action") == "unlink";
         }
     });
     return {{"responses", responses}};
@@ -389,13 +383,11 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
         answer["fstssk"] = store.StartSession(uid);
 
     Json& user = answer["user"];
-    {
-        // A return from the background counts as a new start: the app-open advert has just been shown.
-        const std::lock_guard lock(interstitialsMutex);
-        Interstitial& interstitial = interstitials[uid];
-        interstitial.SessionStart = clock();
-        user["adverts"] = AdPoints(command, interstitial);
-    }
+    // A return from the background counts as a new start: the app-open advert has just been shown.
+    user["adverts"] = interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        interstitial.SessionStart = interstitial.LastAsked;
+        return AdPoints(command, interstitial);
+    });
     if (!IsFromPage(command))
         user["adv_partners"][PHONE_AD_PARTNER] = {
             {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
@@ -441,21 +433,23 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
         wasAdvertShown = true;
         wasInterstitialShown = wasInterstitialShown || logged->value("adPoint", Json()) == INTERSTITIAL_POINT;
     }
-    store.AddEntries(uid, entries);
+    if (!store.AddEntries(uid, entries))
+        throw Unavailable(503, NETWORK_IS_FULL);
 
-    // An account that this server has not seen sign in starts its session here.
-    const std::lock_guard lock(interstitialsMutex);
-    Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
-    // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later than
-    // it began.
-    if (wasInterstitialShown)
-        interstitial.LastShown = clock();
+    // An account that this server has not seen sign in, or not lately, starts its session here.
+    interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later
+        // than it began.
+        if (wasInterstitialShown)
+            interstitial.LastShown = interstitial.LastAsked;
 
-    // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from here.
-    const std::optional<bool> wasOpen = interstitial.WasOpen;
-    Json points = AdPoints(command, interstitial);
-    if (wasAdvertShown || interstitial.WasOpen != wasOpen)
-        answer["user"]["adverts"] = std::move(points);
+        // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from
+        // here.
+        const std::optional<bool> wasOpen = interstitial.WasOpen;
+        Json points = AdPoints(command, interstitial);
+        if (wasAdvertShown || interstitial.WasOpen != wasOpen)
+            answer["user"]["adverts"] = std::move(points);
+    });
     return answer;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tillwave::server
@@ -18,6 +19,72 @@ struct AdvertPacing
     std::int64_t FirstInterstitial = 60;
     /// After the last one shown.
     std::int64_t BetweenInterstitials = 90;
+};
+
+/// What one account has been told of its interstitial.
+struct Interstitial
+{
+    std::int64_t SessionStart = 0;
+    std::optional<std::int64_t> LastShown;
+    /// Whether the last ad points sent said that it may be shown.
+    std::optional<bool> WasOpen;
+    std::int64_t LastAsked = 0;
+};
+
+/// The interstitials of the accounts that ask, kept in memory: a restart of the server is a new session, and so is a
+/// request after the account has asked nothing for longer than either pause. Safe on any thread.
+class Interstitials
+{
+public:
+    explicit Interstitials(const AdvertPacing& pacing)
+        : idle(std::max(pacing.FirstInterstitial, pacing.BetweenInterstitials))
+    {
+    }
+
+    /// Runs `use` on the account's interstitial, which starts a session now when none is kept, and returns what it
+    /// returns.
+    template <class F>
+    decltype(auto) With(const std::string& uid, std::int64_t now, F&& use)
+    {
+        const std::lock_guard lock(mutex);
+        // Those idle past the pause are forgotten, so the table stays as small as the accounts that play.
+        if (interstitials.size() >= forgetIdleAt)
+        {
+            std::erase_if(interstitials, [&](const auto& entry) { return IsIdle(entry.second, now); });
+            forgetIdleAt = std::max(FORGET_IDLE_AT, 2 * interstitials.size());
+        }
+        const auto [place, isNew] = interstitials.try_emplace(uid);
+        Interstitial& interstitial = place->second;
+        if (isNew || IsIdle(interstitial, now))
+            interstitial = {.SessionStart = now};
+        interstitial.LastAsked = now;
+        return use(interstitial);
+    }
+
+    void Forget(const std::string& uid)
+    {
+        const std::lock_guard lock(mutex);
+        interstitials.erase(uid);
+    }
+
+    std::size_t Size()
+    {
+        const std::lock_guard lock(mutex);
+        return interstitials.size();
+    }
+
+private:
+    static constexpr std::size_t FORGET_IDLE_AT = 1024;
+
+    bool IsIdle(const Interstitial& interstitial, std::int64_t now) const
+    {
+        return now - interstitial.LastAsked > idle;
+    }
+
+    const std::int64_t idle;
+    std::mutex mutex;
+    std::map<std::string, Interstitial> interstitials;
+    std::size_t forgetIdleAt = FORGET_IDLE_AT;
 };
 
 /// Anyone may make a guest account, so one network makes only so many: a household's devices need a few in all, and
