@@ -82,6 +82,12 @@ std::size_t EntriesOf(const Json& command)
     return logs != command.end() && logs->is_array() ? logs->size() : 0;
 }
 
+std::size_t CommandsOfBatch(const Json& command)
+{
+    const auto commands = command.find("requests");
+    return commands != command.end() && commands->is_array() ? commands->size() : 0;
+}
+
 /// The entries of every upload in a batch, which together are held to the bound of one upload.
 std::size_t EntriesOfBatch(const Json& command)
 {
@@ -149,9 +155,11 @@ GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string s
                                                          .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
                                                          .Cost = AN_HOUR},
       requestAllowances({.PerSecond = networkPacing.RequestsASecond,
-                         .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds}),
+                         .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds},
+                        networkPacing.AddressPart),
       entryAllowances({.PerSecond = networkPacing.EntriesASecond,
-                       .Saved = std::int64_t{networkPacing.EntriesASecond} * networkPacing.SavedSeconds})
+                       .Saved = std::int64_t{networkPacing.EntriesASecond} * networkPacing.SavedSeconds},
+                      networkPacing.AddressPart)
 {
 }
 
@@ -167,8 +175,10 @@ HttpReply GameApi::Answer(const HttpRequest& request)
 
     // Before anything of the request is read, so that those past the rate cost next to nothing.
     const std::string network = NetworkOf(request);
-    if (!requestAllowances.Take(network, 1, clock()))
-        return refusal(429, "Too many requests from this network; try again later");
+    const std::string address = AddressOf(request.Peer);
+    const auto tooMany = [&] { return refusal(429, "Too many requests from this network; try again later"); };
+    if (!requestAllowances.Take(network, address, 1, clock()))
+        return tooMany();
     if (request.Method != "POST")
         return refusal(405, "Use POST");
     try
@@ -196,9 +206,15 @@ HttpReply GameApi::Answer(const HttpRequest& request)
             return {.Body = ChangedFiles(command), .ContentType = "text/plain; charset=utf-8"};
         if (action == "server")
             return stamped(BackendSettings(request));
-        // Refused later when there are more than a request may hold, and then not counted.
+        // Each command of a batch costs a request, as if it came alone; the first was taken above. Refused later when
+        // there are more than a request may hold, and then not counted.
+        if (const std::size_t commands = action == "requests" ? CommandsOfBatch(command) : 1;
+            commands > 1 && commands <= MAX_BATCH_COMMANDS &&
+            !requestAllowances.Take(network, address, static_cast<std::int64_t>(commands - 1), clock()))
+            return tooMany();
         if (const std::size_t entries = action == "requests" ? EntriesOfBatch(command) : EntriesOf(command);
-            entries <= MAX_LOG_ENTRIES && !entryAllowances.Take(network, static_cast<std::int64_t>(entries), clock()))
+            entries <= MAX_LOG_ENTRIES &&
+            !entryAllowances.Take(network, address, static_cast<std::int64_t>(entries), clock()))
             return refusal(429, "Too many entries from this network; try again later");
 
         Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);

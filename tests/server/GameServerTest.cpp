@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <span>
 #include <thread>
 
 #include <sqlite3.h>
@@ -488,9 +489,9 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         const TempFolder folder;
         Store store(folder.Path() / "server.db");
         std::int64_t now = NOW;
-        // 20 requests and 400 entries at once, then 5 and 100 a second.
+        // 20 requests and 400 entries at once, then 5 and 100 a second, whichever of its addresses sends them.
         GameApi api(store, folder.Path(), SALT, [&now] { return now; }, {}, {},
-                    {.RequestsASecond = 5, .EntriesASecond = 100, .SavedSeconds = 4});
+                    {.RequestsASecond = 5, .EntriesASecond = 100, .SavedSeconds = 4, .AddressPart = 1});
         const Credentials mine = *store.SignIn(store.Register());
         const Credentials theirs = *store.SignIn(store.Register());
         const auto upload = [&](const Credentials& account, int from, int count = 100) {
@@ -507,7 +508,8 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         statuses.push_back(StatusOf(api, attacker(4), upload(mine, 400)));
         statuses.push_back(StatusOf(api, attacker(5), upload(mine, 500, 1001)));
         EXPECT_THAT(statuses, ElementsAre(200, 200, 200, 200, 429, 200)) << attacker(0);
-        for (int sent = 6; sent < 20; ++sent)
+        // Each command of a batch counted as a request: 8 so far.
+        for (int sent = 6; sent < 18; ++sent)
             EXPECT_EQ(StatusOf(api, attacker(sent), CommandOf(mine, "load_profile")), 200) << attacker(0);
         // Past the requests: turned away before they are read, whatever they hold.
         EXPECT_EQ(StatusOf(api, attacker(20), CommandOf(mine, "load_profile")), 429) << attacker(0);
@@ -527,6 +529,50 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         EXPECT_EQ(store.Entries(mine.Id), Texts(Numbered(500))) << attacker(0);
         EXPECT_THAT(store.Entries(theirs.Id), SizeIs(200));
         EXPECT_THAT(store.Reports(), IsEmpty());
+    }
+}
+
+TEST(GameApi, AnAddressSpendsAPartOfItsNetworksRatesAndABatchACommandEach)
+{
+    // Those whose addresses differ: of one interface, every link-local address is one.
+    for (const auto& address : std::span(ADDRESSES_OF_ONE_NETWORK).first(4))
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db");
+        // A network may send 40 requests and upload 400 entries at once, an address a quarter of each.
+        GameApi api(store, folder.Path(), SALT, [] { return NOW; }, {}, {},
+                    {.RequestsASecond = 10, .EntriesASecond = 100, .SavedSeconds = 4, .AddressPart = 4});
+        const Credentials flooder = *store.SignIn(store.Register());
+        const Credentials player = *store.SignIn(store.Register());
+        const auto upload = [](const Credentials& account, int count) {
+            return CommandOf(account, "fllogs2", {{"logs", Numbered(count)}});
+        };
+        const auto batch = [](const Credentials& account, int commands) {
+            return CommandOf(account, "requests",
+                             {{"requests", std::vector<Json>(commands, Json{{"action", "load_profile"}})}});
+        };
+        const auto statuses = [&](const std::string& peer, const std::vector<Json>& commands) {
+            std::vector<int> each;
+            for (const Json& command : commands)
+                each.push_back(StatusOf(api, peer, command));
+            return each;
+        };
+
+        // An address's hundred entries and ten requests, each command of a batch counting as one.
+        EXPECT_THAT(statuses(address(1), {upload(flooder, 101), upload(flooder, 100), batch(flooder, 8),
+                                          batch(flooder, 2), CommandOf(flooder, "load_profile")}),
+                    ElementsAre(429, 200, 200, 429, 429))
+            << address(1);
+        // The player beside it has a part of its own.
+        EXPECT_THAT(statuses(address(2), {upload(player, 100), batch(player, 9), CommandOf(player, "load_profile")}),
+                    ElementsAre(200, 200, 429))
+            << address(1);
+        // However many addresses share it, the network sends no more than its rate.
+        EXPECT_THAT(statuses(address(3), {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(statuses(address(4), {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(statuses(address(5), {CommandOf(player, "load_profile")}), ElementsAre(429)) << address(1);
+        EXPECT_THAT(statuses("192.0.2.1", {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(store.Entries(player.Id), SizeIs(100));
     }
 }
 

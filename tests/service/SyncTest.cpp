@@ -157,12 +157,13 @@ TEST(Sync, AMisbehavingServerNeverBlocksPlayAndGetsEachCommandOnce)
 
 TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
 {
-    // Far below the server's own: a network may send two requests and upload five entries a second, and save up ten
-    // seconds' worth.
+    // Far below the server's own: a network, and here its one address, may send two requests and upload five entries
+    // a second, and save up ten seconds' worth.
     TestGame game({.Until = StartUntil::Hosted,
                    .Configure =
                        [](HostOptions& host) {
-                           host.BuiltInServerNetworks = {.RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10};
+                           host.BuiltInServerNetworks = {
+                               .RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10, .AddressPart = 1};
                        },
                    .Prepare = UploadsAfter(1)});
     game.Server().RecordRequests();
