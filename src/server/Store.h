@@ -1,6 +1,7 @@
 // The server's SQLite database: accounts, the log entries they sent, and uploaded reports.
 #pragma once
 
+#include "server/FairMutex.h"
 #include "server/Pacing.h"
 
 #include <cstdint>
@@ -123,8 +124,8 @@ private:
     const StoreLimits limits;
     Connection database;
     Connection reader;
-    /// Held through a transaction of `Together`, whose calls take it again.
-    std::recursive_mutex mutex;
+    /// Held through a transaction of `Together`, whose calls take it again; taken in turn.
+    FairMutex mutex;
     /// An upload gives way to none of its batch.
     std::string firstOfTogether;
     std::mutex readMutex;
