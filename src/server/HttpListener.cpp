@@ -3,6 +3,7 @@
 #include "engine/base/Encoding.h"
 #include "engine/base/Strings.h"
 #include "server/Admission.h"
+#include "server/Bodies.h"
 #include "server/Connections.h"
 #include "server/Peers.h"
 #include "server/TcpInfo.h"
@@ -46,11 +47,13 @@ namespace
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Message = http::request<http::string_body>;
 
-/// For one request to arrive; also how long an idle connection is kept.
+/// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
-/// An answer on its way is cut when the client takes less than this of it in this time: 512 bytes a second, a small
-/// part of what a phone on the slowest line reads.
+/// A body is cut when less than this of it comes in this time, and an answer is paced over this time.
+constexpr std::chrono::seconds BODY_WINDOW{5};
+constexpr std::uint64_t MIN_BODY_BYTES = 2048;
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
+/// An answer is cut when its client takes less than this of it in the limits' `AnswerStall`.
 constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
 /// After a request or an answer this large, the allocator soon hands back what it holds free.
 constexpr std::size_t LARGE_BYTES = 64 << 10;
@@ -146,6 +149,18 @@ public:
     {
         if (connections)
             connections->Took(id, isWhole);
+    }
+
+    void Answer(std::size_t bytes) const
+    {
+        if (connections)
+            connections->Answer(id, bytes);
+    }
+
+    void Paced(std::uint64_t taken) const
+    {
+        if (connections)
+            connections->Paced(id, taken);
     }
 
     /// As `AddressOf` and `NetworkOf` name them.
@@ -271,6 +286,8 @@ struct Site
     server::Connections Connections{Options.Limits, RoomForConnections()};
     server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
                                 Options.Limits.RequestsPerNetwork};
+    server::Bodies Bodies{Options.Limits.BodyBytesPerAddress, Options.Limits.BodyBytesPerNetwork,
+                          Options.Limits.BodyBytes};
 };
 
 template <class Stream>
@@ -283,13 +300,17 @@ public:
     {
     }
 
+    ~Session() { site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0)); }
+
     void Start()
     {
         ticket.Hold([weak = this->weak_from_this(), &admission = site.Admission, id = ticket.Id()] {
             const auto self = weak.lock();
             admission.Drop(id);
-            if (self)
-                beast::get_lowest_layer(self->stream).close();
+            if (!self)
+                return;
+            self->LetGoOfBody();
+            beast::get_lowest_layer(self->stream).close();
         });
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
@@ -312,17 +333,85 @@ private:
         parser.emplace();
         parser->body_limit(site.Options.MaxBodyBytes);
         beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
-        http::async_read(stream, buffer, *parser,
-                         [self = this->shared_from_this()](error_code error, std::size_t) { self->OnRead(error); });
+        http::async_read_header(
+            stream, buffer, *parser,
+            [self = this->shared_from_this()](error_code error, std::size_t) { self->OnHeader(error); });
+    }
+
+    /// Before the body is read: whether its request is admitted, and whether there is room for it.
+    void OnHeader(error_code error)
+    {
+        if (error)
+            return OnRead(error);
+        const Message& head = parser->get();
+        if (site.Options.Admit && !beast::websocket::is_upgrade(head))
+            if (std::optional<HttpReply> refusal = Admit(head))
+                return Write(std::move(*refusal), false);
+        // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
+        const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
+                                  : parser->chunked()      ? site.Options.MaxBodyBytes
+                                                           : 0;
+        if (!site.Bodies.Take(ticket.Address, ticket.Network, bytes))
+            return Write({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"}, false);
+        bodyBytes = bytes;
+        bodyTaken = MIN_BODY_BYTES;
+        ReadBody();
+    }
+
+    std::optional<HttpReply> Admit(const Message& head)
+    {
+        try
+        {
+            error_code unknown;
+            const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
+            Message bare(head.base());
+            return site.Options.Admit(ToRequest(bare, IS_SECURE, peer.address().to_string()));
+        }
+        catch (const std::exception& error)
+        {
+            Complain(error);
+            return HttpReply{.Status = 500, .Body = R"({"error":"Internal error"})"};
+        }
+    }
+
+    /// Each window of time must bring a little of the body, or the rest of it.
+    void ReadBody()
+    {
+        if (parser->is_done())
+            return OnRead({});
+        if (bodyTaken >= MIN_BODY_BYTES)
+        {
+            bodyTaken = 0;
+            beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
+        }
+        http::async_read_some(stream, buffer, *parser,
+                              [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                                  if (error)
+                                      return self->OnRead(error);
+                                  self->bodyTaken += bytes;
+                                  self->ReadBody();
+                              });
+    }
+
+    /// The body held by the request is gone, or goes with the session.
+    void LetGoOfBody()
+    {
+        const std::size_t bytes = std::exchange(bodyBytes, 0);
+        site.Bodies.Give(ticket.Address, ticket.Network, bytes);
+        site.Trim.After(bytes);
     }
 
     /// The request waits for its turn, idle meanwhile, so that it may give way.
     void OnRead(error_code error)
     {
         if (error == http::error::body_limit)
+        {
+            LetGoOfBody();
             return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
+        }
         if (error)
-            return;
+            return LetGoOfBody();
+        beast::get_lowest_layer(stream).expires_never();
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
                              [self = this->shared_from_this()] { return self->Begin(); });
     }
@@ -331,8 +420,9 @@ private:
     bool Begin()
     {
         auto& socket = beast::get_lowest_layer(stream).socket();
-        if (!socket.is_open() || HasHungUp(socket.native_handle()))
+        if (!socket.is_open() || IsBroken(socket.native_handle()))
         {
+            LetGoOfBody();
             beast::get_lowest_layer(stream).close();
             return false;
         }
@@ -353,10 +443,10 @@ private:
     /// it ends there. The request is let go of first.
     void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
     {
-        const auto next = [this, size = request.Body.size()](auto step) {
-            asio::post(stream.get_executor(), [this, size, step = std::move(step)]() mutable {
+        const auto next = [this](auto step) {
+            asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
                 site.Admission.Done(ticket.Id());
-                site.Trim.After(size);
+                LetGoOfBody();
                 step();
             });
         };
@@ -420,7 +510,7 @@ private:
     {
         if (reply.How == HttpReply::Delivery::Never)
             return Drain();
-        ticket.Mark(Connections::Use::Answering);
+        ticket.Answer(reply.Body.size());
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -432,7 +522,7 @@ private:
 
         // No deadline for the whole answer, however large: only a client that takes next to nothing of it is cut.
         beast::get_lowest_layer(stream).expires_never();
-        Watch();
+        Watch({}, std::chrono::steady_clock::now());
         http::async_write(
             stream, response, [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
                 self->watch.cancel();
@@ -451,20 +541,28 @@ private:
             });
     }
 
-    /// Cuts the answer on its way when its client has taken too little of it in a while.
-    void Watch()
+    /// Paces the answer on its way, and cuts it when its client has taken too little of it since `progress`, when
+    /// it had taken `atProgress`.
+    void Watch(std::optional<std::uint64_t> atProgress, std::chrono::steady_clock::time_point progress)
     {
         const int socket = beast::get_lowest_layer(stream).socket().native_handle();
         const std::optional<std::uint64_t> taken = BytesAcknowledged(socket);
         if (!taken)
             return;
+        if (!atProgress || *taken - *atProgress >= MIN_ANSWER_BYTES)
+        {
+            atProgress = taken;
+            progress = std::chrono::steady_clock::now();
+        }
+        else if (std::chrono::steady_clock::now() - progress >= site.Options.Limits.AnswerStall)
+            return beast::get_lowest_layer(stream).close();
         watch.expires_after(ANSWER_WINDOW);
-        watch.async_wait([self = this->shared_from_this(), socket, before = *taken](error_code error) {
+        watch.async_wait([self = this->shared_from_this(), before = *taken, atProgress, progress](error_code error) {
             if (error)
                 return;
-            if (BytesAcknowledged(socket).value_or(before) - before < MIN_ANSWER_BYTES)
-                return beast::get_lowest_layer(self->stream).close();
-            self->Watch();
+            const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+            self->ticket.Paced(BytesAcknowledged(socket).value_or(before) - before);
+            self->Watch(atProgress, progress);
         });
     }
 
@@ -488,6 +586,9 @@ private:
     http::response<http::string_body> response;
     Ticket ticket;
     asio::steady_timer watch;
+    /// What the body that is read or waits counts among the listener's, and what came of it in this window.
+    std::size_t bodyBytes = 0;
+    std::size_t bodyTaken = 0;
 };
 
 }
@@ -537,9 +638,18 @@ public:
 
     ~Loop()
     {
-        // The thread first, so that a connection that a worker leaves undone ends on this one alone; the workers
-        // before the thread's context, which their connections need.
-        io.stop();
+        // Every connection ends while the context that its stream and timers need still lives, and so do the requests
+        // that wait for their turn, which hold theirs; then the thread, so that a connection that a worker leaves
+        // undone ends on this one alone; the workers before the thread's context.
+        asio::post(io, [this] {
+            error_code ignored;
+            acceptor.close(ignored);
+            pause.cancel();
+            while (site.Connections.Free())
+            {
+            }
+            io.stop();
+        });
         thread.join();
         workers.stop();
         workers.join();

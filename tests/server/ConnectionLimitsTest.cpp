@@ -38,8 +38,11 @@ using testing::ElementsAreArray;
 class Peer
 {
 public:
-    Peer(int port, const std::string& from) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    /// With a receive buffer of that size, so that an answer unread soon fills what the sockets hold.
+    Peer(int port, const std::string& from, int receiveBuffer = 0) : fd(socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (receiveBuffer > 0)
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{.sin_family = AF_INET};
         inet_pton(AF_INET, from.c_str(), &address.sin_addr);
         EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
@@ -59,10 +62,22 @@ public:
 
     void Send(std::string_view bytes) { EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), bytes.size()); }
 
+    /// Sends its end, and may still read.
+    void HalfClose() { shutdown(fd, SHUT_WR); }
+
+    /// Closes with a reset, as a client that has gone.
+    void Reset()
+    {
+        const linger abort{.l_onoff = 1, .l_linger = 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(std::exchange(fd, -1));
+    }
+
     /// The answer to a request, read until it ends with the body, or whatever came within a few seconds.
     std::string Ask(std::string_view request, std::string_view body)
     {
-        Send(request);
+        if (!request.empty())
+            Send(request);
         std::string answer;
         char bytes[4096];
         while (!answer.ends_with(fmt::format("\r\n\r\n{}", body)))
@@ -88,6 +103,8 @@ public:
         return total;
     }
 
+    int Fd() const { return fd; }
+
     bool IsClosed() const
     {
         char byte = 0;
@@ -100,6 +117,12 @@ private:
 };
 
 constexpr std::string_view REQUEST = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+
+std::string RequestOf(const std::string& path, std::size_t bodyBytes)
+{
+    return fmt::format("POST {} HTTP/1.1\r\nHost: x\r\nContent-Length: {}\r\n\r\n{}", path, bodyBytes,
+                       std::string(bodyBytes, 'b'));
+}
 
 /// What a client can leave a connection at without sending a whole request.
 const std::string_view IDLE_STARTS[] = {"", "POST /a", "POST /a HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc",
@@ -185,25 +208,67 @@ TEST(ConnectionLimits, ABusyConnectionIsNeverCut)
     EXPECT_THAT(last.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
 }
 
-TEST(ConnectionLimits, AnAnswerThatItsClientTakesNextToNothingOfIsCutAndOneThatItReadsIsWhole)
+constexpr std::string_view CLOSING_REQUEST =
+    "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+TEST(ConnectionLimits, AnAnswerBearsAStallOfSecondsAndIsCutWhenItsClientTakesNextToNothingOfItForLonger)
 {
     // Far more than the sockets' buffers hold.
     const std::string large(32 << 20, 'x');
-    const HttpListener listener({.Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
-    const std::string request = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const auto answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; };
+    {
+        const HttpListener listener({.Answer = answer});
+        Peer pausing(listener.Port(), "127.0.0.2");
+        pausing.Send(CLOSING_REQUEST);
+        // As a phone whose link goes dark for a while: it has taken a little, then nothing for twice the window.
+        std::this_thread::sleep_for(8s);
+        EXPECT_GT(pausing.ReadAll(), large.size());
+    }
+
+    const HttpListener listener(
+        {.Limits = {.AnswerBytesPerNetwork = 128 << 20, .AnswerBytes = 128 << 20, .AnswerStall = 3s},
+         .Answer = answer});
     Peer stalled(listener.Port(), "127.0.0.2");
     Peer reading(listener.Port(), "127.0.0.3");
-    stalled.Send(request);
-    reading.Send(request);
-
-    // It takes longer than the few seconds in which the other must have taken something.
+    stalled.Send(CLOSING_REQUEST);
+    reading.Send(CLOSING_REQUEST);
+    // It takes longer than the stall that the other may make.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_GT(reading.ReadAll(96 << 10, 20ms), large.size());
     std::this_thread::sleep_until(start + 12s);
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
-TEST(ConnectionLimits, ARequestWhoseClientHasGoneWhileItWaitedIsNotAnswered)
+TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
+{
+    const std::string large(8 << 20, 'x');
+    const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    Peer steady(listener.Port(), "127.0.0.2", 4096);
+    Peer stalled(listener.Port(), "127.0.0.3", 4096);
+    steady.Send(CLOSING_REQUEST);
+    std::this_thread::sleep_for(100ms);
+    stalled.Send(CLOSING_REQUEST);
+    std::size_t taken = 0;
+    std::vector<char> bytes(4096);
+    // Long enough for both to be paced.
+    for (const auto until = std::chrono::steady_clock::now() + 9s; std::chrono::steady_clock::now() < until;)
+    {
+        taken += static_cast<std::size_t>(std::max<ssize_t>(recv(steady.Fd(), bytes.data(), bytes.size(), 0), 0));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(taken, 64 << 10);
+    ASSERT_FALSE(stalled.IsClosed());
+
+    // A third answer goes beyond the bound: the oldest stays, the slowest goes.
+    Peer newcomer(listener.Port(), "127.0.0.4");
+    newcomer.Send(CLOSING_REQUEST);
+    EXPECT_GT(newcomer.ReadAll(), large.size());
+    EXPECT_GT(taken + steady.ReadAll(), large.size());
+    EXPECT_LT(stalled.ReadAll(), large.size());
+}
+
+TEST(ConnectionLimits, ARequestIsDroppedWhileItWaitsOnlyWhenItsClientResetsItNotWhenItOnlySendsItsEnd)
 {
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
@@ -219,20 +284,117 @@ TEST(ConnectionLimits, ARequestWhoseClientHasGoneWhileItWaitedIsNotAnswered)
     Peer first(listener.Port(), "127.0.0.2");
     first.Send("POST /first HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     std::this_thread::sleep_for(200ms);
-    {
-        Peer gone(listener.Port(), "127.0.0.2");
-        gone.Send("POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
-        std::this_thread::sleep_for(200ms);
-    }
+    Peer gone(listener.Port(), "127.0.0.2");
+    gone.Send("POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    Peer halfClosed(listener.Port(), "127.0.0.4");
+    halfClosed.Send("POST /half HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    std::this_thread::sleep_for(200ms);
+    gone.Reset();
+    halfClosed.HalfClose();
     Peer next(listener.Port(), "127.0.0.3");
     next.Send("POST /next HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     std::this_thread::sleep_for(200ms);
 
     release.set_value();
     EXPECT_THAT(first.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(halfClosed.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
     EXPECT_THAT(next.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
     const std::lock_guard lock(mutex);
-    EXPECT_THAT(answered, ElementsAre("/first", "/next"));
+    EXPECT_THAT(answered, testing::UnorderedElementsAre("/first", "/half", "/next"));
+}
+
+TEST(ConnectionLimits, AStopEndsEveryConnectionAndDropsTheRequestsThatWait)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::optional<HttpListener> listener(
+        std::in_place, HttpListener::Options{.Limits = {.RequestsPerAddress = 1, .RequestsPerNetwork = 1},
+                                             .Answer = [released](const HttpRequest&) {
+                                                 released.wait();
+                                                 return HttpReply{.Body = "ok"};
+                                             }});
+    // One worked on, the rest waiting for their turn, one in the middle of its body and one idle.
+    std::vector<Peer> peers;
+    for (int opened = 0; opened < 8; ++opened)
+    {
+        peers.emplace_back(listener->Port(), fmt::format("127.0.0.{}", 2 + opened % 3));
+        peers.back().Send(RequestOf("/wait", 64 << 10));
+    }
+    peers.emplace_back(listener->Port(), "127.0.0.5");
+    peers.back().Send(RequestOf("/half", 64 << 10).substr(0, 1000));
+    peers.emplace_back(listener->Port(), "127.0.0.6");
+    std::this_thread::sleep_for(300ms);
+
+    std::thread releasing([&] {
+        std::this_thread::sleep_for(200ms);
+        release.set_value();
+    });
+    listener.reset();
+    releasing.join();
+    for (const Peer& peer : peers)
+        EXPECT_TRUE(peer.IsClosed());
+}
+
+TEST(ConnectionLimits, ABodyBeyondTheBoundsOfItsAddressOrNetworkIsRefusedUnreadAndOneThatStopsComingIsCut)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    // A large body may fill three quarters of a bound: 3 MB of an address, 6 MB of this machine's one network.
+    const HttpListener listener(
+        {.MaxBodyBytes = 4 << 20,
+         .Limits = {.BodyBytesPerAddress = 4 << 20, .BodyBytesPerNetwork = 8 << 20, .BodyBytes = 64 << 20},
+         .Answer = [released](const HttpRequest&) {
+             released.wait();
+             return HttpReply{.Body = "ok"};
+         }});
+    constexpr std::string_view REFUSED = R"({"error":"Too many requests at once; try again later"})";
+    struct Case
+    {
+        std::string From;
+        std::size_t Bytes;
+        bool IsTaken;
+    };
+    std::vector<Peer> taken;
+    for (const auto& [from, bytes, isTaken] : std::initializer_list<Case>{{"127.0.0.2", 1 << 20, true},
+                                                                          {"127.0.0.2", 2 << 20, true},
+                                                                          {"127.0.0.2", 1 << 20, false},
+                                                                          {"127.0.0.2", 16 << 10, true},
+                                                                          {"127.0.0.3", 2 << 20, true},
+                                                                          {"127.0.0.4", 2 << 20, false},
+                                                                          {"127.0.0.4", 512 << 10, true},
+                                                                          {"127.0.0.4", 64 << 10, true}})
+    {
+        Peer peer(listener.Port(), from);
+        peer.Send(RequestOf("/a", bytes));
+        if (isTaken)
+        {
+            std::this_thread::sleep_for(100ms);
+            EXPECT_FALSE(peer.IsClosed()) << from << " " << bytes;
+            taken.push_back(std::move(peer));
+        }
+        else
+            EXPECT_THAT(peer.Ask("", REFUSED), testing::StartsWith("HTTP/1.1 503")) << from << " " << bytes;
+    }
+
+    // Once they are answered, their room is free again.
+    release.set_value();
+    for (Peer& peer : taken)
+        EXPECT_THAT(peer.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    Peer again(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(again.Ask(RequestOf("/a", 3 << 20), "ok"), testing::StartsWith("HTTP/1.1 200"));
+
+    // A body that stops coming is cut within seconds; one that comes slowly is read.
+    Peer stopped(listener.Port(), "127.0.0.5");
+    stopped.Send(RequestOf("/a", 100'000).substr(0, 5000));
+    Peer slow(listener.Port(), "127.0.0.6");
+    const std::string request = RequestOf("/a", 24 << 10);
+    for (std::size_t sent = 0; sent < request.size(); sent += 3000)
+    {
+        slow.Send(std::string_view(request).substr(sent, 3000));
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_THAT(slow.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(stopped.IsClosed());
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

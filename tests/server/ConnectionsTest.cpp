@@ -126,6 +126,61 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     connections.Leave(other);
 }
 
+TEST(Connections, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButNeverTheOneThatBegins)
+{
+    struct Answer
+    {
+        std::string Peer;
+        std::size_t Bytes;
+        /// What its client took in the last while; none when it has not been paced yet.
+        std::optional<std::uint64_t> Pace;
+    };
+    struct Case
+    {
+        std::string Name;
+        std::vector<Answer> Answers;
+        /// Of the answers, by their index.
+        std::vector<std::size_t> Cut;
+    };
+    for (const Case& each : std::initializer_list<Case>{
+             {"the network's slowest, not its oldest",
+              {{"192.0.2.1", 4, 900}, {"192.0.2.2", 4, 5}, {"192.0.2.3", 4, 70}},
+              {1}},
+             {"of those not paced yet, the oldest",
+              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, {}}, {"192.0.2.3", 4, {}}},
+              {0}},
+             {"a paced one before one that is not",
+              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, 9000}, {"192.0.2.3", 4, {}}},
+              {1}},
+             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}},
+             {"a newcomer larger than the bound cuts the others", {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}}, {0}},
+             {"of all, the slowest of the network that holds the most",
+              {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 60}, {"203.0.113.1", 8, {}}},
+              {1}},
+             {"the one that begins is spared, though its network holds the most",
+              {{"192.0.2.1", 8, 3}, {"198.51.100.1", 9, 0}, {"203.0.113.1", 10, {}}},
+              {1}},
+         })
+    {
+        Connections connections(
+            {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 8, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
+        std::vector<Connections::Id> ids;
+        std::vector<std::size_t> cut;
+        for (const Answer& answer : each.Answers)
+        {
+            const ip::address address = ip::make_address(answer.Peer);
+            const Connections::Id id = connections.Admit(AddressOf(address), NetworkOf(address)).value();
+            const std::size_t index = ids.size();
+            ids.push_back(id);
+            connections.Hold(id, [&cut, index] { cut.push_back(index); });
+            connections.Answer(id, answer.Bytes);
+            if (answer.Pace)
+                connections.Paced(id, *answer.Pace);
+        }
+        EXPECT_EQ(cut, each.Cut) << each.Name;
+    }
+}
+
 TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
 {
     const auto subscriber = std::make_shared<int>();
