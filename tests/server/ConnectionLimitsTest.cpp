@@ -218,11 +218,15 @@ TEST(ConnectionLimits, AnAnswerBearsAStallOfSecondsAndIsCutWhenItsClientTakesNex
     const auto answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; };
     {
         const HttpListener listener({.Answer = answer});
-        Peer pausing(listener.Port(), "127.0.0.2");
+        // As a phone whose link goes dark for a while: it takes a little, then nothing for 10 s.
+        Peer pausing(listener.Port(), "127.0.0.2", 4096);
         pausing.Send(CLOSING_REQUEST);
-        // As a phone whose link goes dark for a while: it has taken a little, then nothing for twice the window.
-        std::this_thread::sleep_for(8s);
-        EXPECT_GT(pausing.ReadAll(), large.size());
+        std::vector<char> bytes(64 << 10);
+        std::size_t taken = 0;
+        while (taken < bytes.size())
+            taken += static_cast<std::size_t>(std::max<ssize_t>(recv(pausing.Fd(), bytes.data(), bytes.size(), 0), 1));
+        std::this_thread::sleep_for(10s);
+        EXPECT_GT(taken + pausing.ReadAll(), large.size());
     }
 
     const HttpListener listener(
