@@ -37,12 +37,17 @@ Bodies::Bodies(std::size_t perAddress, std::size_t perNetwork, std::size_t total
 {
 }
 
+bool Bodies::IsRoomFor(const std::string& address, const std::string& network, std::size_t bytes) const
+{
+    return Fits(HeldBy(addresses, address), bytes, perAddress) && Fits(HeldBy(networks, network), bytes, perNetwork) &&
+           Fits(held, bytes, total);
+}
+
 bool Bodies::Take(const std::string& address, const std::string& network, std::size_t bytes)
 {
     if (bytes == 0)
         return true;
-    if (!Fits(HeldBy(addresses, address), bytes, perAddress) || !Fits(HeldBy(networks, network), bytes, perNetwork) ||
-        !Fits(held, bytes, total))
+    if (!IsRoomFor(address, network, bytes))
         return false;
     addresses[address] += bytes;
     networks[network] += bytes;
@@ -52,9 +57,36 @@ bool Bodies::Take(const std::string& address, const std::string& network, std::s
 
 void Bodies::Give(const std::string& address, const std::string& network, std::size_t bytes)
 {
+    if (bytes == 0)
+        return;
     Lower(addresses, address, bytes);
     Lower(networks, network, bytes);
     held -= std::min(held, bytes);
+    for (auto next = waiting.begin(); next != waiting.end();)
+    {
+        Waiting& one = *next;
+        if (!IsRoomFor(one.Address, one.Network, one.Bytes))
+        {
+            ++next;
+            continue;
+        }
+        Waiting resumed = std::move(one);
+        next = waiting.erase(next);
+        if (resumed.Resume())
+            Take(resumed.Address, resumed.Network, resumed.Bytes);
+    }
+}
+
+Bodies::Waiter Bodies::Wait(const std::string& address, const std::string& network, std::size_t bytes,
+                            std::function<bool()> resume)
+{
+    waiting.push_back({++last, address, network, bytes, std::move(resume)});
+    return last;
+}
+
+void Bodies::Forget(Waiter waiter)
+{
+    std::erase_if(waiting, [waiter](const Waiting& one) { return one.Id == waiter; });
 }
 
 }

@@ -52,7 +52,13 @@ constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 /// A body is cut when less than this of it comes in this time, and an answer is paced over this time.
 constexpr std::chrono::seconds BODY_WINDOW{5};
 constexpr std::uint64_t MIN_BODY_BYTES = 2048;
+/// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
+constexpr std::chrono::seconds BODY_WAIT{30};
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
+/// Of a body left unread by a refusal, what is read and discarded so that the client sees the refusal before the
+/// connection ends. The game's own bodies are smaller; a larger one would cost the listener's thread what a body
+/// that is read does, with nothing to wait for in between.
+constexpr std::size_t MAX_DISCARDED_BYTES = 64 << 10;
 /// An answer is cut when its client takes less than this of it in the limits' `AnswerStall`.
 constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
 /// After a request or an answer this large, the allocator soon hands back what it holds free.
@@ -300,7 +306,12 @@ public:
     {
     }
 
-    ~Session() { site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0)); }
+    ~Session()
+    {
+        if (waiter)
+            site.Bodies.Forget(*waiter);
+        site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0));
+    }
 
     void Start()
     {
@@ -346,14 +357,39 @@ private:
         const Message& head = parser->get();
         if (site.Options.Admit && !beast::websocket::is_upgrade(head))
             if (std::optional<HttpReply> refusal = Admit(head))
-                return Write(std::move(*refusal), false);
+                return Refuse(std::move(*refusal));
         // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
         const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
                                   : parser->chunked()      ? site.Options.MaxBodyBytes
                                                            : 0;
-        if (!site.Bodies.Take(ticket.Address, ticket.Network, bytes))
-            return Write({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"}, false);
-        bodyBytes = bytes;
+        if (site.Bodies.Take(ticket.Address, ticket.Network, bytes))
+        {
+            bodyBytes = bytes;
+            return OnRoom();
+        }
+        // Its reading pauses until there is room. The waiter does not keep the session, which the timer does.
+        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes] {
+            const auto self = weak.lock();
+            if (!self)
+                return false;
+            self->waiter.reset();
+            self->bodyBytes = bytes;
+            self->watch.cancel();
+            asio::post(self->stream.get_executor(), [self] { self->OnRoom(); });
+            return true;
+        });
+        watch.expires_after(BODY_WAIT);
+        watch.async_wait([self = this->shared_from_this()](error_code error) {
+            if (error || !self->waiter)
+                return;
+            self->site.Bodies.Forget(*std::exchange(self->waiter, std::nullopt));
+            self->Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
+        });
+    }
+
+    /// The body's bytes are counted among the listener's.
+    void OnRoom()
+    {
         bodyTaken = MIN_BODY_BYTES;
         ReadBody();
     }
@@ -396,6 +432,8 @@ private:
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
     {
+        if (waiter)
+            site.Bodies.Forget(*std::exchange(waiter, std::nullopt));
         const std::size_t bytes = std::exchange(bodyBytes, 0);
         site.Bodies.Give(ticket.Address, ticket.Network, bytes);
         site.Trim.After(bytes);
@@ -407,7 +445,7 @@ private:
         if (error == http::error::body_limit)
         {
             LetGoOfBody();
-            return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
+            return Refuse({.Status = 413, .Body = R"({"error":"Request too large"})"});
         }
         if (error)
             return LetGoOfBody();
@@ -566,15 +604,27 @@ private:
         });
     }
 
-    /// Discards what the client still sends until it hangs up: closing on unread bytes would lose our answer.
+    /// Answers a request whose body is not read, and then ends the connection.
+    void Refuse(HttpReply reply)
+    {
+        discardable = MAX_DISCARDED_BYTES;
+        Write(std::move(reply), false);
+    }
+
+    /// Discards what the client still sends until it hangs up, or beyond what a refusal leaves: closing on unread
+    /// bytes would lose our answer.
     void Drain()
     {
         ticket.Mark(Connections::Use::Idle);
         buffer.clear();
         beast::get_lowest_layer(stream).async_read_some(
-            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t) {
-                if (!error)
-                    self->Drain();
+            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                if (error)
+                    return;
+                if (self->discardable <= bytes)
+                    return beast::get_lowest_layer(self->stream).close();
+                self->discardable -= bytes;
+                self->Drain();
             });
     }
 
@@ -589,6 +639,8 @@ private:
     /// What the body that is read or waits counts among the listener's, and what came of it in this window.
     std::size_t bodyBytes = 0;
     std::size_t bodyTaken = 0;
+    std::size_t discardable = std::numeric_limits<std::size_t>::max();
+    std::optional<Bodies::Waiter> waiter;
 };
 
 }

@@ -339,66 +339,49 @@ TEST(ConnectionLimits, AStopEndsEveryConnectionAndDropsTheRequestsThatWait)
         EXPECT_TRUE(peer.IsClosed());
 }
 
-TEST(ConnectionLimits, ABodyBeyondTheBoundsOfItsAddressOrNetworkIsRefusedUnreadAndOneThatStopsComingIsCut)
+TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatOneCutLeavesAndASlowOneIsRead)
 {
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    // A large body may fill three quarters of a bound: 3 MB of an address, 6 MB of this machine's one network.
-    const HttpListener listener(
-        {.MaxBodyBytes = 4 << 20,
-         .Limits = {.BodyBytesPerAddress = 4 << 20, .BodyBytesPerNetwork = 8 << 20, .BodyBytes = 64 << 20},
-         .Answer = [released](const HttpRequest&) {
-             released.wait();
-             return HttpReply{.Body = "ok"};
-         }});
-    constexpr std::string_view REFUSED = R"({"error":"Too many requests at once; try again later"})";
-    struct Case
-    {
-        std::string From;
-        std::size_t Bytes;
-        bool IsTaken;
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    // A large body may fill three quarters of a bound: 3 MB of an address.
+    const HttpListener listener({.MaxBodyBytes = 4 << 20,
+                                 .Limits = {.BodyBytesPerAddress = 4 << 20, .BodyBytesPerNetwork = 64 << 20},
+                                 .Answer = [&](const HttpRequest& request) {
+                                     const std::lock_guard lock(mutex);
+                                     answered.push_back(request.Path);
+                                     return HttpReply{.Body = "ok"};
+                                 }});
+    const auto isAnswered = [&](const std::string& path) {
+        const std::lock_guard lock(mutex);
+        return std::ranges::count(answered, path) > 0;
     };
-    std::vector<Peer> taken;
-    for (const auto& [from, bytes, isTaken] : std::initializer_list<Case>{{"127.0.0.2", 1 << 20, true},
-                                                                          {"127.0.0.2", 2 << 20, true},
-                                                                          {"127.0.0.2", 1 << 20, false},
-                                                                          {"127.0.0.2", 16 << 10, true},
-                                                                          {"127.0.0.3", 2 << 20, true},
-                                                                          {"127.0.0.4", 2 << 20, false},
-                                                                          {"127.0.0.4", 512 << 10, true},
-                                                                          {"127.0.0.4", 64 << 10, true}})
-    {
-        Peer peer(listener.Port(), from);
-        peer.Send(RequestOf("/a", bytes));
-        if (isTaken)
-        {
-            std::this_thread::sleep_for(100ms);
-            EXPECT_FALSE(peer.IsClosed()) << from << " " << bytes;
-            taken.push_back(std::move(peer));
-        }
-        else
-            EXPECT_THAT(peer.Ask("", REFUSED), testing::StartsWith("HTTP/1.1 503")) << from << " " << bytes;
-    }
+    // The address's room, taken by a body that stops coming.
+    Peer stopped(listener.Port(), "127.0.0.2");
+    stopped.Send(RequestOf("/stopped", 3 << 20).substr(0, 1 << 20));
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    Peer waiting(listener.Port(), "127.0.0.2");
+    waiting.Send(RequestOf("/waiting", 128 << 10));
+    // A small body of the address, and a large one of another, are read at once.
+    Peer small(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(small.Ask(RequestOf("/small", 16 << 10), "ok"), testing::StartsWith("HTTP/1.1 200"));
+    Peer other(listener.Port(), "127.0.0.3");
+    EXPECT_THAT(other.Ask(RequestOf("/other", 3 << 20), "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_FALSE(isAnswered("/waiting"));
 
-    // Once they are answered, their room is free again.
-    release.set_value();
-    for (Peer& peer : taken)
-        EXPECT_THAT(peer.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
-    Peer again(listener.Port(), "127.0.0.2");
-    EXPECT_THAT(again.Ask(RequestOf("/a", 3 << 20), "ok"), testing::StartsWith("HTTP/1.1 200"));
-
-    // A body that stops coming is cut within seconds; one that comes slowly is read.
-    Peer stopped(listener.Port(), "127.0.0.5");
-    stopped.Send(RequestOf("/a", 100'000).substr(0, 5000));
-    Peer slow(listener.Port(), "127.0.0.6");
-    const std::string request = RequestOf("/a", 24 << 10);
+    // A body that comes slowly is read; the one that stopped is cut within seconds, and the one that waited is read.
+    Peer slow(listener.Port(), "127.0.0.4");
+    const std::string request = RequestOf("/slow", 24 << 10);
     for (std::size_t sent = 0; sent < request.size(); sent += 3000)
     {
         slow.Send(std::string_view(request).substr(sent, 3000));
         std::this_thread::sleep_for(1s);
     }
     EXPECT_THAT(slow.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(waiting.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     EXPECT_TRUE(stopped.IsClosed());
+    EXPECT_FALSE(isAnswered("/stopped"));
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

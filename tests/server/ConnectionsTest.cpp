@@ -1,5 +1,6 @@
 #include "server/Connections.h"
 #include "server/Admission.h"
+#include "server/Bodies.h"
 #include "server/Peers.h"
 
 #include <fmt/core.h>
@@ -179,6 +180,47 @@ TEST(Connections, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButN
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
     }
+}
+
+TEST(Bodies, ALargeBodyFillsThreeQuartersOfTheBoundsOfItsAddressItsNetworkAndAllAndASmallOneTheRest)
+{
+    // Bounds of 8, 16 and 24 units of 64 KB: a large body may fill 6, 12 and 18 of them.
+    constexpr std::size_t UNIT = Bodies::SMALL_BYTES;
+    Bodies bodies(8 * UNIT, 16 * UNIT, 24 * UNIT);
+    struct Case
+    {
+        std::string Address;
+        std::string Network;
+        std::size_t Bytes;
+        bool Fits;
+    };
+    for (const auto& [address, network, bytes, fits] : std::initializer_list<Case>{
+             {"a1", "A", 6 * UNIT, true},
+             {"a1", "A", UNIT + 1, false},
+             {"a1", "A", UNIT, true},
+             {"a1", "A", UNIT, true},
+             {"a1", "A", 1, false},
+             {"a2", "A", 4 * UNIT, true},
+             {"a3", "A", 2 * UNIT, false},
+             {"a3", "A", UNIT, true},
+             {"b1", "B", 5 * UNIT, true},
+             {"b2", "B", 2 * UNIT, false},
+             {"b2", "B", UNIT, true},
+             {"c1", "C", 6 * UNIT, false},
+         })
+        EXPECT_EQ(bodies.Take(address, network, bytes), fits) << address << " " << bytes;
+
+    // What is given back is room again, first for those that wait, in the order they came, each as soon as it fits.
+    std::vector<std::string> resumed;
+    bodies.Wait("c1", "C", 3 * UNIT, [&] { return resumed.emplace_back("c1"), true; });
+    bodies.Wait("c2", "C", UNIT, [&] { return resumed.emplace_back("c2"), false; });
+    const Bodies::Waiter gone = bodies.Wait("c3", "C", UNIT, [&] { return resumed.emplace_back("c3"), true; });
+    bodies.Forget(gone);
+    bodies.Give("a1", "A", 2 * UNIT);
+    EXPECT_THAT(resumed, ElementsAre("c2"));
+    bodies.Give("a2", "A", 4 * UNIT);
+    EXPECT_THAT(resumed, ElementsAre("c2", "c1"));
+    EXPECT_EQ(bodies.Held(), 16 * UNIT);
 }
 
 TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
