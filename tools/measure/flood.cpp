@@ -1,5 +1,5 @@
 // Measures the game server under floods from many addresses of one network: large bodies, bodies held short of their
-// end, answers read slowly or left while a link is dark, and stops in the middle of a flood. Its addresses are those
+// end, answers read slowly, and stops in the middle of a flood or right after it. Its addresses are those
 // of 2001:db8::/32, which a private network namespace makes this machine's own, so nothing leaves it:
 //
 //     unshare -n sh -c 'ip link set lo up && ip -6 route add local 2001:db8::/32 dev lo &&
@@ -457,53 +457,6 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
     std::fflush(stdout);
 }
 
-/// One client whose link goes dark for a while after the first 64 KB of a 224 KB answer.
-void MeasureDarkLink(const std::filesystem::path& program)
-{
-    Server server(program, {});
-    const Json account = AccountOf(server);
-    Json batch = account;
-    batch["action"] = "requests";
-    batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
-    const std::string body = Signed(batch.dump());
-    const std::string request =
-        fmt::format("POST /api.php HTTP/1.1\r\nHost: server\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
-    for (const std::chrono::seconds dark : {2s, 5s, 10s, 20s, 40s})
-    {
-        asio::io_context io;
-        asio::ssl::context tls{asio::ssl::context::tls_client};
-        tls.load_verify_file(server.CaFile);
-        std::size_t taken = 0;
-        std::size_t expected = 0;
-        asio::co_spawn(
-            io,
-            [&]() -> asio::awaitable<void> {
-                Stream stream(io, tls);
-                co_await Connect(stream, PLAYER_ADDRESS, server.Port, 10s, 4096);
-                beast::get_lowest_layer(stream).expires_never();
-                co_await asio::async_write(stream, asio::buffer(request), asio::use_awaitable);
-                beast::flat_buffer buffer;
-                http::response_parser<http::string_body> parser;
-                parser.body_limit(64 << 20);
-                co_await http::async_read_header(stream, buffer, parser, asio::use_awaitable);
-                expected = parser.content_length().value_or(0);
-                char bytes[4096];
-                taken = buffer.size();
-                while (taken < 64 << 10)
-                    taken += co_await stream.async_read_some(asio::buffer(bytes), asio::use_awaitable);
-                asio::steady_timer pause(io, dark);
-                co_await pause.async_wait(asio::use_awaitable);
-                while (taken < expected)
-                    taken += co_await stream.async_read_some(asio::buffer(bytes), asio::use_awaitable);
-            },
-            [](const std::exception_ptr&) {});
-        io.run();
-        fmt::print("A link dark for {} s after 64 KB of an answer of {} KB: {} KB came\n", dark.count(), expected >> 10,
-                   taken >> 10);
-        std::fflush(stdout);
-    }
-}
-
 }
 }
 
@@ -524,7 +477,7 @@ int main(int argc, char** argv)
     app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
     app.add_option("--readers", readers, "Slow readers")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
-    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, dark");
+    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers");
     CLI11_PARSE(app, argc, argv);
 
     const rlimit files{65536, 65536};
@@ -541,8 +494,6 @@ int main(int argc, char** argv)
             MeasureStops(program, 60);
         if (wanted("readers"))
             MeasureSlowReaders(program, readers, during);
-        if (wanted("dark"))
-            MeasureDarkLink(program);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
