@@ -142,7 +142,7 @@ function(tillwave_check_include_folders)
 endfunction()
 
 # Fails when one of the options, or of the words in a "SHELL:" option or a "-Wp," one, adds a folder to look for
-# includes in or a file to include.
+# includes or embedded files in, or a file to include.
 function(tillwave_refuse_include_options target where)
     foreach(option IN LISTS ARGN)
         string(REGEX REPLACE "^SHELL:" "" words "${option}")
@@ -151,7 +151,7 @@ function(tillwave_refuse_include_options target where)
             string(REGEX REPLACE "^-Wp," "" word "${word}")
             string(REPLACE "," ";" parts "${word}")
             foreach(part IN LISTS parts)
-                if(part MATCHES "^(-I|-F|-i(system|quote|dirafter|prefix|withprefix|sysroot|framework|nclude|macros|vfsoverlay)|-cxx-isystem|--include|--sysroot)")
+                if(part MATCHES "^(-I|-F|-i(system|quote|dirafter|prefix|withprefix|sysroot|framework|nclude|macros|vfsoverlay)|-cxx-isystem|--include|--sysroot|--?embed-dir)")
                     message(FATAL_ERROR "${target} sees only its view of the layers below it, and ${where} give it "
                         "${option}: look for includes through target_include_directories, which a view is")
                 endif()

@@ -23,3 +23,17 @@ build() {
     configure "$1"
     cmake --build --preset "$1" --parallel "$(nproc)" --target "${2:-all}"
 }
+
+# The builds that ./check makes, whose compile commands the layer check reads before any of them is built.
+checked_builds=(release sanitize threads)
+
+# check_layers [FILE or FOLDER...]: the layer check as each of those builds compiles the files, configuring the builds
+# that are not yet.
+check_layers() {
+    local preset builds=()
+    for preset in "${checked_builds[@]}"; do
+        configure "$preset"
+        builds+=(--build "build/$preset")
+    done
+    tools/layers.sh "${builds[@]}" "$@"
+}

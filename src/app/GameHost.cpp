@@ -143,9 +143,7 @@ void GameHost::Connect(const HostOptions& options)
                                       .Salt = BuildSettings::Instance().SigningSalt,
                                       .Adverts = options.BuiltInServerAdverts,
                                       .Networks = options.BuiltInServerNetworks,
-                                      // It keeps this one player's log, which the game would keep on the same disk
-                                      // if refused, and its answers to uploads are what open the ad points again.
-                                      .Storage = {.FreeDiskBytes = 0}};
+                                      .Storage = options.BuiltInServerStorage};
         if (options.Engine.Calendar)
         {
             unixSeconds = Time::UnixSeconds();

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Json.h"
 #include "server/Pacing.h"
+#include "server/Store.h"
 
 #include <atomic>
 #include <filesystem>
@@ -29,6 +30,9 @@ struct HostOptions
     std::string Server;
     server::AdvertPacing BuiltInServerAdverts;
     server::NetworkPacing BuiltInServerNetworks;
+    /// It keeps this one player's log, which the game would keep on the same disk if refused, and its answers to
+    /// uploads are what open the ad points again.
+    server::StoreLimits BuiltInServerStorage{.FreeDiskBytes = 0};
 
     /// A certificate to trust besides the system's own.
     std::filesystem::path CaFile;

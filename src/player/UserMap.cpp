@@ -1,7 +1,6 @@
 #include "player/UserMap.h"
 
 #include "core/Game.h"
-#include "engine/base/Strings.h"
 #include "player/static/StaticData.h"
 #include "service/serverobjects/ServerMaps.h"
 
@@ -14,9 +13,6 @@ namespace tillwave
 
 namespace
 {
-
-/// From this shop on, the climate system is not needed to finish one.
-constexpr int FIRST_CLIMATE_SHOP = 5;
 
 bool IsBuilt(const std::shared_ptr<UserMapObject>& object)
 {
@@ -94,10 +90,7 @@ float UserMap::GetProgress() const
 
 bool UserMap::IsCompleted() const
 {
-    const bool isClimateOptional = Id() >= FIRST_CLIMATE_SHOP;
-    return std::ranges::all_of(mapObjects, [isClimateOptional](const std::shared_ptr<UserMapObject>& object) {
-        return IsBuilt(object) || (isClimateOptional && Strings::Contains(object->Id(), "ClimateSystem"));
-    });
+    return std::ranges::all_of(mapObjects, IsBuilt);
 }
 
 bool UserMap::IsEntityLevelUnlocked(const EntityLevel* level) const

@@ -49,8 +49,7 @@ public:
     /// The share of the objects that are built, from 0 to 1.
     float GetProgress() const;
 
-    /// Every object is built but, from the fifth shop on, the climate system, which such a shop may do without. This
-    /// finishes the shop for the tutorial and opens the next door.
+    /// Every object is built, which opens the next door.
     bool IsCompleted() const;
 
     /// Every level that unlocks `level` has been reached here.
@@ -78,7 +77,7 @@ public:
     /// Null for an unknown location.
     UserMap* GetById(int id) const { return all.ValueOr(id).get(); }
 
-    /// The location is finished (`UserMap::IsCompleted`).
+    /// Every object of the location is built; false for an unknown location.
     bool MapCompleted(int id) const;
     bool MapUnlocked(int id) const { return MapCompleted(id - 1); }
 

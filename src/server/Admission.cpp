@@ -3,9 +3,20 @@
 #include "server/Peers.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace tillwave::server
 {
+
+namespace
+{
+
+/// Of those that rest: networks in all, and addresses of each network.
+constexpr std::size_t RESTING_NETWORKS = 4096;
+constexpr std::size_t RESTING_ADDRESSES = 64;
+
+}
 
 Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t perNetwork)
     : free(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
@@ -26,7 +37,7 @@ void Admission::Queue(Id id, const std::string& address, const std::string& netw
     Pump();
 }
 
-void Admission::Done(Id id)
+void Admission::Done(Id id, std::uint64_t cost)
 {
     const auto found = requests.find(id);
     if (found == requests.end() || !found->second.second)
@@ -35,6 +46,8 @@ void Admission::Done(Id id)
     requests.erase(found);
     --address.Started;
     --address.In->Started;
+    address.Cost += cost;
+    address.In->Cost += cost;
     ++free;
     Update(address);
     Tidy(address);
@@ -85,36 +98,84 @@ template <class T>
 void Admission::List(T& one, Rotation<T>& where, bool isReady)
 {
     if (!isReady)
-    {
-        one.Listed = 0;
-        return;
-    }
+        return Unlist(one, where);
+    Wake(one, where);
+    // One that comes to wait anew starts from where the others stand, so that being quiet saves up nothing.
+    if (one.Listed == 0)
+        one.Cost = std::max(one.Cost, where.Clock);
     const std::size_t place = one.Started + one.Behind;
-    if (one.Listed != 0 && one.ListedAt == place)
+    if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost)
         return;
+    Unlist(one, where);
     one.Listed = ++generation;
     one.ListedAt = place;
-    ++one.Places;
-    where.ByStarted[place].emplace_back(&one, one.Listed);
+    one.ListedCost = one.Cost;
+    where.ByStarted[place].emplace(one.Cost, one.Listed, &one);
+}
+
+template <class T>
+void Admission::Unlist(T& one, Rotation<T>& where)
+{
+    if (one.Listed != 0)
+        where.ByStarted[one.ListedAt].erase({one.ListedCost, one.Listed, &one});
+    one.Listed = 0;
 }
 
 template <class T>
 T* Admission::Take(Rotation<T>& where)
 {
     for (auto& waiting : where.ByStarted)
-        while (!waiting.empty())
+        if (!waiting.empty())
         {
-            const auto [one, listed] = waiting.front();
-            waiting.pop_front();
-            --one->Places;
-            if (listed == one->Listed)
-            {
-                one->Listed = 0;
-                return one;
-            }
-            Tidy(*one);
+            T* one = std::get<T*>(*waiting.begin());
+            waiting.erase(waiting.begin());
+            one->Listed = 0;
+            where.Clock = std::max(where.Clock, one->ListedCost);
+            Prune(where);
+            return one;
         }
     return nullptr;
+}
+
+template <class T>
+bool Admission::Rest(T& one, Rotation<T>& where)
+{
+    if (one.Cost <= where.Clock)
+        return false;
+    const std::size_t bound = std::is_same_v<T, Network> ? RESTING_NETWORKS : RESTING_ADDRESSES;
+    if (where.Resting.size() >= bound)
+    {
+        // The one that costs least gives way; it is the nearest to being forgotten anyway.
+        T* cheapest = where.Resting.begin()->second;
+        if (cheapest->RestingCost >= one.Cost)
+            return false;
+        where.Resting.erase(where.Resting.begin());
+        cheapest->IsResting = false;
+        Forget(*cheapest);
+    }
+    one.IsResting = true;
+    one.RestingCost = one.Cost;
+    where.Resting.emplace(one.Cost, &one);
+    return true;
+}
+
+template <class T>
+void Admission::Wake(T& one, Rotation<T>& where)
+{
+    if (std::exchange(one.IsResting, false))
+        where.Resting.erase({one.RestingCost, &one});
+}
+
+template <class T>
+void Admission::Prune(Rotation<T>& where)
+{
+    while (!where.Resting.empty() && where.Resting.begin()->first <= where.Clock)
+    {
+        T* one = where.Resting.begin()->second;
+        where.Resting.erase(where.Resting.begin());
+        one->IsResting = false;
+        Forget(*one);
+    }
 }
 
 void Admission::Pump()
@@ -151,18 +212,32 @@ void Admission::Pump()
 
 void Admission::Tidy(Address& address)
 {
-    if (address.Places > 0 || address.Listed != 0 || !address.Requests.empty() || address.Started > 0)
-        return;
+    if (address.Listed == 0 && address.Requests.empty() && address.Started == 0 && !address.IsResting &&
+        !Rest(address, address.In->AddressRotation))
+        Forget(address);
+}
+
+void Admission::Tidy(Network& network)
+{
+    if (network.Listed == 0 && network.Addresses == network.AddressRotation.Resting.size() && network.Started == 0 &&
+        !network.IsResting && !Rest(network, rotation))
+        Forget(network);
+}
+
+void Admission::Forget(Address& address)
+{
     Network& network = *address.In;
     addresses.erase(addresses.find(address.Name));
     --network.Addresses;
     Tidy(network);
 }
 
-void Admission::Tidy(Network& network)
+void Admission::Forget(Network& network)
 {
-    if (network.Places == 0 && network.Listed == 0 && network.Addresses == 0 && network.Started == 0)
-        networks.erase(networks.find(network.Name));
+    // Its addresses that rested go with it.
+    for (const auto& [cost, address] : std::exchange(network.AddressRotation.Resting, {}))
+        addresses.erase(addresses.find(address->Name));
+    networks.erase(networks.find(network.Name));
 }
 
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +15,13 @@ namespace tillwave::server
 {
 
 /// Requests wait here for a worker. The network with the fewest requests worked on goes first, then of its addresses
-/// the one with the fewest, and those with as many take turns, so however many one address sends, another's first
-/// request waits for none of them. An address and a network have only so many requests worked on at once. An address
-/// that leaves its answers untaken goes behind all the others of its network, and those of a network have one request
-/// fewer worked on at once than it may have, so that a crowd which never reads what it asks for keeps a worker neither
-/// from another network nor from a player of its own who reads. Touched on the listener's thread only.
+/// the one with the fewest, and of those with as many the one whose requests have cost the least, so however many one
+/// address sends, and however much each asks for, another's first request waits for none of them. What a request cost
+/// is counted from when its network, or address, last waited its turn: one that was quiet saves up nothing. An address
+/// and a network have only so many requests worked on at once. An address that leaves its answers untaken goes behind
+/// all the others of its network, and those of a network have one request fewer worked on at once than it may have, so
+/// that a crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its
+/// own who reads. Touched on the listener's thread only.
 class Admission
 {
 public:
@@ -29,8 +33,8 @@ public:
     /// next. A connection has one request waiting or worked on at a time, which its id names.
     void Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
                std::function<bool()> start);
-    /// The request that was started has been worked on.
-    void Done(Id id);
+    /// The request that was started has been worked on, at that cost in whatever unit the caller counts work.
+    void Done(Id id, std::uint64_t cost = 0);
     /// Forgets a request that still waits; its client has gone.
     void Drop(Id id);
 
@@ -41,20 +45,30 @@ private:
     struct Turn
     {
         std::size_t Started = 0;
-        /// Which place in its turns is its own now, if any; the others that name it are left over.
+        /// Its place in its turns, if any: which count of requests worked on, and its key there.
         std::uint64_t Listed = 0;
         std::size_t ListedAt = 0;
-        /// How many places in turns name it.
-        std::size_t Places = 0;
+        std::uint64_t ListedCost = 0;
         /// How far behind those with as many worked on it waits.
         std::size_t Behind = 0;
+        /// What its requests have cost, counted on from its turns' clock whenever it waits anew.
+        std::uint64_t Cost = 0;
+        /// Kept while it has nothing to do, because its cost is still ahead of its turns' clock.
+        bool IsResting = false;
+        std::uint64_t RestingCost = 0;
     };
 
-    /// Of each count of requests worked on, those that wait, in the order they came.
+    /// Of each count of requests worked on, those that wait, those that have cost the least first, then in the order
+    /// they came.
     template <class T>
     struct Rotation
     {
-        std::vector<std::deque<std::pair<T*, std::uint64_t>>> ByStarted;
+        std::vector<std::set<std::tuple<std::uint64_t, std::uint64_t, T*>>> ByStarted;
+        /// The cost of the last to take its turn, from which those that wait anew count theirs.
+        std::uint64_t Clock = 0;
+        /// Those that have nothing to do but cost more than the clock, so that one which sends a request at a time
+        /// still waits behind those that cost less; the cheapest first, forgotten once the clock passes them.
+        std::set<std::pair<std::uint64_t, T*>> Resting;
     };
 
     struct Network;
@@ -81,6 +95,19 @@ private:
     void Update(Network& network);
     template <class T>
     void List(T& one, Rotation<T>& where, bool isReady);
+    template <class T>
+    void Unlist(T& one, Rotation<T>& where);
+    /// Keeps one that has nothing to do while it costs more than its turns' clock, among a bounded few; false when it
+    /// may be forgotten.
+    template <class T>
+    bool Rest(T& one, Rotation<T>& where);
+    template <class T>
+    void Wake(T& one, Rotation<T>& where);
+    /// Forgets those that rest and that the clock has passed, or that are too many.
+    template <class T>
+    void Prune(Rotation<T>& where);
+    void Forget(Address& address);
+    void Forget(Network& network);
     template <class T>
     T* Take(Rotation<T>& where);
     /// Starts requests while workers are free and some may start.

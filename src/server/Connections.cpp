@@ -32,16 +32,19 @@ Connections::Connections(const ConnectionLimits& given, std::size_t room)
 
 std::optional<Connections::Id> Connections::Admit(const std::string& address, const std::string& network)
 {
-    const auto known = addresses.find(address);
-    const bool isRoomy = known != addresses.end() && known->second.Count >= limits.PerAddress
-                             ? EvictFrom(known->second)
-                             : held.size() < capacity || EvictAny();
-    if (!isRoomy)
-        return std::nullopt;
-
+    // The newcomer counts with its address and network before any gives way, so that where they would hold as many
+    // as another, theirs go first: a crowd that holds as much as a player takes its room from itself.
     Address& from = Enter(addresses, networks, address, network, [](Network&) {});
     ++from.Count;
     ++from.In->Count;
+    Rerank(from);
+    const bool isRoomy = from.Count > limits.PerAddress ? EvictFrom(from) : held.size() < capacity || EvictAny();
+    if (!isRoomy)
+    {
+        Release(from);
+        return std::nullopt;
+    }
+
     Held& connection = held.emplace(++last, Held{.From = &from}).first->second;
     Index(last, connection);
     return last;
@@ -308,6 +311,11 @@ void Connections::Forget(std::map<Id, Held>::iterator found)
         address.LeavesAnswers = true;
     Unindex(found->first, found->second);
     held.erase(found);
+    Release(address);
+}
+
+void Connections::Release(Address& address)
+{
     --address.Count;
     --address.In->Count;
     Rerank(address);

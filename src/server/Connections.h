@@ -156,6 +156,8 @@ private:
     bool EvictFrom(const Address& address);
     void Evict(Id id);
     void Forget(std::map<Id, Held>::iterator found);
+    /// Gives up one place of the address, and forgets the address and its network once they hold none.
+    void Release(Address& address);
 
     ConnectionLimits limits;
     const std::size_t capacity;

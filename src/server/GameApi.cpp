@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -34,6 +34,7 @@ constexpr std::size_t MAX_LOG_ENTRIES = 1000;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 constexpr std::int64_t AN_HOUR = 3600;
+constexpr const char* NETWORK_IS_FULL = "The accounts of this network keep all that they may; try again later";
 
 constexpr const char* PHONE_AD_PARTNER = "iron_source";
 constexpr const char* PAGE_AD_PARTNER = "social";
@@ -79,6 +80,12 @@ std::size_t EntriesOf(const Json& command)
 {
     const auto logs = command.find("logs");
     return logs != command.end() && logs->is_array() ? logs->size() : 0;
+}
+
+std::size_t CommandsOfBatch(const Json& command)
+{
+    const auto commands = command.find("requests");
+    return commands != command.end() && commands->is_array() ? commands->size() : 0;
 }
 
 /// The entries of every upload in a batch, which together are held to the bound of one upload.
@@ -144,13 +151,15 @@ GameApi::GameApi(Store& store, std::filesystem::path staticFolder, std::string s
                  std::function<std::int64_t()> clock, AdvertPacing pacing, RegistrationPacing registrationPacing,
                  NetworkPacing networkPacing)
     : store(store), staticFolder(std::move(staticFolder)), salt(std::move(salt)), clock(std::move(clock)),
-      pacing(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
-                                  .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
-                                  .Cost = AN_HOUR},
+      pacing(pacing), interstitials(pacing), accountRate{.PerSecond = registrationPacing.PerNetworkAnHour,
+                                                         .Saved = registrationPacing.PerNetworkAnHour * AN_HOUR,
+                                                         .Cost = AN_HOUR},
       requestAllowances({.PerSecond = networkPacing.RequestsASecond,
-                         .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds}),
+                         .Saved = std::int64_t{networkPacing.RequestsASecond} * networkPacing.SavedSeconds},
+                        networkPacing.AddressPart),
       entryAllowances({.PerSecond = networkPacing.EntriesASecond,
-                       .Saved = std::int64_t{networkPacing.EntriesASecond} * networkPacing.SavedSeconds})
+                       .Saved = std::int64_t{networkPacing.EntriesASecond} * networkPacing.SavedSeconds},
+                      networkPacing.AddressPart)
 {
 }
 
@@ -165,6 +174,8 @@ HttpReply GameApi::Answer(const HttpRequest& request)
     };
 
     const std::string network = NetworkOf(request);
+    const std::string address = AddressOf(request.Peer);
+    const auto tooMany = [&] { return refusal(429, "Too many requests from this network; try again later"); };
     if (request.Method != "POST")
         return refusal(405, "Use POST");
     try
@@ -192,9 +203,15 @@ HttpReply GameApi::Answer(const HttpRequest& request)
             return {.Body = ChangedFiles(command), .ContentType = "text/plain; charset=utf-8"};
         if (action == "server")
             return stamped(BackendSettings(request));
-        // Refused later when there are more than a request may hold, and then not counted.
+        // Each command of a batch costs a request, as if it came alone; the first was taken above. Refused later when
+        // there are more than a request may hold, and then not counted.
+        if (const std::size_t commands = action == "requests" ? CommandsOfBatch(command) : 1;
+            commands > 1 && commands <= MAX_BATCH_COMMANDS &&
+            !requestAllowances.Take(network, address, static_cast<std::int64_t>(commands - 1), clock()))
+            return tooMany();
         if (const std::size_t entries = action == "requests" ? EntriesOfBatch(command) : EntriesOf(command);
-            entries <= MAX_LOG_ENTRIES && !entryAllowances.Take(network, static_cast<std::int64_t>(entries), clock()))
+            entries <= MAX_LOG_ENTRIES &&
+            !entryAllowances.Take(network, address, static_cast<std::int64_t>(entries), clock()))
             return refusal(429, "Too many entries from this network; try again later");
 
         Json answer = action == "requests" ? RunBatch(uid, command) : Run(uid, command);
@@ -219,7 +236,7 @@ HttpReply GameApi::Answer(const HttpRequest& request)
 
 std::optional<HttpReply> GameApi::Admit(const HttpRequest& head)
 {
-    if (!requestAllowances.Take(NetworkOf(head), 1, clock()))
+    if (!requestAllowances.Take(NetworkOf(head), AddressOf(head.Peer), 1, clock()))
         return HttpReply{429, JsonText({{"error", "Too many requests from this network; try again later"}})};
     return std::nullopt;
 }
@@ -323,8 +340,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "unlink")
     {
         store.Delete(uid);
-        const std::lock_guard lock(interstitialsMutex);
-        interstitials.erase(uid);
+        interstitials.Forget(uid);
         return {{"success", true}};
     }
     if ((action == "fllogs2" || action == "profile") && !store.HasRoom())
@@ -334,7 +350,7 @@ Json GameApi::Run(const std::string& uid, const Json& command)
     if (action == "profile")
     {
         if (!store.SetProfile(uid, JsonText(Profile(command))))
-            throw Refusal("The accounts of this network keep all that they may");
+            throw Unavailable(503, NETWORK_IS_FULL);
     }
     else if (!ACKNOWLEDGED.contains(action))
         throw Refusal("Unknown action");
@@ -347,22 +363,16 @@ Json GameApi::RunBatch(const std::string& uid, const Json& command)
     RequireFewEntries(command);
     Json responses = Json::array();
     bool isDeleted = false;
-    // One transaction for all: the batch is stored whole or not at all, with one commit.
+    // One transaction for all, with one commit: the batch is stored whole or, refused for any of its commands, not at
+    // all.
     store.Together([&] {
         for (const Json& inner : commands)
         {
-            try
-            {
-                // The account was proven once for the whole batch, but one of its commands may have deleted it.
-                if (isDeleted)
-                    throw Refusal("Wrong uid or auth key");
-                responses.push_back(Run(uid, inner));
-                isDeleted = Member<std::string>(inner, "action") == "unlink";
-            }
-            catch (const Refusal& error)
-            {
-                responses.push_back({{"error", error.what()}});
-            }
+            // The account was proven once for the whole batch, but one of its commands may have deleted it.
+            if (isDeleted)
+                throw Refusal("Wrong uid or auth key");
+            responses.push_back(Run(uid, inner));
+            isDeleted = Member<std::string>(inner, "action") == "unlink";
         }
     });
     return {{"responses", responses}};
@@ -393,13 +403,11 @@ Json GameApi::ServerProfile(const std::string& uid, const Json& command)
         answer["fstssk"] = store.StartSession(uid);
 
     Json& user = answer["user"];
-    {
-        // A return from the background counts as a new start: the app-open advert has just been shown.
-        const std::lock_guard lock(interstitialsMutex);
-        Interstitial& interstitial = interstitials[uid];
-        interstitial.SessionStart = clock();
-        user["adverts"] = AdPoints(command, interstitial);
-    }
+    // A return from the background counts as a new start: the app-open advert has just been shown.
+    user["adverts"] = interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        interstitial.SessionStart = interstitial.LastAsked;
+        return AdPoints(command, interstitial);
+    });
     if (!IsFromPage(command))
         user["adv_partners"][PHONE_AD_PARTNER] = {
             {"is_rwrd", "local-rewarded"}, {"is_int", "local-interstitial"}, {"is_bn", "local-banner"}};
@@ -445,21 +453,23 @@ Json GameApi::KeepLogs(const std::string& uid, const Json& command)
         wasAdvertShown = true;
         wasInterstitialShown = wasInterstitialShown || logged->value("adPoint", Json()) == INTERSTITIAL_POINT;
     }
-    store.AddEntries(uid, entries);
+    if (!store.AddEntries(uid, entries))
+        throw Unavailable(503, NETWORK_IS_FULL);
 
-    // An account that this server has not seen sign in starts its session here.
-    const std::lock_guard lock(interstitialsMutex);
-    Interstitial& interstitial = interstitials.try_emplace(uid, Interstitial{.SessionStart = clock()}).first->second;
-    // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later than
-    // it began.
-    if (wasInterstitialShown)
-        interstitial.LastShown = clock();
+    // An account that this server has not seen sign in, or not lately, starts its session here.
+    interstitials.With(uid, clock(), [&](Interstitial& interstitial) {
+        // The upload comes at least `log_delay` seconds after the advert, so the gap is counted from a little later
+        // than it began.
+        if (wasInterstitialShown)
+            interstitial.LastShown = interstitial.LastAsked;
 
-    // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from here.
-    const std::optional<bool> wasOpen = interstitial.WasOpen;
-    Json points = AdPoints(command, interstitial);
-    if (wasAdvertShown || interstitial.WasOpen != wasOpen)
-        answer["user"]["adverts"] = std::move(points);
+        // The client shows an interstitial whenever its partner entry is available, so it is opened and shut from
+        // here.
+        const std::optional<bool> wasOpen = interstitial.WasOpen;
+        Json points = AdPoints(command, interstitial);
+        if (wasAdvertShown || interstitial.WasOpen != wasOpen)
+            answer["user"]["adverts"] = std::move(points);
+    });
     return answer;
 }
 

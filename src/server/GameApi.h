@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,14 +53,6 @@ private:
     Json RunBatch(const std::string& uid, const Json& command);
     std::string ChangedFiles(const Json& command) const;
 
-    /// What one account has been told of its interstitial. Kept in memory: a restart of the server is a new session.
-    struct Interstitial
-    {
-        std::int64_t SessionStart = 0;
-        std::optional<std::int64_t> LastShown;
-        /// Whether the last ad points sent said that it may be shown.
-        std::optional<bool> WasOpen;
-    };
     /// Every point. The interstitial's is open once its time has come, and notes what it said.
     Json AdPoints(const Json& command, Interstitial& interstitial);
 
@@ -72,9 +61,7 @@ private:
     const std::string salt;
     const std::function<std::int64_t()> clock;
     const AdvertPacing pacing;
-    /// Requests are answered on several threads at once.
-    std::mutex interstitialsMutex;
-    std::map<std::string, Interstitial> interstitials;
+    Interstitials interstitials;
 
     /// An account costs an hour, and each second gives one an account.
     const Rate accountRate;

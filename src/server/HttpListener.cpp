@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <future>
 #include <limits>
@@ -71,6 +72,17 @@ constexpr std::size_t MAX_UNSENT_PUSHES = 256;
 constexpr std::size_t ANSWERING_THREADS = 4;
 /// Descriptors left to the rest of the process: the database, the files read for answers, the log.
 constexpr rlim_t RESERVED_FILES = 128;
+/// What a request costs its network's turns: a microsecond of a worker's time, or this many bytes of its answer, which
+/// the listener's thread encrypts and writes (at about a gigabyte a second).
+constexpr std::size_t BYTES_A_MICROSECOND = 1024;
+
+/// The time that the calling thread has spent working, in microseconds.
+std::uint64_t WorkedMicroseconds()
+{
+    timespec worked{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &worked);
+    return static_cast<std::uint64_t>(worked.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(worked.tv_nsec) / 1000;
+}
 
 std::string Unescape(std::string_view text)
 {
@@ -481,9 +493,11 @@ private:
     /// it ends there. The request is let go of first.
     void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
     {
-        const auto next = [this](auto step) {
-            asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
-                site.Admission.Done(ticket.Id());
+        const std::uint64_t began = WorkedMicroseconds();
+        const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
+            const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
+            asio::post(stream.get_executor(), [this, cost, step = std::move(step)]() mutable {
+                site.Admission.Done(ticket.Id(), cost);
                 LetGoOfBody();
                 step();
             });
@@ -497,9 +511,10 @@ private:
         }
         HttpReply reply = Reply(request);
         request = {};
-        next([self = std::move(self), reply = std::move(reply), keepAlive = message.keep_alive()]() mutable {
-            self->Write(std::move(reply), keepAlive);
-        });
+        const std::size_t answerBytes = reply.Body.size();
+        next([self = std::move(self), reply = std::move(reply),
+              keepAlive = message.keep_alive()]() mutable { self->Write(std::move(reply), keepAlive); },
+             answerBytes);
     }
 
     HttpReply Reply(const HttpRequest& request)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tillwave::server
@@ -18,6 +19,72 @@ struct AdvertPacing
     std::int64_t FirstInterstitial = 60;
     /// After the last one shown.
     std::int64_t BetweenInterstitials = 90;
+};
+
+/// What one account has been told of its interstitial.
+struct Interstitial
+{
+    std::int64_t SessionStart = 0;
+    std::optional<std::int64_t> LastShown;
+    /// Whether the last ad points sent said that it may be shown.
+    std::optional<bool> WasOpen;
+    std::int64_t LastAsked = 0;
+};
+
+/// The interstitials of the accounts that ask, kept in memory: a restart of the server is a new session, and so is a
+/// request after the account has asked nothing for longer than either pause. Safe on any thread.
+class Interstitials
+{
+public:
+    explicit Interstitials(const AdvertPacing& pacing)
+        : idle(std::max(pacing.FirstInterstitial, pacing.BetweenInterstitials))
+    {
+    }
+
+    /// Runs `use` on the account's interstitial, which starts a session now when none is kept, and returns what it
+    /// returns.
+    template <class F>
+    decltype(auto) With(const std::string& uid, std::int64_t now, F&& use)
+    {
+        const std::lock_guard lock(mutex);
+        // Those idle past the pause are forgotten, so the table stays as small as the accounts that play.
+        if (interstitials.size() >= forgetIdleAt)
+        {
+            std::erase_if(interstitials, [&](const auto& entry) { return IsIdle(entry.second, now); });
+            forgetIdleAt = std::max(FORGET_IDLE_AT, 2 * interstitials.size());
+        }
+        const auto [place, isNew] = interstitials.try_emplace(uid);
+        Interstitial& interstitial = place->second;
+        if (isNew || IsIdle(interstitial, now))
+            interstitial = {.SessionStart = now};
+        interstitial.LastAsked = now;
+        return use(interstitial);
+    }
+
+    void Forget(const std::string& uid)
+    {
+        const std::lock_guard lock(mutex);
+        interstitials.erase(uid);
+    }
+
+    std::size_t Size()
+    {
+        const std::lock_guard lock(mutex);
+        return interstitials.size();
+    }
+
+private:
+    static constexpr std::size_t FORGET_IDLE_AT = 1024;
+
+    bool IsIdle(const Interstitial& interstitial, std::int64_t now) const
+    {
+        return now - interstitial.LastAsked > idle;
+    }
+
+    const std::int64_t idle;
+    std::mutex mutex;
+    std::map<std::string, Interstitial> interstitials;
+    std::size_t forgetIdleAt = FORGET_IDLE_AT;
 };
 
 /// Anyone may make a guest account, so one network makes only so many: a household's devices need a few in all, and
@@ -38,6 +105,9 @@ struct NetworkPacing
     int EntriesASecond = 200;
     /// What a quiet network saves up, to be used at once.
     int SavedSeconds = 20;
+    /// One address may spend this part of its network's allowances, 1 in 4, so that one that floods leaves the others
+    /// of its network the rest: a /24 is shared by the customers of an ISP block and by whole carrier pools.
+    int AddressPart = 4;
 };
 
 /// What comes back of an allowance: `PerSecond` each second, up to `Saved`, of which one costs `Cost`. Counted in
@@ -60,12 +130,18 @@ struct Allowance
     /// Adds what came back since it was counted, and takes `count` if that many are left.
     bool Take(const Rate& rate, std::int64_t count, std::int64_t now)
     {
-        Left = Counted(rate, now);
-        CountedAt = now;
-        if (Left < count * rate.Cost)
+        if (!Has(rate, count, now))
             return false;
         Left -= count * rate.Cost;
         return true;
+    }
+
+    /// Adds what came back since it was counted, and says whether `count` are left.
+    bool Has(const Rate& rate, std::int64_t count, std::int64_t now)
+    {
+        Left = Counted(rate, now);
+        CountedAt = now;
+        return Left >= count * rate.Cost;
     }
 
     /// Whether it is as a network's that was never seen, so that it need not be remembered.
@@ -82,32 +158,55 @@ private:
     }
 };
 
-/// The allowances of many networks at one rate, kept in memory. Safe on any thread.
+/// The allowances of many networks at one rate, and of each of their addresses a part of it, kept in memory. Safe on
+/// any thread.
 class Allowances
 {
 public:
-    explicit Allowances(const Rate& rate) : rate(rate) {}
+    /// An address spends `part` times as much of its own allowance as of its network's.
+    explicit Allowances(const Rate& rate, std::int64_t part = 1)
+        : networkRate(rate), addressRate{rate.PerSecond, rate.Saved, rate.Cost * std::max<std::int64_t>(part, 1)}
+    {
+    }
 
-    /// Whether the network may spend `count` now; if so, they are counted.
-    bool Take(const std::string& network, std::int64_t count, std::int64_t now)
+    /// Whether the address and its network may spend `count` now; if so, they are counted against both.
+    bool Take(const std::string& network, const std::string& address, std::int64_t count, std::int64_t now)
     {
         const std::lock_guard lock(mutex);
-        // Those that are full again are as never seen, so the table stays as small as the networks that are busy.
-        if (allowances.size() >= forgetFullAt)
-        {
-            std::erase_if(allowances, [&](const auto& entry) { return entry.second.IsFull(rate, now); });
-            forgetFullAt = std::max(FORGET_FULL_AT, 2 * allowances.size());
-        }
-        return allowances.try_emplace(network, Allowance::Full(rate, now)).first->second.Take(rate, count, now);
+        Allowance& ofNetwork = networks.Of(network, networkRate, now);
+        Allowance& ofAddress = addresses.Of(address, addressRate, now);
+        if (!ofNetwork.Has(networkRate, count, now) || !ofAddress.Has(addressRate, count, now))
+            return false;
+        ofNetwork.Take(networkRate, count, now);
+        ofAddress.Take(addressRate, count, now);
+        return true;
     }
 
 private:
-    static constexpr std::size_t FORGET_FULL_AT = 1024;
+    struct Table
+    {
+        static constexpr std::size_t FORGET_FULL_AT = 1024;
 
-    const Rate rate;
+        Allowance& Of(const std::string& key, const Rate& rate, std::int64_t now)
+        {
+            // Those that are full again are as never seen, so the table stays as small as the peers that are busy.
+            if (allowances.size() >= forgetFullAt)
+            {
+                std::erase_if(allowances, [&](const auto& entry) { return entry.second.IsFull(rate, now); });
+                forgetFullAt = std::max(FORGET_FULL_AT, 2 * allowances.size());
+            }
+            return allowances.try_emplace(key, Allowance::Full(rate, now)).first->second;
+        }
+
+        std::map<std::string, Allowance> allowances;
+        std::size_t forgetFullAt = FORGET_FULL_AT;
+    };
+
+    const Rate networkRate;
+    const Rate addressRate;
     std::mutex mutex;
-    std::map<std::string, Allowance> allowances;
-    std::size_t forgetFullAt = FORGET_FULL_AT;
+    Table networks;
+    Table addresses;
 };
 
 }

@@ -50,6 +50,13 @@ std::string NetworkOf(const asio::ip::address& address)
     return Prefix(address, 24, 48);
 }
 
+std::string AddressOf(std::string_view address)
+{
+    boost::system::error_code error;
+    const asio::ip::address read = asio::ip::make_address(address, error);
+    return error ? "unknown" : AddressOf(read);
+}
+
 std::string NetworkOf(std::string_view address)
 {
     boost::system::error_code error;

@@ -19,7 +19,8 @@ std::string AddressOf(const boost::asio::ip::address& address);
 std::string NetworkOf(const boost::asio::ip::address& address);
 
 /// Of an address's text, as a request names its peer ("fe80::1a%lo" with its interface); every text that is no
-/// address counts as one network.
+/// address counts as one address and one network.
+std::string AddressOf(std::string_view address);
 std::string NetworkOf(std::string_view address);
 
 /// The entry of an address among those that a bound counts, made with its network's entry when it is new. Each entry

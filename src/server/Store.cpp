@@ -28,6 +28,9 @@ constexpr int BUSY_TIMEOUT_MS = 2000;
 /// What a stored entry costs beyond its own text: its digest twice, in the row and in the index that finds it, and the
 /// keys of both. Counting it keeps what many tiny entries take within the bound too.
 constexpr std::int64_t ENTRY_OVERHEAD_BYTES = 256;
+/// The networks forgotten at most with one registration, which counts one: enough to keep up, and a bound on the time
+/// that one takes however many were counted an hour before.
+constexpr int FORGOTTEN_AT_ONCE = 64;
 /// The oldest looked at in one step when making room.
 constexpr int OLDEST_AT_ONCE = 256;
 
@@ -44,7 +47,8 @@ constexpr const char* SCHEMA = R"(
         ssk INTEGER NOT NULL DEFAULT 0,
         profile TEXT,
         log_bytes INTEGER NOT NULL DEFAULT 0,
-        network INTEGER NOT NULL DEFAULT 0);
+        network INTEGER NOT NULL DEFAULT 0,
+        profile_bytes INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE IF NOT EXISTS entries (
         id INTEGER PRIMARY KEY,
         uid INTEGER NOT NULL REFERENCES accounts ON DELETE CASCADE,
@@ -87,8 +91,21 @@ constexpr const char* NETWORKS = R"(
     COMMIT;
 )";
 
-/// Once every column is there.
-constexpr const char* INDEXES = "CREATE INDEX IF NOT EXISTS entries_of_network ON entries (network, id);";
+/// For a database from before what a profile takes was kept beside it; all of it or nothing.
+constexpr const char* PROFILE_BYTES = R"(
+    BEGIN;
+    ALTER TABLE accounts ADD COLUMN profile_bytes INTEGER NOT NULL DEFAULT 0;
+    UPDATE accounts SET profile_bytes = coalesce(length(CAST(profile AS BLOB)), 0);
+    COMMIT;
+)";
+
+/// Once every column is there. The accounts of a network by what they hold, and the networks by when their allowance
+/// was counted, so that neither the one that holds the most nor those that are whole again take a search.
+constexpr const char* INDEXES = R"(
+    DROP INDEX IF EXISTS entries_of_network;
+    CREATE INDEX IF NOT EXISTS accounts_by_holding ON accounts (network, log_bytes + profile_bytes);
+    CREATE INDEX IF NOT EXISTS networks_by_count ON networks (counted_at);
+)";
 
 /// For a database from before what an account's log takes was counted; all of it or nothing.
 constexpr const char* LOG_BYTES = R"(
@@ -177,6 +194,9 @@ Store::Store(const std::filesystem::path& file, StoreLimits limits)
     if (Run("SELECT 1 FROM pragma_table_info('entries') WHERE name = 'network'").empty() &&
         sqlite3_exec(opened, NETWORKS, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(opened);
+    if (Run("SELECT 1 FROM pragma_table_info('accounts') WHERE name = 'profile_bytes'").empty() &&
+        sqlite3_exec(opened, PROFILE_BYTES, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail(opened);
     if (sqlite3_exec(opened, INDEXES, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(opened);
 
@@ -189,6 +209,7 @@ Store::Store(const std::filesystem::path& file, StoreLimits limits)
 bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64_t now)
 {
     const std::lock_guard lock(mutex);
+    ForgetWholeAllowances(rate, now);
     const std::vector<Row> counted =
         Run("SELECT accounts_left, counted_at FROM networks WHERE name = ? AND accounts_left IS NOT NULL", {network});
     Allowance allowance = counted.empty()
@@ -201,6 +222,20 @@ bool Store::MayRegister(const std::string& network, const Rate& rate, std::int64
         "accounts_left = excluded.accounts_left, counted_at = excluded.counted_at",
         {network, std::to_string(allowance.Left), std::to_string(allowance.CountedAt)});
     return true;
+}
+
+void Store::ForgetWholeAllowances(const Rate& rate, std::int64_t now)
+{
+    if (rate.PerSecond <= 0)
+        return;
+    // By then an allowance has come back whole, however little was left of it.
+    const std::int64_t whole = now - (rate.Saved + rate.PerSecond - 1) / rate.PerSecond;
+    for (const Row& row :
+         Run("UPDATE networks SET accounts_left = NULL, counted_at = NULL WHERE id IN (SELECT id FROM networks WHERE "
+             "counted_at <= CAST(? AS INTEGER) LIMIT CAST(? AS INTEGER)) RETURNING id",
+             {std::to_string(whole), std::to_string(FORGOTTEN_AT_ONCE)}))
+        Run("DELETE FROM networks WHERE id = ? AND NOT EXISTS (SELECT 1 FROM accounts WHERE network = networks.id)",
+            {row[0]});
 }
 
 Credentials Store::Register(const std::string& network)
@@ -239,12 +274,16 @@ void Store::Delete(const std::string& uid)
     const std::lock_guard lock(mutex);
     Atomically([&] {
         const std::vector<Row> kept =
-            Run("SELECT network, log_bytes + coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?",
-                {uid});
+            Run("SELECT network, log_bytes + profile_bytes FROM accounts WHERE uid = ?", {uid});
         Run("DELETE FROM reports WHERE uid = ?", {uid});
         Run("DELETE FROM accounts WHERE uid = ?", {uid});
-        if (!kept.empty())
-            Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {kept[0][1], kept[0][0]});
+        if (kept.empty())
+            return true;
+        Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {kept[0][1], kept[0][0]});
+        // A network with no account and its whole allowance is as one never seen.
+        Run("DELETE FROM networks WHERE id = ? AND accounts_left IS NULL AND NOT EXISTS (SELECT 1 FROM accounts WHERE "
+            "network = networks.id)",
+            {kept[0][0]});
         return true;
     });
 }
@@ -276,77 +315,80 @@ bool Store::HasChannel(const std::string& channel)
     return !Read("SELECT 1 FROM accounts WHERE channel = ?", {channel}).empty();
 }
 
-void Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
+bool Store::AddEntries(const std::string& uid, const std::vector<std::string>& entries)
 {
     std::vector<std::string> digests;
     for (const std::string& entry : entries)
         digests.push_back(Sha256Hex(entry));
 
     const std::lock_guard lock(mutex);
-    Atomically([&] {
+    return Atomically([&] {
         const std::string network = First(Run("SELECT network FROM accounts WHERE uid = ?", {uid}));
+        const std::string before = FirstNewEntry();
         std::int64_t added = 0;
         for (std::size_t at = 0; at < entries.size(); ++at)
             if (!Run("INSERT OR IGNORE INTO entries (uid, digest, entry, network) VALUES (?, ?, ?, ?) RETURNING id",
                      {uid, digests[at], entries[at], network})
                      .empty())
                 added += static_cast<std::int64_t>(entries[at].size()) + ENTRY_OVERHEAD_BYTES;
+        if (added == 0)
+            return true;
         const std::int64_t kept =
             std::atoll(First(Run("UPDATE accounts SET log_bytes = log_bytes + ? WHERE uid = ? RETURNING log_bytes",
                                  {std::to_string(added), uid}))
                            .c_str());
-        Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ?", {std::to_string(added), network});
-        if (kept > limits.AccountBytes)
-            DropOldestEntries(false, uid, kept - limits.AccountBytes);
-        KeepWithinNetwork(network, 0);
-        return true;
+        if (kept > limits.AccountBytes &&
+            DropOldestEntries(uid, network, kept - limits.AccountBytes, before) < kept - limits.AccountBytes)
+            return false;
+        return KeepWithinNetwork(uid, network, added, before);
     });
 }
 
-std::int64_t Store::DropOldestEntries(bool ofNetwork, const std::string& owner, std::int64_t excess)
+std::int64_t Store::DropOldestEntries(const std::string& uid, const std::string& network, std::int64_t excess,
+                                      const std::string& before)
 {
-    const char* oldest =
-        ofNetwork ? "SELECT id, uid, network, length(CAST(entry AS BLOB)) FROM entries WHERE network = ? AND "
-                    "id > CAST(? AS INTEGER) ORDER BY id LIMIT CAST(? AS INTEGER)"
-                  : "SELECT id, uid, network, length(CAST(entry AS BLOB)) FROM entries WHERE uid = ? AND "
-                    "id > CAST(? AS INTEGER) ORDER BY id LIMIT CAST(? AS INTEGER)";
     std::int64_t freed = 0;
-    std::map<std::string, std::int64_t> ofAccounts;
-    std::map<std::string, std::int64_t> ofNetworks;
     std::string last = "0";
     while (freed < excess)
     {
-        const std::vector<Row> rows = Run(oldest, {owner, last, std::to_string(OLDEST_AT_ONCE)});
+        const std::vector<Row> rows =
+            Run("SELECT id, length(CAST(entry AS BLOB)) FROM entries WHERE uid = ? AND id > CAST(? AS INTEGER) AND "
+                "id < CAST(? AS INTEGER) ORDER BY id LIMIT CAST(? AS INTEGER)",
+                {uid, last, before, std::to_string(OLDEST_AT_ONCE)});
         if (rows.empty())
             break;
         for (auto row = rows.begin(); row != rows.end() && freed < excess; ++row)
         {
             last = (*row)[0];
-            const std::int64_t bytes = std::atoll((*row)[3].c_str()) + ENTRY_OVERHEAD_BYTES;
-            freed += bytes;
-            ofAccounts[(*row)[1]] += bytes;
-            ofNetworks[(*row)[2]] += bytes;
+            freed += std::atoll((*row)[1].c_str()) + ENTRY_OVERHEAD_BYTES;
         }
     }
-    Run(ofNetwork ? "DELETE FROM entries WHERE network = ? AND id <= CAST(? AS INTEGER)"
-                  : "DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)",
-        {owner, last});
-    for (const auto& [uid, bytes] : ofAccounts)
-        Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(bytes), uid});
-    for (const auto& [network, bytes] : ofNetworks)
-        Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {std::to_string(bytes), network});
+    if (freed == 0)
+        return 0;
+    Run("DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)", {uid, last});
+    Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(freed), uid});
+    Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {std::to_string(freed), network});
     return freed;
 }
 
-bool Store::KeepWithinNetwork(const std::string& network, std::int64_t added)
+bool Store::KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added,
+                              const std::string& before)
 {
     const std::vector<Row> kept =
         Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ? RETURNING kept_bytes",
             {std::to_string(added), network});
-    if (kept.empty())
+    const std::int64_t excess = kept.empty() ? 0 : std::atoll(kept[0][0].c_str()) - limits.NetworkBytes;
+    if (excess <= 0 || added <= 0)
         return true;
-    const std::int64_t excess = std::atoll(kept[0][0].c_str()) - limits.NetworkBytes;
-    return excess <= 0 || DropOldestEntries(true, network, excess) >= excess;
+    // The account that holds the most gives way first, and only to its own uploads: this one may give up its oldest
+    // entries as far as the next of its network holds.
+    std::int64_t own = 0;
+    std::int64_t next = 0;
+    for (const Row& row : Run("SELECT uid, log_bytes + profile_bytes FROM accounts WHERE network = ? ORDER BY "
+                              "log_bytes + profile_bytes DESC LIMIT 2",
+                              {network}))
+        (row[0] == uid ? own : next) = std::atoll(row[1].c_str());
+    return own - next >= excess && DropOldestEntries(uid, network, excess, before) >= excess;
 }
 
 std::vector<std::string> Store::Entries(const std::string& uid)
@@ -358,15 +400,12 @@ bool Store::SetProfile(const std::string& uid, const std::string& profile)
 {
     const std::lock_guard lock(mutex);
     return Atomically([&] {
-        const std::vector<Row> stored =
-            Run("SELECT network, coalesce(length(CAST(profile AS BLOB)), 0) FROM accounts WHERE uid = ?", {uid});
+        const std::vector<Row> stored = Run("SELECT network, profile_bytes FROM accounts WHERE uid = ?", {uid});
         if (stored.empty())
             return true;
-        const std::int64_t added = static_cast<std::int64_t>(profile.size()) - std::atoll(stored[0][1].c_str());
-        if (!KeepWithinNetwork(stored[0][0], added))
-            return false;
-        Run("UPDATE accounts SET profile = ? WHERE uid = ?", {profile, uid});
-        return true;
+        const auto bytes = static_cast<std::int64_t>(profile.size());
+        Run("UPDATE accounts SET profile = ?, profile_bytes = ? WHERE uid = ?", {profile, std::to_string(bytes), uid});
+        return KeepWithinNetwork(uid, stored[0][0], bytes - std::atoll(stored[0][1].c_str()), FirstNewEntry());
     });
 }
 
@@ -388,10 +427,25 @@ bool Store::HasRoom() const
 void Store::Together(const std::function<void()>& writes)
 {
     const std::lock_guard lock(mutex);
-    Atomically([&] {
-        writes();
-        return true;
-    });
+    firstOfTogether = FirstNewEntry();
+    try
+    {
+        Atomically([&] {
+            writes();
+            return true;
+        });
+    }
+    catch (...)
+    {
+        firstOfTogether.clear();
+        throw;
+    }
+    firstOfTogether.clear();
+}
+
+std::string Store::FirstNewEntry()
+{
+    return !firstOfTogether.empty() ? firstOfTogether : First(Run("SELECT coalesce(max(id), 0) + 1 FROM entries"));
 }
 
 bool Store::Atomically(const std::function<bool()>& writes)

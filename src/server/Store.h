@@ -72,14 +72,15 @@ public:
     std::string Channel(const std::string& uid);
     bool HasChannel(const std::string& channel);
 
-    /// Stores all of the batch or nothing; an entry that the account has sent before is skipped. An entry counts its
-    /// length and what its row costs besides. Past the bound of the account its oldest entries go, and past the bound
-    /// of its network the oldest of the network's (one of them that comes again is stored again).
-    void AddEntries(const std::string& uid, const std::vector<std::string>& entries);
+    /// Stores all of the batch, or nothing and says false; an entry that the account has sent before is skipped. An
+    /// entry counts its length and what its row costs besides. Past the bound of the account its oldest entries go
+    /// (one of them that comes again is stored again), and past the bound of its network as in `KeepWithinNetwork`.
+    /// An account's entries give way to no one else's uploads, nor to those of the same batch.
+    bool AddEntries(const std::string& uid, const std::vector<std::string>& entries);
     std::vector<std::string> Entries(const std::string& uid);
 
-    /// The profile counts towards its network's bound, and gives way to its oldest entries; false, keeping the stored
-    /// one, when even all of them would not make room.
+    /// The profile counts towards its network's bound, as in `KeepWithinNetwork`; false, keeping the stored one,
+    /// when it does not fit.
     bool SetProfile(const std::string& uid, const std::string& profile);
     std::string Profile(const std::string& uid);
 
@@ -104,11 +105,19 @@ private:
     static std::vector<Row> RunOn(sqlite3* connection, const char* sql, const Row& values);
     /// A savepoint around the writes, which are undone when they throw or return false.
     bool Atomically(const std::function<bool()>& writes);
-    /// At least `excess` bytes of entries, oldest first, of the account (by uid) or of the network; says how many
-    /// went.
-    std::int64_t DropOldestEntries(bool ofNetwork, const std::string& owner, std::int64_t excess);
-    /// Adds to what the network keeps, and makes room for it; says whether there was enough.
-    bool KeepWithinNetwork(const std::string& network, std::int64_t added);
+    /// At least `excess` bytes of the account's entries, oldest first, of those before the id `before`; says how
+    /// many went, which is less when there were not enough.
+    std::int64_t DropOldestEntries(const std::string& uid, const std::string& network, std::int64_t excess,
+                                   const std::string& before);
+    /// Adds what the account has just added, counted already as its own, to what its network keeps, and says whether
+    /// it fits. Past the network's bound, it does only when the account holds the most of its network's, and then its
+    /// own entries before the id `before` give way, oldest first, as far as the account that holds the next most.
+    bool KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added,
+                           const std::string& before);
+    /// The id that the next entry will have, or had at the start of the transaction of `Together`.
+    std::string FirstNewEntry();
+    /// A network whose allowance of accounts is whole again is as one never seen, and holding no account, it goes.
+    void ForgetWholeAllowances(const Rate& rate, std::int64_t now);
 
     const std::filesystem::path folder;
     const StoreLimits limits;
@@ -116,6 +125,8 @@ private:
     Connection reader;
     /// Held through a transaction of `Together`, whose calls take it again.
     std::recursive_mutex mutex;
+    /// An upload gives way to none of its batch.
+    std::string firstOfTogether;
     std::mutex readMutex;
 };
 

@@ -108,8 +108,9 @@ int main(int argc, char** argv)
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     std::int64_t networkMegabytes = options.Storage.NetworkBytes >> 20;
-    app.add_option("--network-megabytes", networkMegabytes,
-                   "What the accounts that one network made may keep together; their oldest entries go first")
+    app.add_option(
+           "--network-megabytes", networkMegabytes,
+           "What the accounts that one network made may keep together; an account gives way only to its own uploads")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     server::ConnectionLimits& limits = options.Connections;

@@ -324,6 +324,29 @@ TEST(Door, ShutsWhenTheLastOneInItIsDestroyed)
     EXPECT_THAT(OpenMap().Buyers, testing::IsEmpty());
 }
 
+TEST(Door, ToTheAnnouncedShopShowsItsLockUntilEveryObjectOfTheLastShopIsBuilt)
+{
+    const int last = ShopCount();
+    for (const bool isClimateBought : {false, true})
+    {
+        SCOPED_TRACE(isClimateBought ? "every object built" : "all but the climate system");
+        SavedGame game({.Location = FOYER_LOCATION, .Step = TutorController::TUTOR_COMPLETE, .Prepare = [&](Settings&) {
+                            for (int shop = TUTORIAL_LOCATION; shop <= last; ++shop)
+                            {
+                                BuyAll(shop);
+                                Game::User().Maps().Data().CompleteMap(shop);
+                            }
+                            if (!isClimateBought)
+                                Record(fmt::format("ClimateSystem{}", last), last).LevelId = 0;
+                        }});
+        const Ref<Object> door = Scene::FindObject(fmt::format("Door{}", last + 1));
+        ASSERT_TRUE(door);
+        EXPECT_EQ(door->Find("Lock")->IsActiveSelf(), !isClimateBought);
+        EXPECT_EQ(door->Find("Works")->IsActiveSelf(), isClimateBought);
+        EXPECT_EQ(Game::User().Maps().MapUnlocked(last + 1), isClimateBought);
+    }
+}
+
 TEST(NeedBubble, FlashesOneNeedAtATimeAndHoldsAPermanentOne)
 {
     SavedGame game({});

@@ -4,10 +4,13 @@
 #include "engine/canvas/Joystick.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "gameplay/characters/Player.h"
 #include "gameplay/map/UserProgress.h"
 #include "gameplay/mapobjects/MapObjectBoost.h"
+#include "gameplay/mapobjects/desks/MapObjectFoyerShop.h"
+#include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
 #include "hud/HudTest.h"
 #include "hud/windows/BoostBuyWindow.h"
 #include "hud/windows/CustomizationFactory.h"
@@ -124,8 +127,27 @@ protected:
         Settle();
     }
 
+    /// Every shop built, and the foyer's desks all for sale or all bought, as the player finds them on coming back.
+    void Build(bool desksBought)
+    {
+        for (int shop = 1; shop <= ShopCount(); ++shop)
+            for (const auto& object : Game::User().Maps().GetById(shop)->MapObjects())
+                object->Data().LevelId = std::max(object->Data().LevelId, 1);
+        if (desksBought)
+            for (const auto& object : Game::User().Maps().GetById(FOYER_LOCATION)->MapObjects())
+                object->Data().LevelId = std::max(object->Data().LevelId, 1);
+        GoTo(1);
+        GoTo(FOYER_LOCATION);
+        game.Wait(2);
+        ASSERT_TRUE(IsShown(OnHud("FoyerScreen/Return")));
+        // What the desks took while the player sold there, as high as a pile goes.
+        if (desksBought)
+            for (const Ref<MapObjectFoyerShop>& desk : Scene::FindAll<MapObjectFoyerShop>())
+                desk->MoneyContainer()->AddMoney(1'000'000);
+    }
+
     /// Where the points are seen on the screen, and what lies between them.
-    static Rect OnScreen(std::initializer_list<Vec3> points)
+    static Rect OnScreen(const std::vector<Vec3>& points)
     {
         Rect seen{Vec2(INFINITY), Vec2(-INFINITY)};
         for (const Vec3 point : points)
@@ -169,10 +191,62 @@ protected:
         return signs;
     }
 
-    /// The packs have their column, whichever of them are on offer.
-    static std::pair<std::string, Rect> Packs()
+    /// Of each desk: what it shows, its pad, its piles of money and the price on its pad while it is for sale.
+    static std::vector<std::pair<std::string, Rect>> Desks()
     {
-        return {"packs", UiRect::Of(*OnHud("FoyerScreen/NoAds").Parent()).ScreenRect()};
+        std::vector<std::pair<std::string, Rect>> desks;
+        for (int shop = 2; shop <= ShopCount(); ++shop)
+        {
+            const Object& sales = Below(*Scene::FindObject(fmt::format("Shop{}Front", shop)), "Sales");
+            for (const Object* part : sales.Children())
+                if (const std::optional<Rect> seen = Drawn(*part))
+                    desks.emplace_back(fmt::format("{} of shop {}", part->Name(), shop), *seen);
+        }
+        return desks;
+    }
+
+    /// Of every model, sprite and text shown at or below the object, if it shows any.
+    static std::optional<Rect> Drawn(const Object& top)
+    {
+        const Object& camera = Camera::Main()->GetObject();
+        std::vector<Vec3> corners;
+        for (const Ref<ModelRenderer>& model : top.GetAllInChildren<ModelRenderer>())
+        {
+            if (!model->IsActiveAndEnabled())
+                continue;
+            const auto [min, max] = ExtentOf(*model);
+            for (int corner = 0; corner < 8; ++corner)
+                corners.push_back(model->GetObject().ToWorld(
+                    {corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y, corner & 4 ? max.z : min.z}));
+        }
+        const auto flat = [&](const Drawable& drawing, Vec2 size) {
+            if (!drawing.IsActiveAndEnabled())
+                return;
+            const Object& object = drawing.GetObject();
+            const Vec2 half = size / 2.0f;
+            for (const Vec2 corner : {half, -half, Vec2(half.x, -half.y), Vec2(-half.x, half.y)})
+                corners.push_back(drawing.Billboard
+                                      ? object.Position() + camera.Rotation() * (Vec3(corner, 0) * object.WorldScale())
+                                      : object.ToWorld(Vec3(corner, 0)));
+        };
+        for (const Ref<SpriteRenderer>& sprite : top.GetAllInChildren<SpriteRenderer>())
+            flat(*sprite, sprite->Size());
+        for (const Ref<WorldText>& text : top.GetAllInChildren<WorldText>())
+            flat(*text, text->Size());
+        if (corners.empty())
+            return std::nullopt;
+        return OnScreen(corners);
+    }
+
+    /// The packs have their column, whichever of them are on offer, and the bank and the quests theirs.
+    std::vector<std::pair<std::string, Rect>> Columns() const
+    {
+        std::vector<std::pair<std::string, Rect>> columns{
+            {"packs", UiRect::Of(*OnHud("FoyerScreen/NoAds").Parent()).ScreenRect()}};
+        for (const char* name : {"Bank", "Quests"})
+            if (const Ref<Object> button = game.FindButton(name))
+                columns.emplace_back(name, UiRect::Of(*button).ScreenRect());
+        return columns;
     }
 
     /// Where the walk along the rug ends.
@@ -183,14 +257,11 @@ protected:
     }
 };
 
-/// Walking up the promenade, the player sees each shop's emblem and name whole and between the columns of buttons at
-/// the sides.
-TEST_P(FoyerLayout, ShowsEveryShopsSignBetweenTheButtons)
+/// Walking up the promenade, the player sees each shop's emblem, name and desk whole and between the columns of buttons
+/// at the sides, whether the desks are for sale or bought.
+TEST_P(FoyerLayout, ShowsEveryShopsSignAndDeskBetweenTheButtons)
 {
-    std::vector<std::pair<std::string, Rect>> buttons{Packs()};
-    for (const char* name : {"Bank", "Quests"})
-        if (const Ref<Object> button = game.FindButton(name))
-            buttons.emplace_back(name, UiRect::Of(*button).ScreenRect());
+    const std::vector<std::pair<std::string, Rect>> buttons = Columns();
     ASSERT_EQ(buttons.size(), 3);
 
     // In one size, however long.
@@ -202,57 +273,70 @@ TEST_P(FoyerLayout, ShowsEveryShopsSignBetweenTheButtons)
 
     const Rect screen{Vec2(0), Screen::Get().Size()};
     const Vec3 far(0, 0, FarEnd() - 0.5f);
-    int looks = 0;
-    for (int frame = 0; !game.StepTowards(far) && frame < 3000; ++frame)
+    for (const bool bought : {false, true})
     {
-        if (frame % 10)
-            continue;
-        ++looks;
-        const float feet = Camera::Main()->WorldToScreen(Map().Player()->Position()).y;
-        for (const auto& [sign, seen] : Signs())
+        SCOPED_TRACE(bought ? "the desks bought" : "the desks for sale");
+        Build(bought);
+        int looks = 0;
+        for (int frame = 0; !game.StepTowards(far) && frame < 3000; ++frame)
         {
-            // Still coming in at the top, or behind the player and on its way out.
-            if (seen.Min.y < feet || seen.Max.y > screen.Max.y)
+            if (frame % 10)
                 continue;
-            SCOPED_TRACE(fmt::format("{} at {:.0f} to {:.0f}, {:.0f} to {:.0f}, the player at {:.1f}", sign, seen.Min.x,
-                                     seen.Max.x, seen.Min.y, seen.Max.y, Map().Player()->Position().z));
-            EXPECT_TRUE(seen.Min.x >= 0 && seen.Max.x <= screen.Max.x);
-            for (const auto& [name, button] : buttons)
-                EXPECT_FALSE(Overlap(seen, button)) << name;
+            ++looks;
+            const float feet = Camera::Main()->WorldToScreen(Map().Player()->Position()).y;
+            std::vector<std::pair<std::string, Rect>> sights = Signs();
+            std::ranges::copy(Desks(), std::back_inserter(sights));
+            for (const auto& [sight, seen] : sights)
+            {
+                // Still coming in at the top, or behind the player and on its way out.
+                if (seen.Min.y < feet || seen.Max.y > screen.Max.y)
+                    continue;
+                SCOPED_TRACE(fmt::format("{} at {:.0f} to {:.0f}, {:.0f} to {:.0f}, the player at {:.1f}", sight,
+                                         seen.Min.x, seen.Max.x, seen.Min.y, seen.Max.y, Map().Player()->Position().z));
+                EXPECT_TRUE(seen.Min.x >= 0 && seen.Max.x <= screen.Max.x);
+                for (const auto& [name, button] : buttons)
+                    EXPECT_FALSE(Overlap(seen, button)) << name;
+            }
         }
+        EXPECT_GT(looks, 20);
     }
-    EXPECT_GT(looks, 20);
 }
 
 /// Holding the stick straight up the rug takes the player to its far end, and straight down takes them back to where
 /// they came in, neither held nor pushed aside on the way, whatever has been built. Where the walk rests at either end,
-/// no shop's sign lies under a button.
+/// no shop's sign or desk lies under a button.
 TEST_P(FoyerLayout, TakesThePlayerStraightAlongTheRugAndBackAndRestsWithEverySignClearOfTheButtons)
 {
-    for (const auto& object : Game::User().Maps().GetById(FOYER_LOCATION)->MapObjects())
-        object->Data().LevelId = std::max(object->Data().LevelId, 1);
-    GoTo(1);
-    GoTo(FOYER_LOCATION);
-    game.Wait(2);
-    ASSERT_TRUE(IsShown(OnHud("FoyerScreen/Return")));
-
     const auto expectSignsClear = [&](const char* end) {
         game.Wait(1);
         SCOPED_TRACE(fmt::format("at the {}, the player at {:.1f}", end, Map().Player()->Position().z));
-        std::vector<std::pair<std::string, Rect>> buttons{Packs()};
+        std::vector<std::pair<std::string, Rect>> buttons = Columns();
         for (const Ref<Object>& button : EventSystem::Pressables())
             if (!button->Get<Joystick>())
                 buttons.emplace_back(button->Name(), UiRect::Of(*button).ScreenRect());
         const Rect screen{Vec2(0), Screen::Get().Size()};
-        for (const auto& [sign, seen] : Signs())
-            for (const auto& [name, button] : buttons)
-                EXPECT_FALSE(Overlap(seen, screen) && Overlap(seen, button)) << sign << " under " << name;
+        const auto expectClear = [&](const auto& sights, const auto& under) {
+            for (const auto& [sight, seen] : sights)
+                for (const auto& [name, button] : under)
+                    EXPECT_FALSE(Overlap(seen, screen) && Overlap(seen, button)) << sight << " under " << name;
+        };
+        expectClear(Signs(), buttons);
+        if (end == std::string_view("far end"))
+        {
+            expectClear(Desks(), buttons);
+            return;
+        }
+        // The desks of the second pair come in under the top bar where the walk rests at the near end, as the fronts
+        // stand; there they are held to the columns at the sides and to the Back button.
+        std::vector<std::pair<std::string, Rect>> sides = Columns();
+        sides.emplace_back("Return", UiRect::Of(OnHud("FoyerScreen/Return")).ScreenRect());
+        expectClear(Desks(), sides);
     };
 
     // Goes until the player passes `until` or comes to a stop, and returns where that is.
-    const Object& player = Map().Player()->GetObject();
-    const Vec3 start = player.Position();
+    Vec3 start;
     const auto walk = [&](float way, float until) {
+        const Object& player = Map().Player()->GetObject();
         constexpr int STOPPED = 30;
         float fastest = 0;
         int held = 0;
@@ -273,12 +357,39 @@ TEST_P(FoyerLayout, TakesThePlayerStraightAlongTheRugAndBackAndRestsWithEverySig
         return last.z;
     };
 
-    expectSignsClear("start");
-    EXPECT_GT(walk(1, INFINITY), FarEnd() - 0.7f) << "the rug ends at " << FarEnd();
-    expectSignsClear("far end");
-    // Held on past the start, the way back comes to rest where the walk began.
-    EXPECT_NEAR(walk(-1, -INFINITY), start.z, 0.3f);
-    expectSignsClear("start again");
+    for (const bool bought : {false, true})
+    {
+        SCOPED_TRACE(bought ? "the desks bought" : "the desks for sale");
+        Build(bought);
+        start = Map().Player()->Position();
+        expectSignsClear("start");
+        EXPECT_GT(walk(1, INFINITY), FarEnd() - 0.7f) << "the rug ends at " << FarEnd();
+        expectSignsClear("far end");
+        // Held on past the start, the way back comes to rest where the walk began.
+        EXPECT_NEAR(walk(-1, -INFINITY), start.z, 0.3f);
+        expectSignsClear("start again");
+    }
+}
+
+/// A player who stands behind a desk to sell there is not taken for one who means to go through the door behind it.
+TEST_P(FoyerLayout, LetsThePlayerStaffEveryDeskWithoutSteppingOnItsDoor)
+{
+    Build(true);
+    for (int shop = 2; shop <= ShopCount(); ++shop)
+    {
+        // Anywhere on the pad behind the desk, a little inside its edge.
+        const Object& pad = Below(*Scene::FindObject(fmt::format("FoyerShop{}", shop)), "back_outline");
+        const Vec2 half = pad.Get<SpriteRenderer>()->Size() / 2.0f - 0.15f;
+        for (const Vec2 corner : {half, -half, Vec2(half.x, -half.y), Vec2(-half.x, half.y)})
+        {
+            game.Walk(pad.ToWorld(Vec3(corner, 0)));
+            game.Wait(1);
+            EXPECT_EQ(game.Location(), FOYER_LOCATION);
+            EXPECT_FALSE(IsShown(OnHud("Details")))
+                << "at the desk of shop " << shop << ", the player at " << Map().Player()->Position().x << ", "
+                << Map().Player()->Position().z;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FoyerLayout,

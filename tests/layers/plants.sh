@@ -4,11 +4,7 @@
 # includes that are allowed; and unless CMake refuses every compile option that would open a folder to a layer that
 # sees only some.
 set -euo pipefail
-source=$(dirname "$(readlink -f "$0")")/../..
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-find "$source" -mindepth 1 -maxdepth 1 ! -name build ! -name '.*' -exec cp -r {} "$copy" \;
-cd "$copy"
+source "$(dirname "$(readlink -f "$0")")/copy.sh"
 
 failed=0
 if output=$(tools/layers.sh 2>&1) || [[ $output != *"configure one first"* ]]; then
@@ -177,6 +173,7 @@ target_compile_options(tillwave_engine PRIVATE --include-directory=${PROJECT_SOU
 target_compile_options(tillwave_engine PRIVATE -include ${PROJECT_SOURCE_DIR}/src/hud/HUDController.h)
 target_compile_options(tillwave_engine PRIVATE "SHELL:-Xclang -I${PROJECT_SOURCE_DIR}/src")
 target_compile_options(tillwave_engine PRIVATE -Wp,-I${PROJECT_SOURCE_DIR}/src)
+target_compile_options(tillwave_engine PRIVATE --embed-dir=${PROJECT_SOURCE_DIR}/src)
 set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY COMPILE_OPTIONS -I${PROJECT_SOURCE_DIR}/src)
 set_property(SOURCE src/engine/base/Build.cpp APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src)
 string(APPEND CMAKE_CXX_FLAGS " -I${PROJECT_SOURCE_DIR}/src")

@@ -19,6 +19,7 @@
 #include "mobile/adverts/AdMobController.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "mobile/adverts/InterstitialShowAdWindow.h"
+#include "mobile/adverts/IronSourceAdvertising.h"
 #include "mobile/adverts/PlayInterstitialController.h"
 #include "platform/standins/DesktopAdverts.h"
 #include "platform/storage/Preferences.h"
@@ -282,6 +283,61 @@ TEST(AppOpenAdvert, HoldsUpTheStartOnlyForAPlayerWithAdvertsAndNeverCoversAnothe
     Viewer{}.Ask();
     ASSERT_TRUE(Game::AdvertisingController().IsAdShowing());
     EXPECT_EQ(shownAtStart(), std::pair(false, std::size_t{0}));
+}
+
+TEST(Terms, NoAdvertOfAnyKindShowsWhileTheyWaitForAnAnswer)
+{
+    std::optional<TestGame> game(std::in_place, UNPACED);
+    MakeAdvertsDue();
+    ASSERT_TRUE(WaitUntilClear(*game));
+
+    // The game's own server has lost its database, so the game registers again and asks for consent again.
+    Restart(game, {.Until = StartUntil::Started, .Meanwhile = [](const std::filesystem::path& folder) {
+                       for (const char* ending : {"", "-wal", "-shm", "-journal"})
+                           std::filesystem::remove(folder / ("server/server.db" + std::string(ending)));
+                   }});
+    bool isAdvertFirst = false;
+    ASSERT_TRUE(game->WaitUntil(
+        [&] {
+            isAdvertFirst = isAdvertFirst || ShowsAdvert();
+            return game->FindButton("AcceptTerms") != nullptr;
+        },
+        60));
+    EXPECT_FALSE(isAdvertFirst);
+    game->TakeErrors();
+
+    MakeAdvertsDue();
+    Mediation().OpenOfferwallForBusiness();
+    ASSERT_TRUE(game->WaitUntil(
+        [] { return CanWatch() && Game::AdvertisingController().IsAdvertAvailable(UserAdType::AD_INTERSTITIAL); }));
+    const auto offerwall = Game::AdvertisingController().GetMobileAdvertising<IronSourceAdvertising>();
+    ASSERT_TRUE(game->WaitUntil([&] { return offerwall->IsOfferwallLoadedReactive.Value(); }));
+    int ended = 0;
+    const auto end = [&ended](const auto&...) { ++ended; };
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"app-open", [] { Game::AdMob().TryShowAppStartAd(); }},
+        {"app-open on the way back", [&] { game->Away(10); }},
+        {"interstitial", [&] { InterstitialController().ShowAdvert([&] { ++ended; }); }},
+        {"rewarded", [&] { Viewer{}.Ask(); }},
+        {"offerwall", [&] { offerwall->ShowOfferwallAd(end, end); }}};
+    for (const auto& [kind, ask] : kinds)
+    {
+        ask();
+        EXPECT_FALSE(game->WaitUntil(ShowsAdvert, 4)) << kind;
+        EXPECT_FALSE(Game::AdvertisingController().IsAdShowing()) << kind;
+    }
+    EXPECT_EQ(ended, 2) << "the interstitial's and the offerwall's callers go on";
+
+    EXPECT_FALSE(Mediation().IsBannerVisible());
+
+    // Once the player has agreed, the adverts come back.
+    ASSERT_TRUE(game->FindButton("AcceptTerms"));
+    game->AcceptTerms();
+    game->Start();
+    EXPECT_TRUE(game->WaitUntil([] { return Mediation().IsBannerVisible(); }));
+    Viewer{}.Ask();
+    EXPECT_TRUE(ShowsAdvert());
+    game->TakeErrors();
 }
 
 TEST(Interstitial, OneThatDoesNotShowIsNotReportedAndTheRoadGoesOnOnce)

@@ -2,8 +2,10 @@
 #include "core/GameLocalization.h"
 #include "core/assets/AssetPackages.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/Content.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/base/Files.h"
+#include "engine/base/Json.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Model.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "foundation/Settings.h"
 #include "gameplay/characters/BotComponentPremiumVisitor.h"
+#include "gameplay/map/BreakdownConfig.h"
 #include "gameplay/map/MapBoostersSpawner.h"
 #include "gameplay/map/UserProgress.h"
 #include "gameplay/mapobjects/MapObjectBuyPoint.h"
@@ -20,6 +23,7 @@
 #include "gameplay/mapobjects/goods/MapObjectDelivery.h"
 #include "gameplay/mapobjects/machines/Repairable.h"
 #include "player/static/StaticData.h"
+#include "support/TestEngine.h"
 #include "support/game/TestGame.h"
 
 #include <regex>
@@ -91,18 +95,43 @@ TEST(Content, EveryModelPictureWindowAndProductLoads)
     }
 }
 
+/// Opens a location's scene as it is authored, beside the game, before the player has entered any.
+void LoadLocation(int location)
+{
+    const std::string key = fmt::format("Scenes/Map_{}", location + 1);
+    if (AssetPackages::Get().Has(key))
+        AssetPackages::Get().ReadFrom(key, [&] { Scene::Load(key); });
+    else
+        Scene::Load(key);
+}
+
+/// What is missing for the window that a machine's first breakdown opens in the loaded location: without the
+/// location's row in the table it shows no title, text or picture.
+std::vector<std::string> BreakdownWindowFaults(int location)
+{
+    const auto machines = Scene::FindAll<MapObjectBase>(Inactive::Include);
+    const auto breaks = [](const Ref<MapObjectBase>& object) { return dynamic_cast<const Repairable*>(object.Get()); };
+    if (std::ranges::none_of(machines, breaks))
+        return {};
+    const BreakdownLocation* row = Game::BreakdownConfig().TryGetBreakdown(location);
+    if (!row)
+        return {fmt::format("Config/Breakdowns.json has no row for shop {}, whose machines break down: the window "
+                            "of their first breakdown would show no title, text or picture",
+                            location)};
+    std::vector<std::string> faults;
+    for (const std::string& key : {row->Title, row->Description})
+        if (!Game::Localization().ContainsKey(key))
+            faults.push_back(fmt::format("Config/Breakdowns.json gives shop {} the text {}, which "
+                                         "lang_en.json lacks: the window of a first breakdown would show \"@{}\"",
+                                         location, key, key));
+    return faults;
+}
+
 /// A location's scene as it is authored, opened beside the game before the player has entered any.
 class Location : public testing::TestWithParam<int>
 {
 protected:
-    Location()
-    {
-        const std::string key = fmt::format("Scenes/Map_{}", GetParam() + 1);
-        if (AssetPackages::Get().Has(key))
-            AssetPackages::Get().ReadFrom(key, [&] { Scene::Load(key); });
-        else
-            Scene::Load(key);
-    }
+    Location() { LoadLocation(GetParam()); }
 
     static void ExpectAWayTo(const Component& place, float within)
     {
@@ -208,7 +237,37 @@ TEST_P(Location, FliesItsCopterAsFastAsEachOfItsSkinsCardsSays)
     }
 }
 
+TEST_P(Location, ExplainsTheFirstBreakdownOfItsMachines)
+{
+    EXPECT_THAT(BreakdownWindowFaults(GetParam()), testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, Location, testing::ValuesIn(ShopsAndFoyer()));
+
+TEST(Content, NamesAShopWhoseMachinesHaveNoBreakdownRow)
+{
+    // The last shop, as a new one copied from it would be, without its row of the table.
+    const int shop = ShopCount();
+    Json table = ParseJson(Files::Read(Build::ContentFolder() / "Config/Breakdowns.json").value_or(""));
+    Json& rows = table.at("BreakdownConfig").at("breakdowns");
+    const auto before = rows.size();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Json& row) { return row.at("id") == shop; }),
+               rows.end());
+    ASSERT_EQ(rows.size(), before - 1);
+
+    TestGame game({.Until = StartUntil::Hosted});
+    const TempFolder content;
+    Files::Replace(content.Path() / "Config/Breakdowns.json", table.dump());
+    Content::Mount(content.Path());
+    game.Start(StartUntil::Loaded);
+    LoadLocation(shop);
+    const std::vector<std::string> faults = BreakdownWindowFaults(shop);
+    Content::Unmount(content.Path());
+
+    EXPECT_THAT(faults, testing::ElementsAre(testing::AllOf(testing::HasSubstr("Config/Breakdowns.json"),
+                                                            testing::HasSubstr(fmt::format("shop {},", shop)),
+                                                            testing::HasSubstr("no title, text or picture"))));
+}
 
 /// A walk along the foyer's rug is only a walk, whatever has been built: nothing stands on it that stops the player or
 /// a bot, and nothing lies on it that answers the player.

@@ -51,7 +51,8 @@ std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> S
 TEST(Commands, PlayTheFirstStepsAndSayWhatCannotBeDone)
 {
     TestGame game({.Until = StartUntil::Loaded});
-    const auto run = [&](const std::string& line) { return ParseJson(RunCommand(game, line)); };
+    Commands commands(game);
+    const auto run = [&](const std::string& line) { return ParseJson(commands.Run(line)); };
     EXPECT_THAT(run("wait 3")["buttons"], testing::Contains("AcceptTerms"));
     run("tap AcceptTerms");
     EXPECT_EQ(run("wait 5")["location"], 1);
@@ -73,9 +74,10 @@ TEST(Commands, OneSeedGivesOneRun)
 {
     const auto play = [] {
         TestGame game({.Seed = 7});
+        Commands commands(game);
         std::string answers;
         for (int stretch = 0; stretch < 10; ++stretch)
-            answers += RunCommand(game, "auto 6");
+            answers += commands.Run("auto 6");
         return answers;
     };
     EXPECT_EQ(play(), play());

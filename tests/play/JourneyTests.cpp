@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "drive/AutoPlayer.h"
+#include "drive/Commands.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/TutorController.h"
 #include "gameplay/mapobjects/goods/MapObjectMoneyContainer.h"
@@ -100,7 +101,47 @@ TEST_P(LongJourney, TheFirstShopIsCompletedAtAGoodPace)
     EXPECT_LE(pace.LongestWaitSeconds, 2 * MINUTE);
 }
 
-INSTANTIATE_TEST_SUITE_P(LongSeeds, LongJourney, testing::Values(2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(LongSeeds, LongJourney, testing::Values(2, 3, 4, 5, 12, 13));
+
+struct Steps
+{
+    std::uint64_t Seed = 1;
+    std::string Command;
+
+    friend void PrintTo(const Steps& steps, std::ostream* out)
+    {
+        *out << "seed " << steps.Seed << ", " << steps.Command;
+    }
+};
+
+/// Called as a recording calls it, a few seconds at a time.
+class LongStepByStep : public testing::TestWithParam<Steps>
+{
+};
+
+TEST_P(LongStepByStep, TheFirstShopIsCompletedWithinTenMinutesAndTheStoreNeverOpens)
+{
+    TestGame game({.Until = StartUntil::Started, .Seed = GetParam().Seed});
+    Commands commands(game);
+    const auto isDone = [&] { return game.TutorStep() >= TutorController::TUTOR_COMPLETE_SHOP; };
+
+    // It taps a price only when it holds enough, and the store opens for one who does not.
+    std::optional<double> storeOpenedAt;
+    const Lifetime watching;
+    game.FrameRan.Add(watching, [&](double) {
+        if (!storeOpenedAt && game.Shows("BankWindow"))
+            storeOpenedAt = game.Seconds();
+    });
+    commands.Run("wait 1");
+    while (game.Seconds() < 10 * MINUTE && !isDone())
+        commands.Run(GetParam().Command);
+    EXPECT_TRUE(isDone()) << "step " << game.TutorStep() << ", money " << game.Money1();
+    EXPECT_FALSE(storeOpenedAt) << "the store opened at " << *storeOpenedAt << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(LongSeeds, LongStepByStep,
+                         testing::Values(Steps{13, "auto 5"}, Steps{12, "auto 3"}, Steps{10, "auto 3"},
+                                         Steps{20, "auto 1"}));
 
 TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
 {

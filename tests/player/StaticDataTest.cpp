@@ -269,7 +269,12 @@ TEST(OfflineRewards, KeepsWithinItsTable)
 
     EXPECT_EQ(rewards.GetIncome(1, 1), 5);
     EXPECT_EQ(rewards.GetIncome(7, 0), 90);
-    EXPECT_EQ(rewards.Count(7), 1) << "a later shop has the levels of the last row, whose income it earns";
+    EXPECT_EQ(rewards.GetIncome(-1, 1), 5);
+    EXPECT_EQ(rewards.Count(1), 2);
+    EXPECT_EQ(rewards.Count(5), 1);
+    // Only the rows' own shops have levels to show, the foyer none.
+    for (const int outside : {-1, 0, 6, 7, 999})
+        EXPECT_EQ(rewards.Count(outside), 0) << outside;
     EXPECT_EQ(rewards.GetIncome(1, 2), 0);
     EXPECT_EQ(rewards.GetIncome(3, 0), 0);
     EXPECT_THAT(game.TakeErrors(), SizeIs(2));

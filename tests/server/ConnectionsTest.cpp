@@ -6,6 +6,8 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include <net/if.h>
 
 namespace tillwave::server
@@ -279,6 +281,94 @@ TEST_F(ConnectionsTest, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressTha
     EXPECT_FALSE(connections.Admit("192.0.3.1/32", "192.0.3.0/24"));
 }
 
+TEST_F(ConnectionsTest, TheNewcomerCountsWithItsAddressAndNetworkWhenOneGivesWay)
+{
+    struct Case
+    {
+        std::string Name;
+        /// In the order they come, each peer with what its connections do: idle, answering, subscribed or busy.
+        std::vector<std::pair<std::string, std::string>> Held;
+        std::string Newcomer;
+        /// The peer whose connection gives way; none when the newcomer is refused.
+        std::string GivesWay;
+    };
+    const std::vector<std::pair<std::string, std::string>> crowdOf48{{"2001:db8:1:1::1", "ii"},
+                                                                     {"2001:db8:1:2::1", "ii"},
+                                                                     {"2001:db8:1:3::1", "ii"},
+                                                                     {"2001:db8:1:4::1", "ii"},
+                                                                     {"2001:db8:1:5::1", "ii"}};
+    std::vector<std::pair<std::string, std::string>> singles;
+    for (int one = 1; one <= 9; ++one)
+        singles.emplace_back(fmt::format("2001:db8:1:{}::1", one), "i");
+    const auto after = [](std::vector<std::pair<std::string, std::string>> first,
+                          const std::vector<std::pair<std::string, std::string>>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"a crowd of one /48 that holds as much as the player's address, which came first",
+              after({{"2001:db8:1:ff::1", "si"}}, crowdOf48), "2001:db8:1:3::2", "2001:db8:1:3::1"},
+             {"the same of an IPv4 /24",
+              {{"198.51.100.7", "si"},
+               {"198.51.100.8", "ii"},
+               {"198.51.100.9", "ii"},
+               {"::ffff:198.51.100.10", "ii"},
+               {"198.51.100.11", "ii"},
+               {"203.0.113.1", "ii"}},
+              "198.51.100.9",
+              "198.51.100.9"},
+             {"a crowd's network that holds as much as the player's",
+              {{"198.51.100.7", "si"},
+               {"198.51.100.8", "ii"},
+               {"203.0.113.1", "ii"},
+               {"203.0.113.2", "ii"},
+               {"2001:db8:2::1", "ii"},
+               {"2001:db8:2:1::1", "ii"}},
+              "203.0.113.3",
+              "203.0.113.1"},
+             {"a player's address that holds the most of its network", after({{"2001:db8:1:ff::1", "sii"}}, singles),
+              "2001:db8:1:a::1", "2001:db8:1:ff::1"},
+             {"a newcomer at its address's bound, whatever others hold",
+              {{"198.51.100.7", "iiii"}, {"2001:db8:1:1::1", "iiii"}, {"2001:db8:1:2::1", "iiii"}},
+              "198.51.100.7",
+              "198.51.100.7"},
+             {"nothing that may give way",
+              {{"198.51.100.7", "bbbb"}, {"203.0.113.1", "bbbb"}, {"192.0.2.1", "bbbb"}},
+              "198.51.100.8",
+              ""},
+         })
+    {
+        Connections registry(limits, 1000);
+        std::map<Connections::Id, std::string> peers;
+        std::vector<std::string> gone;
+        int channel = 0;
+        const auto open = [&](const std::string& peer) {
+            const ip::address address = ip::make_address(peer);
+            const std::optional<Connections::Id> id = registry.Admit(AddressOf(address), NetworkOf(address));
+            if (id)
+                registry.Hold(*id, [&, id = *id] { gone.push_back(peers.at(id)); });
+            return id;
+        };
+        for (const auto& [peer, uses] : each.Held)
+            for (const char use : uses)
+            {
+                const Connections::Id id = open(peer).value();
+                peers[id] = peer;
+                if (use == 's')
+                    registry.Subscribe(id, std::make_shared<int>(), {fmt::format("channel {}", ++channel)});
+                else if (use != 'i')
+                    registry.Mark(id, use == 'a' ? Connections::Use::Answering : Connections::Use::Busy);
+            }
+        ASSERT_EQ(registry.Count(), 12u) << each.Name;
+        ASSERT_THAT(gone, IsEmpty()) << each.Name;
+
+        const std::optional<Connections::Id> newcomer = open(each.Newcomer);
+        EXPECT_EQ(newcomer.has_value(), !each.GivesWay.empty()) << each.Name;
+        EXPECT_EQ(gone, each.GivesWay.empty() ? std::vector<std::string>() : std::vector{each.GivesWay}) << each.Name;
+        EXPECT_EQ(registry.Count(), 12u) << each.Name;
+    }
+}
+
 TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledgedUntilItTakesOne)
 {
     const Connections::Id player = Answering("198.51.100.7");
@@ -379,6 +469,68 @@ TEST_F(AdmissionTest, AnAddressThatLeavesItsAnswersWaitsBehindTheOthersOfItsNetw
     EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3, 9));
     admission.Done(3);
     EXPECT_THAT(started, ElementsAre(1, 2, 6, 7, 8, 3, 9, 4));
+}
+
+TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheirAddresses)
+{
+    struct Request
+    {
+        std::string Address;
+        std::string Network;
+        std::uint64_t Cost = 0;
+    };
+    struct Case
+    {
+        std::string Name;
+        /// Worked on one after another, at these costs.
+        std::vector<Request> Done;
+        /// Then these come, in this order, while the one worker is busy.
+        std::vector<Request> Waiting;
+        /// The order in which those start, by their place among them.
+        std::vector<int> Started;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"networks that cost the same", {}, {{"a", "n"}, {"b", "m"}, {"c", "o"}}, {0, 1, 2}},
+             {"networks whose batches cost much, before a player's first request",
+              {{"a", "n", 100}, {"b", "m", 100}},
+              {{"a", "n"}, {"b", "m"}, {"c", "o"}},
+              {2, 0, 1}},
+             {"the addresses of a network, one of which cost much",
+              {{"crowd", "n", 100}, {"crowd", "n", 100}},
+              {{"crowd", "n"}, {"player", "n"}, {"household", "n"}},
+              {1, 2, 0}},
+             {"a network that cost less than another, though more than none",
+              {{"a", "n", 100}, {"b", "m", 10}},
+              {{"a", "n"}, {"b", "m"}, {"c", "o"}},
+              {2, 1, 0}},
+         })
+    {
+        Admission one{1, 2, 3};
+        std::vector<Admission::Id> order;
+        Admission::Id id = 0;
+        const auto queue = [&](const Request& request) {
+            ++id;
+            one.Queue(id, request.Address, request.Network, false, [&order, id] {
+                order.push_back(id);
+                return true;
+            });
+            return id;
+        };
+        for (const Request& request : each.Done)
+            one.Done(queue(request), request.Cost);
+        order.clear();
+        const Admission::Id busy = queue({"busy", "elsewhere"});
+        const Admission::Id first = id + 1;
+        for (const Request& request : each.Waiting)
+            queue(request);
+        one.Done(busy);
+        for (std::size_t done = 0; done < each.Waiting.size() && done < order.size(); ++done)
+            one.Done(order[done]);
+        std::vector<int> started;
+        for (Admission::Id request : std::vector(order.begin() + 1, order.end()))
+            started.push_back(static_cast<int>(request - first));
+        EXPECT_EQ(started, each.Started) << each.Name;
+    }
 }
 
 TEST_F(AdmissionTest, ARequestWhoseClientHasGoneIsNeverWorkedOn)

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <span>
 #include <thread>
 
 #include <sqlite3.h>
@@ -31,6 +32,10 @@ namespace
 {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::AnyOf;
+using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -399,16 +404,18 @@ TEST(Store, KeepsTheNewestEntriesOfAnAccountWithinItsBoundHoweverSmallTheyAre)
     const std::int64_t emptyBytes = UsedBytes(file);
 
     constexpr int SENT = 20'000;
-    for (int from = 0; from < SENT; from += 1000)
-        store.AddEntries(mine, Texts(Numbered(1000, from)));
+    for (int from = 0; from < SENT; from += 500)
+        store.AddEntries(mine, Texts(Numbered(500, from)));
     const std::vector<std::string> kept = store.Entries(mine);
     ASSERT_THAT(kept, Not(IsEmpty()));
     EXPECT_EQ(kept, Texts(Numbered(static_cast<int>(kept.size()), SENT - static_cast<int>(kept.size()))));
     EXPECT_LE(UsedBytes(file) - emptyBytes, BOUND);
     EXPECT_GE(UsedBytes(file) - emptyBytes, BOUND / 2);
 
-    // One that went is taken again; the other account lost nothing.
+    // One that went is taken again, and an upload that would not fit even alone is refused; the other account lost
+    // nothing.
     store.AddEntries(mine, {R"({"n":0})"});
+    EXPECT_FALSE(store.AddEntries(mine, Texts(Numbered(1000, SENT))));
     EXPECT_EQ(store.Entries(mine).back(), R"({"n":0})");
     EXPECT_THAT(store.Entries(theirs), ElementsAre("{}"));
 }
@@ -490,9 +497,9 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         const TempFolder folder;
         Store store(folder.Path() / "server.db");
         std::int64_t now = NOW;
-        // 20 requests and 400 entries at once, then 5 and 100 a second.
+        // 20 requests and 400 entries at once, then 5 and 100 a second, whichever of its addresses sends them.
         GameApi api(store, folder.Path(), SALT, [&now] { return now; }, {}, {},
-                    {.RequestsASecond = 5, .EntriesASecond = 100, .SavedSeconds = 4});
+                    {.RequestsASecond = 5, .EntriesASecond = 100, .SavedSeconds = 4, .AddressPart = 1});
         const Credentials mine = *store.SignIn(store.Register());
         const Credentials theirs = *store.SignIn(store.Register());
         const auto upload = [&](const Credentials& account, int from, int count = 100) {
@@ -509,7 +516,8 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         statuses.push_back(StatusOf(api, attacker(4), upload(mine, 400)));
         statuses.push_back(StatusOf(api, attacker(5), upload(mine, 500, 1001)));
         EXPECT_THAT(statuses, ElementsAre(200, 200, 200, 200, 429, 200)) << attacker(0);
-        for (int sent = 6; sent < 20; ++sent)
+        // Each command of a batch counted as a request: 8 so far.
+        for (int sent = 6; sent < 18; ++sent)
             EXPECT_EQ(StatusOf(api, attacker(sent), CommandOf(mine, "load_profile")), 200) << attacker(0);
         // Past the requests: turned away before they are read, whatever they hold.
         EXPECT_EQ(StatusOf(api, attacker(20), CommandOf(mine, "load_profile")), 429) << attacker(0);
@@ -532,6 +540,50 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
     }
 }
 
+TEST(GameApi, AnAddressSpendsAPartOfItsNetworksRatesAndABatchACommandEach)
+{
+    // Those whose addresses differ: of one interface, every link-local address is one.
+    for (const auto& address : std::span(ADDRESSES_OF_ONE_NETWORK).first(4))
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db");
+        // A network may send 40 requests and upload 400 entries at once, an address a quarter of each.
+        GameApi api(store, folder.Path(), SALT, [] { return NOW; }, {}, {},
+                    {.RequestsASecond = 10, .EntriesASecond = 100, .SavedSeconds = 4, .AddressPart = 4});
+        const Credentials flooder = *store.SignIn(store.Register());
+        const Credentials player = *store.SignIn(store.Register());
+        const auto upload = [](const Credentials& account, int count) {
+            return CommandOf(account, "fllogs2", {{"logs", Numbered(count)}});
+        };
+        const auto batch = [](const Credentials& account, int commands) {
+            return CommandOf(account, "requests",
+                             {{"requests", std::vector<Json>(commands, Json{{"action", "load_profile"}})}});
+        };
+        const auto statuses = [&](const std::string& peer, const std::vector<Json>& commands) {
+            std::vector<int> each;
+            for (const Json& command : commands)
+                each.push_back(StatusOf(api, peer, command));
+            return each;
+        };
+
+        // An address's hundred entries and ten requests, each command of a batch counting as one.
+        EXPECT_THAT(statuses(address(1), {upload(flooder, 101), upload(flooder, 100), batch(flooder, 8),
+                                          batch(flooder, 2), CommandOf(flooder, "load_profile")}),
+                    ElementsAre(429, 200, 200, 429, 429))
+            << address(1);
+        // The player beside it has a part of its own.
+        EXPECT_THAT(statuses(address(2), {upload(player, 100), batch(player, 9), CommandOf(player, "load_profile")}),
+                    ElementsAre(200, 200, 429))
+            << address(1);
+        // However many addresses share it, the network sends no more than its rate.
+        EXPECT_THAT(statuses(address(3), {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(statuses(address(4), {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(statuses(address(5), {CommandOf(player, "load_profile")}), ElementsAre(429)) << address(1);
+        EXPECT_THAT(statuses("192.0.2.1", {batch(player, 10)}), ElementsAre(200)) << address(1);
+        EXPECT_THAT(store.Entries(player.Id), SizeIs(100));
+    }
+}
+
 TEST(GameServer, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
 {
     const TempFolder folder;
@@ -543,7 +595,6 @@ TEST(GameServer, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
     const std::string url = server.Url();
     const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     // Plain HTTP, which this machine may speak; each announces a large body and sends none of it.
-    std::vector<int> statuses;
     std::vector<boost::asio::ip::tcp::socket> sockets;
     boost::asio::io_context io;
     for (int sent = 0; sent < 3; ++sent)
@@ -596,7 +647,7 @@ std::int64_t KeptBytes(Store& store, const std::vector<std::string>& uids)
     return bytes;
 }
 
-TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBoundOldestFirst)
+TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBound)
 {
     const TempFolder folder;
     const std::filesystem::path file = folder.Path() / "server.db";
@@ -613,38 +664,227 @@ TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBoundOldestFirst)
     for (int account = 0; account < 12; ++account)
     {
         mine.push_back(store.SignIn(store.Register("198.51.100.0/24"))->Id);
-        for (int from = 0; from < 2000; from += 500)
-            store.AddEntries(mine.back(), Texts(Numbered(500, account * 10'000 + from)));
+        for (int from = 0; from < 2000; from += 100)
+            store.AddEntries(mine.back(), Texts(Numbered(100, account * 10'000 + from)));
         ASSERT_LE(KeptBytes(store, mine), NETWORK) << account;
     }
     EXPECT_GE(KeptBytes(store, mine), NETWORK - ACCOUNT / 8);
     EXPECT_LE(UsedBytes(file) - emptyBytes, NETWORK * 5 / 4);
-    // The oldest went first: the first accounts have none left, and the last its newest.
-    EXPECT_THAT(store.Entries(mine.front()), IsEmpty());
-    const std::vector<std::string> last = store.Entries(mine.back());
-    EXPECT_EQ(last, Texts(Numbered(static_cast<int>(last.size()), 11 * 10'000 + 2000 - static_cast<int>(last.size()))));
+    // The first accounts filled it, each keeping its newest, and the later ones were refused.
+    const std::vector<std::string> first = store.Entries(mine.front());
+    EXPECT_EQ(first, Texts(Numbered(static_cast<int>(first.size()), 2000 - static_cast<int>(first.size()))));
+    EXPECT_THAT(store.Entries(mine.back()), IsEmpty());
     EXPECT_THAT(store.Entries(theirs), SizeIs(100));
     EXPECT_THAT(store.Entries(hosted), SizeIs(100));
 
-    // A profile counts as well, and pushes out the oldest entries; one that even all of them would not make room for
-    // is refused, and takes nothing.
-    const std::string large(NETWORK / 2, 'x');
-    EXPECT_TRUE(store.SetProfile(mine.front(), large));
-    EXPECT_LE(KeptBytes(store, mine), NETWORK);
-    const std::string tooLarge = large + large + "x";
-    const std::vector<std::string> before = store.Entries(mine.back());
-    EXPECT_FALSE(store.SetProfile(mine[1], tooLarge));
-    EXPECT_EQ(store.Entries(mine.back()), before);
-    EXPECT_EQ(store.Profile(mine[1]), "");
+    // A profile counts as well; one that does not fit is refused, and takes nothing.
+    const std::string large(NETWORK / 2 - ACCOUNT / 8, 'x');
+    const std::string tooLarge(NETWORK + 1, 'x');
+    EXPECT_FALSE(store.SetProfile(mine.front(), large));
+    EXPECT_EQ(store.Entries(mine.front()), first);
+    EXPECT_EQ(store.Profile(mine.front()), "");
     EXPECT_FALSE(store.SetProfile(theirs, tooLarge));
     EXPECT_TRUE(store.SetProfile(hosted, tooLarge));
 
     // What a deleted account kept is room again.
-    store.Delete(mine.front());
-    EXPECT_TRUE(store.SetProfile(mine[1], large + std::string(NETWORK / 4, 'y')));
-    mine.erase(mine.begin());
+    store.Delete(mine[1]);
+    store.Delete(mine[2]);
+    mine.erase(mine.begin() + 1, mine.begin() + 3);
+    EXPECT_TRUE(store.SetProfile(mine.back(), large));
     EXPECT_LE(KeptBytes(store, mine), NETWORK);
+    EXPECT_EQ(store.Entries(mine.front()), first);
     EXPECT_THAT(store.Entries(theirs), SizeIs(100));
+}
+
+TEST(GameApi, AnAccountsEntriesGiveWayOnlyToItsOwnUploadsAndWhatCannotBeKeptIsAnsweredAsOutOfReach)
+{
+    constexpr std::int64_t ACCOUNT = 64 << 10;
+    constexpr std::int64_t NETWORK = 256 << 10;
+    constexpr int NEIGHBOURS = 12;
+    // 100 entries come to about 26 KB as the store counts them.
+    const auto upload = [](const Credentials& account, int from) {
+        return CommandOf(account, "fllogs2", {{"logs", Numbered(100, from)}});
+    };
+    const auto profile = [](const Credentials& account, int kilobytes) {
+        return CommandOf(account, "profile", {{"serv_user", {{"pad", std::string(kilobytes << 10, 'x')}}}});
+    };
+    struct Attack
+    {
+        const char* Name;
+        /// Whether the player's own uploads may push out its oldest entries.
+        bool IsOwn;
+        int Steps;
+        std::function<Json(const Credentials& player, const std::vector<Credentials>& neighbours, int step)> Send;
+    };
+    const std::vector<Attack> attacks{
+        {"another account's profiles", false, 8,
+         [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
+             return profile(neighbours[0], 40 * (step + 1));
+         }},
+        {"other accounts' entries", false, 3 * NEIGHBOURS,
+         [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
+             return upload(neighbours[step / 3], 10'000 * (step + 1));
+         }},
+        {"another account's entries, then its profiles", false, 10,
+         [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
+             return step < 4 ? upload(neighbours[0], 10'000 * (step + 1)) : profile(neighbours[0], 40 * (step - 3));
+         }},
+        {"the player's own profiles", true, 8,
+         [&](const Credentials& player, const std::vector<Credentials>&, int step) {
+             return profile(player, 40 * (step + 1));
+         }},
+        {"the player's own profiles beside an account that holds more", false, 6,
+         [&](const Credentials& player, const std::vector<Credentials>& neighbours, int step) {
+             return step == 0 ? profile(neighbours[0], 150) : profile(player, 40 * step);
+         }},
+    };
+
+    for (const Attack& attack : attacks)
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db", {.AccountBytes = ACCOUNT, .NetworkBytes = NETWORK});
+        GameApi api(store, folder.Path(), SALT, [] { return NOW; }, {}, {},
+                    {.RequestsASecond = 1000, .EntriesASecond = 10'000});
+        const auto make = [&] { return *store.SignIn(store.Register("198.51.100.0/24")); };
+        const Credentials player = make();
+        std::vector<Credentials> neighbours;
+        std::vector<std::string> uids{player.Id};
+        for (int one = 0; one < NEIGHBOURS; ++one)
+            uids.push_back(neighbours.emplace_back(make()).Id);
+        ASSERT_EQ(StatusOf(api, "198.51.100.1", upload(player, 0)), 200);
+        ASSERT_EQ(StatusOf(api, "198.51.100.1", CommandOf(player, "fllogs2", {{"logs", Numbered(50, 100)}})), 200);
+        const std::vector<std::string> played = Texts(Numbered(150));
+
+        std::vector<int> statuses;
+        for (int step = 0; step < attack.Steps; ++step)
+        {
+            const Json command = attack.Send(player, neighbours, step);
+            const std::string uid = command["uid"];
+            const std::vector<std::string> entries = store.Entries(uid);
+            const std::string stored = store.Profile(uid);
+            const int status = statuses.emplace_back(StatusOf(api, "198.51.100.2", command));
+            // Nothing is answered as kept that was not, and a refusal changes nothing.
+            if (command["action"] == "fllogs2")
+            {
+                const std::vector<std::string> kept = store.Entries(uid);
+                const std::vector<std::string> sent = Texts(command["logs"]);
+                if (status == 200)
+                    EXPECT_TRUE(kept.size() >= sent.size() &&
+                                std::equal(sent.begin(), sent.end(), kept.end() - static_cast<long>(sent.size())))
+                        << attack.Name << " " << step;
+                else
+                    EXPECT_EQ(kept, entries) << attack.Name << " " << step;
+            }
+            else
+                EXPECT_EQ(store.Profile(uid), status == 200 ? command["serv_user"].dump() : stored)
+                    << attack.Name << " " << step;
+            ASSERT_LE(KeptBytes(store, uids), NETWORK) << attack.Name << " " << step;
+        }
+        EXPECT_THAT(statuses, Contains(200)) << attack.Name;
+        EXPECT_THAT(statuses, Each(AnyOf(200, 503))) << attack.Name;
+        EXPECT_THAT(statuses, Contains(503)) << attack.Name;
+
+        const std::vector<std::string> kept = store.Entries(player.Id);
+        if (attack.IsOwn)
+        {
+            // Its own oldest went first.
+            ASSERT_THAT(kept, Not(IsEmpty()));
+            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), played.end() - static_cast<int>(kept.size())));
+            EXPECT_LT(kept.size(), played.size());
+        }
+        else
+            EXPECT_EQ(kept, played) << attack.Name;
+    }
+
+    // Nor do they give way to a later upload of their own batch.
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db", {.AccountBytes = ACCOUNT, .NetworkBytes = NETWORK});
+    GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+    const Credentials player = *store.SignIn(store.Register("198.51.100.0/24"));
+    const Json first = CommandOf(player, "fllogs2", {{"logs", Numbered(130)}});
+    const Json second = CommandOf(player, "fllogs2", {{"logs", Numbered(130, 130)}});
+    EXPECT_EQ(StatusOf(api, "198.51.100.1", CommandOf(player, "requests", {{"requests", {first, second}}})), 503);
+    EXPECT_THAT(store.Entries(player.Id), IsEmpty());
+    EXPECT_EQ(StatusOf(api, "198.51.100.1", first), 200);
+    EXPECT_EQ(StatusOf(api, "198.51.100.1", second), 200);
+    EXPECT_THAT(store.Entries(player.Id), AllOf(SizeIs(testing::Lt(260)), Contains(second["logs"].back().dump())));
+}
+
+/// The rows of a table of the database.
+std::int64_t RowsOf(const std::filesystem::path& file, const std::string& table)
+{
+    sqlite3* database = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(database, fmt::format("SELECT count(*) FROM {}", table).c_str(), -1, &statement, nullptr);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::int64_t rows = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    return rows;
+}
+
+TEST(Store, ForgetsANetworkThatHoldsNoAccountOnceItsAllowanceIsWholeAgain)
+{
+    const TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "server.db";
+    Store store(file, {.NetworkBytes = 16 << 10});
+    // Four accounts an hour, each of them back in a quarter of an hour.
+    const Rate rate{.PerSecond = 4, .Saved = 4 * 3600, .Cost = 3600};
+    std::vector<std::string> kept;
+    for (int network = 0; network < 100; ++network)
+    {
+        const std::string name = fmt::format("203.0.{}.0/24", network);
+        ASSERT_TRUE(store.MayRegister(name, rate, NOW));
+        const std::string uid = store.SignIn(store.Register(name))->Id;
+        if (network < 90)
+            store.Delete(uid);
+        else
+            kept.push_back(uid);
+    }
+    for (int one = 0; one < 4; ++one)
+        ASSERT_TRUE(store.MayRegister("198.51.100.0/24", rate, NOW + 3000));
+    EXPECT_EQ(RowsOf(file, "networks"), 101);
+
+    // An hour later those that made none since and hold no account are as never seen, a few at each registration;
+    // the others are still counted.
+    EXPECT_TRUE(store.MayRegister("192.0.2.0/24", rate, NOW + 3600));
+    EXPECT_TRUE(store.MayRegister("192.0.3.0/24", rate, NOW + 3600));
+    EXPECT_EQ(RowsOf(file, "networks"), 13);
+    EXPECT_FALSE(store.MayRegister("198.51.100.0/24", rate, NOW + 3600));
+    EXPECT_TRUE(store.MayRegister("203.0.0.0/24", rate, NOW + 3600));
+    EXPECT_TRUE(store.MayRegister("203.0.95.0/24", rate, NOW + 3600));
+    EXPECT_EQ(RowsOf(file, "networks"), 14);
+    // A network that holds an account still bounds what it keeps, and goes with its last account.
+    store.AddEntries(kept[0], Texts(Numbered(50)));
+    store.AddEntries(kept[0], Texts(Numbered(50, 50)));
+    EXPECT_THAT(store.Entries(kept[0]), Not(IsEmpty()));
+    EXPECT_LE(KeptBytes(store, {kept[0]}), 16 << 10);
+    for (const std::string& uid : kept)
+        store.Delete(uid);
+    EXPECT_EQ(RowsOf(file, "networks"), 5);
+}
+
+TEST(Interstitials, ForgetsAnAccountThatHasAskedNothingForLongerThanEitherPause)
+{
+    Interstitials paced({.FirstInterstitial = 60, .BetweenInterstitials = 90});
+    std::int64_t now = NOW;
+    paced.With("kept", now, [&](Interstitial& interstitial) { interstitial.LastShown = now; });
+    for (int round = 0; round < 20; ++round, now += 45)
+    {
+        for (int account = 0; account < 1000; ++account)
+            paced.With(fmt::format("{}.{}", round, account), now, [](Interstitial&) {});
+        paced.With("kept", now, [](Interstitial&) {});
+    }
+    EXPECT_LE(paced.Size(), 7000u);
+
+    // One that asked within the pause keeps what it was told; the others start anew.
+    paced.With("kept", now + 45, [&](Interstitial& interstitial) { EXPECT_EQ(interstitial.LastShown, NOW); });
+    paced.With("19.0", now + 45, [&](Interstitial& interstitial) { EXPECT_EQ(interstitial.SessionStart, now - 45); });
+    paced.With("0.0", now + 45, [&](Interstitial& interstitial) {
+        EXPECT_EQ(interstitial.SessionStart, now + 45);
+        EXPECT_EQ(interstitial.LastShown, std::nullopt);
+    });
 }
 
 TEST(Store, ReadsWithoutWaitingForAWriter)
@@ -689,6 +929,18 @@ TEST_F(GameServerTest, StoresABatchWholeOrNotAtAll)
     EXPECT_THAT(server->Entries(account.Id), IsEmpty());
     EXPECT_TRUE(server->Profile(account.Id).is_null());
 
+    // Whatever it is that a later command is refused for.
+    for (const Json& refused :
+         {Json{{"action", "fllogs2"}, {"logs", {1, 2}}}, Json{{"action", "fllogs2"}, {"logs", "[]"}},
+          Json{{"action", "profile"}, {"serv_user", "{}"}}, Json{{"action", "nonesuch"}}})
+    {
+        commands[2] = refused;
+        EXPECT_TRUE(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).contains("error"))
+            << refused;
+        EXPECT_THAT(server->Entries(account.Id), IsEmpty()) << refused;
+        EXPECT_TRUE(server->Profile(account.Id).is_null()) << refused;
+    }
+
     commands.erase(2);
     EXPECT_THAT(Ask("api.php", CommandOf(account, "requests", {{"requests", commands}})).at("responses"), SizeIs(2));
     EXPECT_THAT(server->Entries(account.Id), SizeIs(2));
@@ -707,7 +959,7 @@ TEST_F(GameServerTest, KeepsTheStoredProfileWhenAnUploadHoldsNone)
         EXPECT_TRUE(Ask("api.php", CommandOf(account, "profile", upload)).contains("error")) << upload;
         const Json batch =
             Ask("api.php", CommandOf(account, "requests", {{"requests", {CommandOf(account, "profile", upload)}}}));
-        EXPECT_TRUE(batch.at("responses").at(0).contains("error")) << upload;
+        EXPECT_TRUE(batch.contains("error")) << upload;
     }
     EXPECT_EQ(server->Profile(account.Id), profile);
 }
@@ -734,7 +986,7 @@ TEST_F(GameServerTest, RefusesWholeABatchOrAnUploadFarLargerThanTheGameSends)
     const Json profile{{"action", "profile"}, {"serv_user", {{"mark", 1}}}};
     const auto batch = [&](int count, const Json& first) {
         Json commands = Json::array({first});
-        commands.insert(commands.end(), count - 1, Json::object());
+        commands.insert(commands.end(), count - 1, Json{{"action", "load_profile"}});
         return CommandOf(account, "requests", {{"requests", commands}});
     };
     const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(1000)}});
@@ -789,12 +1041,36 @@ TEST_F(GameServerTest, OpensTheInterstitialAMinuteIntoASessionAndNinetySecondsAf
     expectInterstitial(upload(interstitial), NOW + 330, false);
 }
 
-TEST_F(GameServerTest, RefusesTheRestOfABatchThatDeletedTheAccount)
+TEST_F(GameServerTest, AnAccountThatHasAskedNothingForLongerThanEitherPauseStartsASession)
 {
+    const Credentials account = server->CreateAccount();
+    int seq = 0;
+    const auto interstitial = [&] {
+        const Json entry{{"req", {{"seq", ++seq}, {"action", "save_data"}}}};
+        const Json answer = Ask("api.php", CommandOf(account, "fllogs2", {{"logs", Json::array({entry})}}));
+        return answer.contains("user") ? answer["user"]["adverts"]["9"] : Json();
+    };
+    Ask("api.php", CommandOf(account, "info_server"));
+    now = NOW + 60;
+    EXPECT_EQ(interstitial()["partners"][0]["available"], true);
+    now = NOW + 150;
+    EXPECT_EQ(interstitial(), Json()) << "nothing new to tell";
+    now = NOW + 241;
+    const Json point = interstitial();
+    EXPECT_EQ(point["tm"], NOW + 301);
+    EXPECT_EQ(point["partners"][0]["available"], false);
+}
+
+TEST_F(GameServerTest, RefusesWholeABatchThatGoesOnAfterDeletingTheAccount)
+{
+    const Credentials account = server->CreateAccount();
     const Json requests = ParseJson(R"([{"action": "unlink"}, {"action": "fllogs2", "logs": [{}]}])");
-    const Json answer = Ask("api.php", CommandOf(server->CreateAccount(), "requests", {{"requests", requests}}));
-    EXPECT_EQ(answer.at("responses").at(0).at("success"), true);
-    EXPECT_TRUE(answer.at("responses").at(1).contains("error"));
+    EXPECT_TRUE(Ask("api.php", CommandOf(account, "requests", {{"requests", requests}})).contains("error"));
+    EXPECT_TRUE(server->Knows(account));
+
+    const Json last = Ask("api.php", CommandOf(account, "requests", {{"requests", Json::array({requests[0]})}}));
+    EXPECT_EQ(last.at("responses").at(0).at("success"), true);
+    EXPECT_FALSE(server->Knows(account));
 }
 
 TEST_F(GameServerTest, ANewLoginTakesTheSessionAndAReloginKeepsIt)

@@ -184,14 +184,13 @@ TEST(StoredProfile, ACopyWithoutAPartInEveryCopyIsTakenAndWhatItLacksIsMadeAsFor
     }
 }
 
-/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was; or of
-/// those passed over.
-std::map<std::string, std::string> KeptRefused(const fs::path& folder, const char* kind = "refused")
+/// The texts of the refused copies of the profile that the data folder keeps, each with the copy that it was.
+std::map<std::string, std::string> KeptRefused(const fs::path& folder)
 {
     Background::WaitUntilIdle();
     std::map<std::string, std::string> kept;
-    if (fs::is_directory(fs::symlink_status(folder / kind)))
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder / kind))
+    if (fs::is_directory(fs::symlink_status(folder / "refused")))
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "refused"))
         {
             const std::string name = entry.path().stem().string();
             if (!fs::is_regular_file(entry.symlink_status()) || name.find("_user_data") == std::string::npos)
@@ -390,30 +389,43 @@ TEST(StoredProfile, ARefusedCopyIsKeptWhateverStandsInTheWayAndIsNotWrittenOverU
     game->TakeErrors();
 }
 
-TEST(StoredProfile, ACopyThatTheLoadPassedOverIsKeptBeforeASaveWritesOverIt)
+TEST(StoredProfile, AnOrdinaryFolderKeepsOnlyItsCopiesWhichEachSaveWritesOver)
 {
+    const auto entries = [](const fs::path& folder) {
+        Background::WaitUntilIdle();
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            if (const std::string name = fs::relative(entry.path(), folder).string();
+                name.starts_with("user_data") || name.starts_with("refused") || name.starts_with("passed_over"))
+                names.insert(name);
+        return names;
+    };
+    const std::set<std::string> copies{"user_data.json", "user_data_back.json", "user_data_last_session.json"};
+    // What an earlier version of the game kept of the copies that a load did not read.
+    const fs::path earlier = fs::path("passed_over") / "2020-01-01_00-00-00_user_data_back.json";
+    const std::string earlierText = "\xEF\xBB\xBF" + ProfileMarked(7) + "\n";
+
     std::optional<TestGame> game(std::in_place, LOADED);
-    Execute(SettingsSetOperation{{{"tutor_step", ToJson(1003)}}});
-    Profile().GetItems().AddItem(MONEY1, 145 - game->Money1());
-    LocalServiceProvider::Current().Commit();
-    game->Frames();
-    std::string good;
-    Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
-                       // Whole but empty, and first in the order of the copies.
-                       const std::string empty =
-                           R"({"user":{"info":{},"items":{},"maps":{"current":1,"maps":{"1":{}}},"quests":{}}})";
-                       for (const char* copy : {"user_data.json", "user_data_back.json", "user_data_last_session.json"})
-                           Files::Replace(folder / copy, empty);
-                       good = ParseJson(Files::Read(folder / "preferences.json").value())["user_data_prefs"];
-                   }});
-    EXPECT_NE(game->TutorStep(), 1003);
-    ASSERT_THAT(good, HasSubstr("1003"));
-    Mark(1);
-    game->Frames();
-    EXPECT_THAT(KeptRefused(game->DataFolder(), "passed_over"),
-                testing::Contains(testing::Pair(good, "user_data_prefs")));
-    EXPECT_THAT(KeptRefused(game->DataFolder()), IsEmpty());
-    game->TakeErrors();
+    for (int start = 1; start <= 4; ++start)
+    {
+        SCOPED_TRACE(fmt::format("start {}", start));
+        Mark(start);
+        game->Frames();
+        Mark(start + 10);
+        game->Frames();
+        std::set<std::string> expected = copies;
+        if (start > 2)
+            expected.insert({"passed_over", earlier.string()});
+        EXPECT_EQ(entries(game->DataFolder()), expected);
+        Restart(game, {.Until = StartUntil::Loaded, .Meanwhile = [&](const fs::path& folder) {
+                           if (start != 2)
+                               return;
+                           fs::create_directories(folder / earlier.parent_path());
+                           Files::Replace(folder / earlier, earlierText);
+                       }});
+    }
+    EXPECT_EQ(MarkIn(game->DataFolder() / "user_data.json"), 14);
+    EXPECT_EQ(Files::Read(game->DataFolder() / earlier), earlierText);
 }
 
 TEST(StoredProfile, AFreshInstallationReportsEachMissingCopyOnce)

@@ -2,10 +2,13 @@
 
 #include "core/GameReloader.h"
 #include "core/Locker.h"
+#include "engine/base/Encoding.h"
+#include "foundation/BuildSettings.h"
 #include "foundation/GameLogger.h"
 #include "foundation/Settings.h"
 #include "hud/windows/InfoWindow.h"
 #include "platform/device/Device.h"
+#include "platform/net/HttpClient.h"
 #include "service/ServerLogs.h"
 #include "service/network/GameNetwork.h"
 
@@ -154,12 +157,13 @@ TEST(Sync, AMisbehavingServerNeverBlocksPlayAndGetsEachCommandOnce)
 
 TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
 {
-    // Far below the server's own: a network may send two requests and upload five entries a second, and save up ten
-    // seconds' worth.
+    // Far below the server's own: a network, and here its one address, may send two requests and upload five entries
+    // a second, and save up ten seconds' worth.
     TestGame game({.Until = StartUntil::Hosted,
                    .Configure =
                        [](HostOptions& host) {
-                           host.BuiltInServerNetworks = {.RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10};
+                           host.BuiltInServerNetworks = {
+                               .RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10, .AddressPart = 1};
                        },
                    .Prepare = UploadsAfter(1)});
     game.Server().RecordRequests();
@@ -178,6 +182,55 @@ TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
     EXPECT_EQ(MarksOnServer(game), marks);
     // Some of them were turned away on the way.
     EXPECT_GT(game.Server().Requests("fllogs2").size(), game.Server().Entries(Game::User().Uid()).size() / 10 + 1);
+    game.TakeErrors();
+}
+
+TEST(Sync, EveryEntryIsOnTheServerOrOnTheDeviceWhileAnotherAccountFillsWhatTheNetworkKeeps)
+{
+    TestGame game({.Configure = [](HostOptions& host) { host.BuiltInServerStorage.NetworkBytes = 256 << 10; },
+                   .Prepare = UploadsAfter(1)});
+    std::vector<int> marks;
+    for (int count = 0; count < 20; ++count)
+        Mark(marks.emplace_back(count));
+    ASSERT_TRUE(WaitUntilUploaded(game));
+
+    // Another device of this machine, which is one network.
+    const std::string salt = BuildSettings::Instance().SigningSalt;
+    const auto ask = [&](const std::string& file, const Json& request) {
+        const std::string text = request.dump();
+        const Promise<HttpResponse> answer =
+            Process::Get<HttpClient>().Post(game.Server().Url() + file, Md5Hex(text + salt) + text, "application/json");
+        EXPECT_TRUE(game.WaitUntil([&] { return !answer.IsPending(); }));
+        return answer.Value();
+    };
+    const Json device = ParseJson(ask("reg_guest.php", {{"sn", "and_ru"}}).Body);
+    const Json other =
+        ParseJson(ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).Body);
+    const auto command = [&](const std::string& action, const Json& fields) {
+        Json sent{{"action", action}, {"uid", other["uid"]}, {"auth_key", other["auth_key"]}};
+        sent.update(fields);
+        return sent;
+    };
+    // It fills what is left, but for less than one upload of the player's.
+    int status = 200;
+    for (int kilobytes = 16; status == 200; kilobytes += 2)
+        status =
+            ask("api.php", command("profile", {{"serv_user", {{"pad", std::string(kilobytes << 10, 'x')}}}})).Status;
+    EXPECT_EQ(status, 503);
+
+    for (int count = 20; count < 60; ++count)
+        Mark(marks.emplace_back(count));
+    game.Wait(10);
+    EXPECT_GT(Game::MobileServiceProvider().UnsentLogCount(), 0u);
+    EXPECT_TRUE(game.CanSteer());
+    EXPECT_THAT(game.Windows(), IsEmpty());
+    const std::vector<int> onServer = MarksOnServer(game);
+    EXPECT_TRUE(onServer.size() >= 20 && std::equal(onServer.begin(), onServer.end(), marks.begin()));
+
+    // Once the other account has gone, the rest arrives.
+    EXPECT_EQ(ask("api.php", command("unlink", Json::object())).Status, 200);
+    ASSERT_TRUE(WaitUntilUploaded(game));
+    EXPECT_EQ(MarksOnServer(game), marks);
     game.TakeErrors();
 }
 

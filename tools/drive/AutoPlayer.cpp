@@ -2,6 +2,7 @@
 
 #include "core/Game.h"
 #include "engine/canvas/EventSystem.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/characters/Player.h"
 #include "gameplay/map/MapBase.h"
 #include "gameplay/map/ShopConfig.h"
@@ -18,10 +19,12 @@
 #include "gameplay/mapobjects/goods/MapObjectStock.h"
 #include "gameplay/mapobjects/machines/Repairable.h"
 #include "hud/windows/UpgradeItemView.h"
+#include "hud/windows/UpgradesWindow.h"
 #include "player/UserData.h"
 #include "player/UserMap.h"
 #include "player/UserMapObject.h"
 #include "player/static/StaticData.h"
+#include "ui/windows/WindowsController.h"
 
 namespace tillwave
 {
@@ -31,6 +34,10 @@ namespace
 constexpr float LONGEST_WALK_SECONDS = 30;
 constexpr double AVOID_SECONDS = 15;
 constexpr double BACK_KEY_AFTER_SECONDS = 8;
+
+/// Spending nothing and getting no further in the tutorial for that long, it gives up what it was saving for, and for
+/// as long.
+constexpr double STALL_SECONDS = 180;
 
 /// What gets a window or panel out of the way at no cost, the most rewarding first.
 constexpr std::string_view WAYS_ON[] = {"AcceptTerms", "Free", "Claim", "Ok", "Close"};
@@ -49,6 +56,24 @@ Ref<T> Best(const std::vector<Ref<T>>& candidates, Score score)
 float Nearness(const Component& from, const Component& to)
 {
     return 1 / (1 + glm::distance(from.Position(), to.Position()));
+}
+
+/// Whether the player stands in the object's trigger zone.
+bool IsInside(const Player& player, const MapObjectBase& zone)
+{
+    Vec2 normal;
+    const auto colliders = zone.GetObject().GetAll<Collider>();
+    return std::ranges::any_of(colliders, [&](const Ref<Collider>& collider) {
+        return collider->IsTrigger() &&
+               collider->WorldFootprint().Distance({player.Position().x, player.Position().z}, normal) < 0;
+    });
+}
+
+/// Whether this is the window that the zone opens.
+bool IsOpenedBy(const AbstractWindow& window, const MapObjectWindowZone& zone)
+{
+    return dynamic_cast<const MapObjectHR*>(&zone) ? dynamic_cast<const HRWindow*>(&window) != nullptr
+                                                   : dynamic_cast<const UpgradesWindow*>(&window) != nullptr;
 }
 
 float EmptyShare(const MapObjectStock& stock)
@@ -90,6 +115,12 @@ bool AutoPlayer::PlayUntil(std::function<bool()> goal, float seconds)
     deadline = driver.Seconds() + seconds;
     while (!IsOver())
     {
+        WatchProgress();
+        if (underway)
+        {
+            GoOn();
+            continue;
+        }
         if (!ClearScreen())
             continue;
         if (const Ref<MapBase> open = Game::CurrentMap().Value(); std::exchange(map, open) != open)
@@ -97,7 +128,10 @@ bool AutoPlayer::PlayUntil(std::function<bool()> goal, float seconds)
 
         const double before = driver.Seconds();
         if (const Choice errand = map->LocationId() == FOYER_LOCATION ? ChooseInFoyer() : ChooseInShop())
-            Run(*errand);
+        {
+            underway = Underway{*errand, driver.Seconds() + LONGEST_WALK_SECONDS};
+            GoOn();
+        }
         if (driver.Seconds() == before)
         {
             driver.LetGo();
@@ -116,6 +150,20 @@ bool AutoPlayer::PlayUntilStep(int tutorStep, float seconds)
 void AutoPlayer::Play(float seconds)
 {
     PlayUntil([] { return false; }, seconds);
+}
+
+void AutoPlayer::WatchProgress()
+{
+    const Progress now{driver.TutorStep(), driver.Location(), driver.Money1()};
+    const bool hasSpent = now.Money < progress.Money;
+    if (!stalledSince || hasSpent || now.TutorStep != progress.TutorStep || now.Location != progress.Location)
+        stalledSince = driver.Seconds();
+    progress = now;
+    if (driver.Seconds() < *stalledSince + STALL_SECONDS)
+        return;
+    if (aim)
+        avoidUntil[aim.Get()] = driver.Seconds() + STALL_SECONDS;
+    stalledSince = driver.Seconds();
 }
 
 bool AutoPlayer::IsOver() const
@@ -146,36 +194,48 @@ bool AutoPlayer::ClearScreen()
     return false;
 }
 
-void AutoPlayer::Run(const Errand& errand)
+void AutoPlayer::GoOn()
 {
-    if (!WalkTo(errand))
-        return;
-    driver.LetGo();
-
-    const double leaveAt = driver.Seconds() + errand.LongestStay;
+    const Errand& errand = underway->Task;
+    if (!underway->LeaveAt)
+    {
+        if (!WalkTo(errand))
+            return EndErrand();
+        driver.LetGo();
+        underway->LeaveAt = driver.Seconds() + errand.LongestStay;
+    }
     while (!IsOver() && map && errand.Place && !errand.IsDone())
     {
-        if (driver.Seconds() >= leaveAt)
+        if (driver.Seconds() >= *underway->LeaveAt)
         {
             avoidUntil[errand.Place.Get()] = driver.Seconds() + AVOID_SECONDS;
-            return;
+            break;
         }
         if (errand.Attend)
             errand.Attend();
         else if (!driver.Windows().empty())
-            return;
+            break;
         driver.Frames();
     }
+    EndErrand();
+}
+
+void AutoPlayer::EndErrand()
+{
+    // One that the time cut short goes on when play does.
+    const Errand& errand = underway->Task;
+    const bool isCut = driver.Seconds() >= deadline && map && errand.Place && !errand.IsDone();
+    if (!isCut)
+        underway.reset();
 }
 
 bool AutoPlayer::WalkTo(const Errand& errand)
 {
     constexpr float ZONE_REACH = 2;
     const Vec3 goal = Driver::PlaceToUse(*errand.Place);
-    const double giveUpAt = driver.Seconds() + LONGEST_WALK_SECONDS;
     while (!IsOver() && map && map == Game::CurrentMap().Value() && errand.Place && !errand.IsDone())
     {
-        if (driver.Seconds() >= giveUpAt)
+        if (driver.Seconds() >= underway->GiveUpAt)
         {
             avoidUntil[errand.Place.Get()] = driver.Seconds() + AVOID_SECONDS;
             break;
@@ -199,6 +259,7 @@ AutoPlayer::Choice AutoPlayer::ChooseInShop()
 
     const bool isSaving = savingsGoal > 0 && map->UserMap().IsCompleted();
     const std::optional<Wish> wish = isSaving ? std::nullopt : NextWish();
+    aim = wish ? wish->Purchase.Place : nullptr;
     const int missing = (wish ? wish->Price : savingsGoal) - driver.Money1();
     if (wish && missing <= 0)
         return wish->Purchase;
@@ -231,9 +292,11 @@ AutoPlayer::Choice AutoPlayer::ChooseInFoyer()
         ++newest;
 
     savingsGoal = 0;
+    aim = nullptr;
     if (!wishes.empty() && Game::User().Maps().MapCompleted(newest))
     {
         const Wish& nextShop = *std::ranges::min_element(wishes, {}, &Wish::Rank);
+        aim = nextShop.Purchase.Place;
         if (nextShop.Price <= driver.Money1())
             return nextShop.Purchase;
         savingsGoal = nextShop.Price;
@@ -397,31 +460,39 @@ void AutoPlayer::AddUpgrades(std::vector<Wish>& wishes)
     }
 }
 
-void AutoPlayer::PressUpgrade(const MapObjectBase& zone, const std::string& id, bool isFree)
+void AutoPlayer::PressUpgrade(const MapObjectWindowZone& zone, const std::string& id, bool isFree)
 {
-    // The window opens only for someone who comes in, so one who has closed it steps out first.
-    if (driver.Windows().empty())
+    // A window of another pad on the way, or one that the purchase has opened, is closed, and the walk goes on.
+    const auto& windows = Game::Windows().OpenWindowsStack();
+    if (!windows.empty())
     {
-        const Vec3 inside = Driver::PlaceToUse(zone.GetObject());
-        const Ref<MapObjectBase> elsewhere =
-            Best(Available<MapObjectStand>(), [&](const auto& each) { return Nearness(zone, each); });
-        const auto walk = [this](Vec3 goal) {
-            for (int frame = 0; frame < Driver::FRAME_RATE && map && driver.Windows().empty(); ++frame)
-                if (driver.StepTowards(goal))
-                    return;
-        };
-        walk(Driver::PlaceToUse(elsewhere->GetObject()));
-        walk(inside);
-        return driver.LetGo();
+        if (!windows.back() || !IsOpenedBy(*windows.back(), zone))
+            return driver.Back();
+        for (const Ref<Object>& button : EventSystem::Pressables())
+        {
+            // The free hire's button is lifted out of its row.
+            const Ref<UpgradeItemView> row = button->GetInParents<UpgradeItemView>();
+            if (button->Name() == "BuyMoney1" && button->IsWithin(windows.back()->GetObject()) &&
+                (row ? row->UpgradeId() == id : isFree))
+                return driver.Tap(*button);
+        }
+        return;
     }
 
-    for (const Ref<Object>& button : EventSystem::Pressables())
+    // The window opens only for someone who comes in, so one who has closed it steps out first.
+    const auto walk = [this](Vec3 goal) {
+        for (int frame = 0; frame < Driver::FRAME_RATE && map && driver.Windows().empty(); ++frame)
+            if (driver.StepTowards(goal))
+                return;
+    };
+    if (IsInside(*map->Player(), zone))
     {
-        // The free hire's button is lifted out of its row.
-        const Ref<UpgradeItemView> row = button->GetInParents<UpgradeItemView>();
-        if (button->Name() == "BuyMoney1" && (row ? row->UpgradeId() == id : isFree))
-            return driver.Tap(*button);
+        const Ref<MapObjectBase> elsewhere =
+            Best(Available<MapObjectStand>(), [&](const auto& each) { return Nearness(zone, each); });
+        walk(Driver::PlaceToUse(elsewhere->GetObject()));
     }
+    walk(Driver::PlaceToUse(zone.GetObject()));
+    driver.LetGo();
 }
 
 }

@@ -59,47 +59,47 @@ struct Command
     std::string_view Name;
     std::string_view Usage;
     std::string_view Purpose;
-    void (*Run)(Driver&, Arguments&, Json& answer);
+    void (*Run)(Driver&, AutoPlayer&, Arguments&, Json& answer);
 };
 
-void Stick(Driver& driver, Arguments& arguments, Json&)
+void Stick(Driver& driver, AutoPlayer&, Arguments& arguments, Json&)
 {
     const Vec2 direction{arguments.Number(), arguments.Number()};
     driver.Stick(direction, arguments.Seconds());
 }
 
-void Auto(Driver& driver, Arguments& arguments, Json&)
+void Auto(Driver&, AutoPlayer& player, Arguments& arguments, Json&)
 {
     const float seconds = arguments.Seconds();
     if (!arguments.HasMore())
-        AutoPlayer(driver).Play(seconds);
-    else if (const int step = RoundToInt(arguments.Number()); !AutoPlayer(driver).PlayUntilStep(step, seconds))
+        player.Play(seconds);
+    else if (const int step = RoundToInt(arguments.Number()); !player.PlayUntilStep(step, seconds))
         throw DriveError(fmt::format("Step {} was not reached", step));
 }
 
-void Bench(Driver& driver, Arguments& arguments, Json& answer)
+void Bench(Driver& driver, AutoPlayer&, Arguments& arguments, Json& answer)
 {
     answer.update(*ToJson(Benchmark::Run(driver, arguments.Seconds())));
 }
 
 constexpr Command COMMANDS[] = {
     {"wait", "S", "run S seconds of the game",
-     [](Driver& driver, Arguments& arguments, Json&) { driver.Wait(arguments.Seconds()); }},
+     [](Driver& driver, AutoPlayer&, Arguments& arguments, Json&) { driver.Wait(arguments.Seconds()); }},
     {"stick", "X Y S", "hold the joystick for S seconds", Stick},
     {"walk", "NAME", "steer the player to a scene object",
-     [](Driver& driver, Arguments& arguments, Json&) { driver.Walk(arguments.Text()); }},
+     [](Driver& driver, AutoPlayer&, Arguments& arguments, Json&) { driver.Walk(arguments.Text()); }},
     {"tap", "NAME", "press a UI object",
-     [](Driver& driver, Arguments& arguments, Json&) { driver.Tap(arguments.Text()); }},
-    {"back", "", "press the back key", [](Driver& driver, Arguments&, Json&) { driver.Back(); }},
+     [](Driver& driver, AutoPlayer&, Arguments& arguments, Json&) { driver.Tap(arguments.Text()); }},
+    {"back", "", "press the back key", [](Driver& driver, AutoPlayer&, Arguments&, Json&) { driver.Back(); }},
     {"away", "S", "spend S seconds in the background",
-     [](Driver& driver, Arguments& arguments, Json&) { driver.Away(arguments.Seconds()); }},
+     [](Driver& driver, AutoPlayer&, Arguments& arguments, Json&) { driver.Away(arguments.Seconds()); }},
     {"shot", "FILE", "draw the frame into a PNG",
-     [](Driver& driver, Arguments& arguments, Json&) { driver.Shot(arguments.Text()); }},
+     [](Driver& driver, AutoPlayer&, Arguments& arguments, Json&) { driver.Shot(arguments.Text()); }},
     {"auto", "S [STEP]", "play automatically for S seconds, or until that tutorial step", Auto},
     {"bench", "S", "play automatically for S seconds, drawing and timing every frame", Bench},
 };
 
-void Dispatch(Driver& driver, const std::string& line, Json& answer)
+void Dispatch(Driver& driver, AutoPlayer& player, const std::string& line, Json& answer)
 {
     std::istringstream words(line);
     std::string name;
@@ -110,7 +110,7 @@ void Dispatch(Driver& driver, const std::string& line, Json& answer)
     if (driver.Host().Engine().IsQuitRequested())
         throw DriveError("The game has quit");
     Arguments arguments(words);
-    command->Run(driver, arguments, answer);
+    command->Run(driver, player, arguments, answer);
 }
 
 }
@@ -123,12 +123,16 @@ std::string DescribeCommands()
     return text;
 }
 
-std::string RunCommand(Driver& driver, const std::string& line)
+Commands::Commands(Driver& driver) : driver(driver), player(std::make_unique<AutoPlayer>(driver)) {}
+
+Commands::~Commands() = default;
+
+std::string Commands::Run(const std::string& line)
 {
     Json answer{{"ok", true}};
     try
     {
-        Dispatch(driver, line, answer);
+        Dispatch(driver, *player, line, answer);
     }
     catch (const std::exception& error)
     {

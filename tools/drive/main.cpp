@@ -39,9 +39,10 @@ int main(int argc, char** argv)
             driver.Host().Start(scene.stem());
         }
 
+        Commands commands(driver);
         for (std::string line; std::getline(std::cin, line);)
             if (!Strings::Trim(line).empty())
-                std::cout << RunCommand(driver, line) << std::endl;
+                std::cout << commands.Run(line) << std::endl;
         driver.Quit();
     });
 }

@@ -52,11 +52,13 @@ using namespace std::chrono_literals;
 constexpr const char* SALT = "measure-connections";
 constexpr auto ANSWER_LIMIT = 3s;
 
-/// A server program with a data folder of its own, started with this soft and hard limit of open files.
+/// A server program with a data folder of its own, started with this soft and hard limit of open files, listening on
+/// the address given.
 class Server
 {
 public:
-    Server(const std::filesystem::path& program, rlim_t openFiles) : folder(std::filesystem::temp_directory_path())
+    Server(const std::filesystem::path& program, rlim_t openFiles, std::string host = "127.0.0.1")
+        : Host(std::move(host)), folder(std::filesystem::temp_directory_path())
     {
         folder /= fmt::format("tillwave-measure-{}-{}", getpid(), ++started);
         int lines[2];
@@ -71,16 +73,18 @@ public:
             close(lines[0]);
             close(lines[1]);
             setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
-            execl(program.c_str(), program.c_str(), "--listen", "0", "--data-dir", folder.c_str(), nullptr);
+            const std::string listen = Host + ":0";
+            execl(program.c_str(), program.c_str(), "--listen", listen.c_str(), "--data-dir", folder.c_str(), nullptr);
             _exit(127);
         }
         close(lines[1]);
         FILE* output = fdopen(lines[0], "r");
         char line[4096];
+        const std::string url = fmt::format("https://{}:", Host);
         while (std::fgets(line, sizeof line, output))
-            if (const char* at = std::strstr(line, "https://127.0.0.1:"))
+            if (const char* at = std::strstr(line, url.c_str()))
             {
-                Port = std::atoi(at + std::strlen("https://127.0.0.1:"));
+                Port = std::atoi(at + url.size());
                 CaFile = std::strstr(line, "--ca-file ") + std::strlen("--ca-file ");
                 CaFile.erase(CaFile.find_last_not_of('\n') + 1);
                 break;
@@ -106,6 +110,7 @@ public:
         return at == std::string::npos ? 0 : std::atof(status.c_str() + at + std::strlen(field)) / 1024;
     }
 
+    const std::string Host;
     int Port = 0;
     std::string CaFile;
 
@@ -120,11 +125,12 @@ tcp::endpoint Loopback(int port)
     return {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)};
 }
 
-/// A player on 127.0.0.1, who makes a new connection for each request.
+/// A player on 127.0.0.1, or on the address given, who makes a new connection for each request.
 class Player
 {
 public:
-    explicit Player(const Server& server) : port(server.Port)
+    explicit Player(const Server& server, std::string from = {})
+        : server{asio::ip::make_address(server.Host), static_cast<std::uint16_t>(server.Port)}, from(std::move(from))
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
@@ -141,10 +147,15 @@ public:
             [&]() -> asio::awaitable<void> {
                 beast::ssl_stream<beast::tcp_stream> stream(io, tls);
                 beast::get_lowest_layer(stream).expires_after(ANSWER_LIMIT);
-                co_await beast::get_lowest_layer(stream).async_connect(Loopback(port), asio::use_awaitable);
+                if (!from.empty())
+                {
+                    beast::get_lowest_layer(stream).socket().open(tcp::v4());
+                    beast::get_lowest_layer(stream).socket().bind({asio::ip::make_address(from), 0});
+                }
+                co_await beast::get_lowest_layer(stream).async_connect(server, asio::use_awaitable);
                 co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
                 http::request<http::string_body> request(http::verb::post, "/" + file, 11);
-                request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
+                request.set(http::field::host, fmt::format("{}:{}", server.address().to_string(), server.port()));
                 request.body() = Md5Hex(text + SALT) + text;
                 request.prepare_payload();
                 co_await http::async_write(stream, request, asio::use_awaitable);
@@ -161,7 +172,8 @@ public:
     }
 
 private:
-    const int port;
+    const tcp::endpoint server;
+    const std::string from;
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_client};
 };
@@ -407,9 +419,9 @@ private:
 };
 
 /// Asks for a new account every quarter of a second, and prints how long each answer took.
-void Measure(const std::string& what, const Server& server, Crowd* crowd, int requests)
+void Measure(const std::string& what, const Server& server, Crowd* crowd, int requests, const std::string& from = {})
 {
-    Player player(server);
+    Player player(server, from);
     std::vector<double> seconds;
     for (int asked = 0; asked < requests; ++asked)
     {
@@ -429,10 +441,10 @@ void Measure(const std::string& what, const Server& server, Crowd* crowd, int re
     std::fflush(stdout);
 }
 
-/// A new account's uid and auth key.
-Json AccountOf(const Server& server)
+/// A new account's uid and auth key, made from the address given.
+Json AccountOf(const Server& server, const std::string& from = {})
 {
-    Player player(server);
+    Player player(server, from);
     const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
     const Json profile =
         player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
@@ -495,6 +507,117 @@ private:
     std::thread thread;
 };
 
+/// Secure connections from many networks, one each, that send a signed request, read its answer and send it again a
+/// period later, each from its own address: what many networks within their rates ask of the server together.
+class NetworkCrowd
+{
+public:
+    /// Of each sender, the address it sends from and the body it sends.
+    NetworkCrowd(const Server& server, const std::vector<std::pair<std::string, std::string>>& senders,
+                 std::chrono::milliseconds period)
+        : server{asio::ip::make_address(server.Host), static_cast<std::uint16_t>(server.Port)}, period(period)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        for (std::size_t index = 0; index < senders.size(); ++index)
+            asio::co_spawn(io, Send(senders[index].first, senders[index].second, period * index / senders.size()),
+                           asio::detached);
+        thread = std::thread([this] { io.run(); });
+    }
+
+    ~NetworkCrowd()
+    {
+        work.reset();
+        io.stop();
+        thread.join();
+    }
+
+    std::atomic<int> Answered = 0;
+    std::atomic<int> TurnedAway = 0;
+    std::atomic<int> Failed = 0;
+
+private:
+    asio::awaitable<void> Send(std::string from, std::string body, std::chrono::steady_clock::duration delay)
+    {
+        asio::steady_timer timer(io);
+        timer.expires_after(delay);
+        co_await timer.async_wait(asio::use_awaitable);
+        for (;;)
+        {
+            try
+            {
+                beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+                beast::tcp_stream& lowest = beast::get_lowest_layer(stream);
+                lowest.socket().open(tcp::v4());
+                lowest.socket().bind({asio::ip::make_address(from), 0});
+                lowest.expires_after(10s);
+                co_await lowest.async_connect(server, asio::use_awaitable);
+                co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+                for (bool isKept = true; isKept;)
+                {
+                    const auto start = std::chrono::steady_clock::now();
+                    http::request<http::string_body> request(http::verb::post, "/api.php", 11);
+                    request.set(http::field::host, fmt::format("{}:{}", server.address().to_string(), server.port()));
+                    request.body() = body;
+                    request.prepare_payload();
+                    lowest.expires_after(10s);
+                    co_await http::async_write(stream, request, asio::use_awaitable);
+                    beast::flat_buffer buffer;
+                    http::response_parser<http::string_body> parser;
+                    parser.body_limit(64 << 20);
+                    co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
+                    ++(parser.get().result_int() == 200 ? Answered : TurnedAway);
+                    isKept = parser.get().keep_alive();
+                    timer.expires_at(start + period);
+                    co_await timer.async_wait(asio::use_awaitable);
+                }
+            }
+            catch (const std::exception&)
+            {
+                ++Failed;
+            }
+            timer.expires_after(1s);
+            co_await timer.async_wait(asio::use_awaitable);
+        }
+    }
+
+    const tcp::endpoint server;
+    const std::chrono::milliseconds period;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
+    std::thread thread;
+};
+
+/// 10.0.0.0/8 is this machine's own (inside a network namespace of the measure's own), the server listens on 10.0.0.1
+/// and each network of the crowd, and the player, are a /24 of it.
+void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks,
+                     std::chrono::milliseconds period)
+{
+    const Server server(program, openFiles, "10.0.0.1");
+    const auto address = [](int network) { return fmt::format("10.{}.{}.1", 1 + network / 256, network % 256); };
+    std::vector<std::pair<std::string, std::string>> senders;
+    for (int network = 0; network < networks; ++network)
+    {
+        Json batch = AccountOf(server, address(network));
+        batch["action"] = "requests";
+        batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
+        const std::string text = batch.dump();
+        senders.emplace_back(address(network), Md5Hex(text + SALT) + text);
+    }
+    {
+        NetworkCrowd crowd(server, senders, period);
+        std::this_thread::sleep_for(period + 2s);
+        Measure(
+            fmt::format("{} networks, each sending a batch of 100 info_server every {} ms", networks, period.count()),
+            server, nullptr, requests, "10.250.0.1");
+        fmt::print("  the crowd was answered {} times, turned away {} times, failed {} times\n", crowd.Answered.load(),
+                   crowd.TurnedAway.load(), crowd.Failed.load());
+    }
+    fmt::print("  the server's memory at the peak {:.0f} MB\n", server.Resident("VmHWM:"));
+    std::fflush(stdout);
+}
+
 /// While the crowd sends requests: the player's times as `Measure` gives them, whether the player's subscription
 /// stays, the server's peak memory, and its memory a few seconds after the crowd has gone.
 void MeasureFlood(const std::string& what, const std::filesystem::path& program, rlim_t openFiles, int requests,
@@ -538,7 +661,15 @@ int main(int argc, char** argv)
     app.add_option("--subscriptions", subscriptions, "Silent subscriptions of the crowd")->capture_default_str();
     app.add_option("--requests", requests, "Requests of the player in each case")->capture_default_str();
     app.add_option("--open-files", openFiles, "The server's limit of open files")->capture_default_str();
-    app.add_option("--only", only, "Measure only these cases: idle, subscriptions, unread, unread-files, batches");
+    int networks = 200;
+    int period = 4350;
+    app.add_option("--only", only,
+                   "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks, which "
+                   "needs 10.0.0.0/8 to be this machine's own (unshare -n, then ip link set lo up and ip route add "
+                   "local 10.0.0.0/8 dev lo)");
+    app.add_option("--networks", networks, "Networks of the crowd in the case of networks")->capture_default_str();
+    app.add_option("--period", period, "Milliseconds between the batches of each of those networks")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     std::fputs((server::RaiseOpenFilesLimit() + " for the crowd.\n").c_str(), stdout);
@@ -550,6 +681,11 @@ int main(int argc, char** argv)
             const Server server(program, openFiles);
             Measure("Alone", server, nullptr, requests);
         }
+        if (wanted("networks"))
+            MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
+                            std::chrono::milliseconds(period));
+        if (only.size() == 1 && only[0] == "networks")
+            return EXIT_SUCCESS;
         const auto infos = [](const Json& account) {
             return BatchRequest(account, std::vector<Json>(100, Json{{"action", "info_server"}}));
         };

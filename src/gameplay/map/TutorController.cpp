@@ -49,6 +49,9 @@ constexpr std::string_view HR = "HR";
 constexpr std::string_view UPGRADE_OFFICE = "UpgradeOffice";
 constexpr std::string_view COMPASS_STAND = "StandShirt3";
 
+/// From this shop on, the tutorial completes a shop whose climate system is still unbought.
+constexpr int FIRST_CLIMATE_SHOP = 5;
+
 int Step()
 {
     return Game::User().Settings().TutorStep();
@@ -303,9 +306,6 @@ void TutorController::CatchUp()
     // The HUD's button also leads to the foyer, past the door that ends this step.
     if (Step() == TUTOR_COMPLETE_SHOP && inFoyer)
         GoToStep(TUTOR_COMPLETE_FOYER);
-    // The game has grown since this player finished it: the tutorial leads on to the shops that have come.
-    if (Step() == TUTOR_COMPLETE && !IsCompleted(Game::ShopConfig().LastShop()))
-        GoToStep(TUTOR_FOLLOW_NEW_SHOP);
     if (Step() >= TUTOR_COMPLETE_SHOP && Step() < TUTOR_PROGRESS_SHOP && IsAnyShopInProgress())
         GoToStep(TUTOR_PROGRESS_SHOP);
     if (Step() == TUTOR_PROGRESS_SHOP && MapMayUnlocked())
@@ -332,7 +332,11 @@ bool TutorController::IsAnyShopInProgress() const
 bool TutorController::MapMayUnlocked() const
 {
     const int location = map.LocationId();
-    return location != FOYER_LOCATION && !IsCompleted(location) && map.UserMap().IsCompleted();
+    if (location == FOYER_LOCATION || IsCompleted(location))
+        return false;
+    return std::ranges::all_of(map.UserMap().MapObjects(), [location](const auto& object) {
+        return object->Level() || (location >= FIRST_CLIMATE_SHOP && Strings::Contains(object->Id(), "ClimateSystem"));
+    });
 }
 
 void TutorController::CompleteShop(int nextStep)

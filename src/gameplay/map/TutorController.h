@@ -73,7 +73,8 @@ public:
     /// Runs `action` now or, while the next shop is being announced, when that window has closed.
     void AfterAnnouncement(Owner owner, Action action) const;
 
-    /// Whether this shop has all it needs to be completed, and is not completed yet.
+    /// Whether this shop has all it needs to be completed, and is not completed yet. From the fifth shop on, that is
+    /// every object but the climate system.
     bool MapMayUnlocked() const;
 
 private:

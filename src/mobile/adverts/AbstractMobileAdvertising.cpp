@@ -7,6 +7,7 @@
 #include "foundation/GameEvents.h"
 #include "foundation/GameTime.h"
 #include "foundation/Utils.h"
+#include "hud/windows/GDPRWindow.h"
 #include "service/ServerLogs.h"
 
 #include <fmt/core.h>
@@ -34,6 +35,12 @@ void Tell(const Callback& callback, const Args&... arguments)
 {
     if (callback)
         Log::Guard([&] { callback(arguments...); });
+}
+
+/// The terms come before any advert: while the player is still to answer them, none is shown.
+bool IsHeldBack()
+{
+    return GDPRWindow::IsAwaited();
 }
 
 }
@@ -65,7 +72,7 @@ void AbstractMobileAdvertising::UpdateServerSettings(const AdPartnerSettings& se
 
 void AbstractMobileAdvertising::ShowInterstitial(int adPoint, Completion onComplete, Action onFail)
 {
-    if (!IsInterstitialLoadedReactive.Value() || adShowing)
+    if (!IsInterstitialLoadedReactive.Value() || adShowing || IsHeldBack())
         return Tell(onFail);
     BeginShow("INTERSTITIAL", interstitial, {adPoint, std::move(onComplete), std::move(onFail)});
     lastInterstitialTime = GameTime::Now();
@@ -74,7 +81,7 @@ void AbstractMobileAdvertising::ShowInterstitial(int adPoint, Completion onCompl
 
 bool AbstractMobileAdvertising::ShowRewardAd(int adPoint, Completion onComplete, Action onClose)
 {
-    if (!IsRewardLoaded() || adShowing)
+    if (!IsRewardLoaded() || adShowing || IsHeldBack())
     {
         Debug("ShowRewardAd Not Loaded");
         return false;
@@ -87,7 +94,7 @@ bool AbstractMobileAdvertising::ShowRewardAd(int adPoint, Completion onComplete,
 
 bool AbstractMobileAdvertising::ShowRewardedInterstitialAd(int adPoint, Completion onComplete, Action onClose)
 {
-    if (!IsRewardedInterstitialLoaded())
+    if (!IsRewardedInterstitialLoaded() || IsHeldBack())
     {
         Debug("ShowRewardedInterstitialAd Not Loaded");
         Tell(onClose);
@@ -100,6 +107,8 @@ bool AbstractMobileAdvertising::ShowRewardedInterstitialAd(int adPoint, Completi
 
 void AbstractMobileAdvertising::ShowOfferwallAd(Completion onComplete, Action onClose)
 {
+    if (IsHeldBack())
+        return Tell(onClose);
     if (!IsOfferwallLoadedReactive.Value())
     {
         Debug("ShowOfferwallAd Not Loaded");

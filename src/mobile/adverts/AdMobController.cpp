@@ -7,6 +7,7 @@
 #include "engine/base/Time.h"
 #include "foundation/BuildSettings.h"
 #include "foundation/Utils.h"
+#include "hud/windows/GDPRWindow.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "platform/adverts/AppOpenAds.h"
 #include "player/UserData.h"
@@ -53,7 +54,7 @@ Promise<> AdMobController::TryShowAppStartAd()
 bool AdMobController::IsAdAvailable() const
 {
     return UserSettings::AdsPresent() && Game::HasUser() && Game::User().HasParts() &&
-           !Game::User().Settings().NoAdsBought();
+           !Game::User().Settings().NoAdsBought() && !GDPRWindow::IsAwaited();
 }
 
 bool AdMobController::IsAppOpenAdAvailable() const

@@ -20,15 +20,16 @@ const OfflineReward& OfflineRewards::RowOf(int location) const
 
 int OfflineRewards::GetIncome(int location, int level) const
 {
-    if (level >= 0 && level < Count(location))
-        return RowOf(location).PerMinute[level];
+    const std::vector<int>& row = RowOf(location).PerMinute;
+    if (level >= 0 && level < std::ssize(row))
+        return row[level];
     missingLevels.Report(fmt::format("{}/{}", std::clamp(location, 1, ROWS), level), typeid(OfflineRewards));
     return 0;
 }
 
 int OfflineRewards::Count(int location) const
 {
-    return static_cast<int>(RowOf(location).PerMinute.size());
+    return location >= 1 && location <= ROWS ? static_cast<int>(Rewards[location - 1].PerMinute.size()) : 0;
 }
 
 void OfflineRewards::Describe(Fields<OfflineRewards>& fields)

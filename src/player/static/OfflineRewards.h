@@ -30,7 +30,7 @@ public:
     /// outside its row is logged and earns 0.
     int GetIncome(int location, int level) const;
 
-    /// The number of income levels of the row that `GetIncome` reads.
+    /// The number of income levels; 0 outside the rows.
     int Count(int location) const;
 
     static void Describe(Fields<OfflineRewards>& fields);

@@ -41,10 +41,7 @@ constexpr const char* USER_DATA_PREF = "user_data_prefs";
 constexpr float SAVE_RETRY_SECONDS = 5;
 /// In the data folder, for the copies of the profile that a load refused.
 constexpr const char* REFUSED_FOLDER = "refused";
-/// And for those that it passed over, having taken an earlier one. Apart, so that the older copies that every start
-/// passes over never push out what was refused.
-constexpr const char* PASSED_OVER_FOLDER = "passed_over";
-/// Of each, the newest are kept.
+/// Of those, the newest are kept.
 constexpr std::size_t KEPT_COPIES = 8;
 
 struct SharedState
@@ -59,22 +56,22 @@ void WriteLater(const std::string& name, std::string text, Action onFailure = {}
                                               std::move(onFailure));
 }
 
-/// The names of the copies that a folder of kept copies holds, without ".json", the oldest first. Their files' own
-/// times order them, which no change of the clock's zone moves, and a name orders only copies of the same moment.
-/// Whatever is not a plain file there is passed over.
-std::vector<std::string> KeptCopies(const char* folder)
+/// The names of the refused copies that are kept, without ".json", the oldest first. Their files' own times order
+/// them, which no change of the clock's zone moves, and a name orders only copies of the same moment. Whatever is not
+/// a plain file there is passed over.
+std::vector<std::string> KeptCopies()
 {
     std::vector<std::pair<fs::file_time_type, std::string>> found;
     std::error_code error;
     for (const fs::directory_entry& entry :
-         fs::directory_iterator(FileResourcesLoader::NoGroup().GetFilesGroupPath() / folder, error))
+         fs::directory_iterator(FileResourcesLoader::NoGroup().GetFilesGroupPath() / REFUSED_FOLDER, error))
     {
         std::error_code unread;
         if (entry.path().extension() != ".json" || !fs::is_regular_file(entry.symlink_status(unread)))
             continue;
         const fs::file_time_type time = fs::last_write_time(entry.path(), unread);
         if (!unread)
-            found.emplace_back(time, fmt::format("{}/{}", folder, entry.path().stem().string()));
+            found.emplace_back(time, fmt::format("{}/{}", REFUSED_FOLDER, entry.path().stem().string()));
     }
     std::ranges::sort(found);
     std::vector<std::string> names;
@@ -83,10 +80,10 @@ std::vector<std::string> KeptCopies(const char* folder)
     return names;
 }
 
-/// A link or a file in the place of a folder of kept copies is damage, which gives way to a real folder.
-void MakeKeepingFolder(const char* name)
+/// A link or a file in the place of the folder of refused copies is damage, which gives way to a real folder.
+void MakeKeepingFolder()
 {
-    const fs::path folder = FileResourcesLoader::NoGroup().GetFilesGroupPath() / name;
+    const fs::path folder = FileResourcesLoader::NoGroup().GetFilesGroupPath() / REFUSED_FOLDER;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(folder, error);
     if (fs::exists(status) && !fs::is_directory(status) && !fs::is_symlink(status))
@@ -111,33 +108,31 @@ bool IsKeptAs(const std::string& name, const std::string& text)
     }
 }
 
-/// A save is about to write over a copy that was not taken, so its text goes aside first, where a person can still
+/// A save is about to write over a copy that the load refused, so its text goes aside first, where a person can still
 /// bring it back. The name tells when and which copy. A text that is kept already is not kept again, so that a copy
 /// that is refused at every start does not push out the others. False when it could not be kept: the copy must then
 /// stand. Nothing here stops the load.
-bool KeepAside(const char* folderName, const std::string& copy, const std::string& text)
+bool KeepAside(const std::string& copy, const std::string& text)
 {
     if (Strings::Trim(text).empty())
         return true;
     const FileVersionsByGroup& folder = FileResourcesLoader::NoGroup();
-    const bool isRefused = folderName == REFUSED_FOLDER;
-    const char* what = isRefused ? "refused" : "passed-over";
     const auto tell = [&](const std::string& name) {
-        Log::Write(isRefused ? LogLevel::Warning : LogLevel::Info,
-                   fmt::format("{} The {} copy {} is kept as {}", TAG, what, copy, folder.GetJsonPath(name).string()));
+        GameLogger::Warning(
+            fmt::format("{} The refused copy {} is kept as {}", TAG, copy, folder.GetJsonPath(name).string()));
     };
     try
     {
-        MakeKeepingFolder(folderName);
-        std::vector<std::string> kept = KeptCopies(folderName);
+        MakeKeepingFolder();
+        std::vector<std::string> kept = KeptCopies();
         const auto same = std::ranges::find_if(kept, [&](const std::string& name) { return IsKeptAs(name, text); });
         if (same != kept.end())
         {
             tell(*same);
             return true;
         }
-        const std::string stamp =
-            fmt::format("{}/{}_{}", folderName, Utils::LocalTimeText(Time::UnixSeconds(), "%Y-%m-%d_%H-%M-%S"), copy);
+        const std::string stamp = fmt::format("{}/{}_{}", REFUSED_FOLDER,
+                                              Utils::LocalTimeText(Time::UnixSeconds(), "%Y-%m-%d_%H-%M-%S"), copy);
         std::string name = stamp;
         for (int another = 2; fs::exists(fs::symlink_status(folder.GetJsonPath(name))); ++another)
             name = fmt::format("{}_{}", stamp, another);
@@ -145,14 +140,14 @@ bool KeepAside(const char* folderName, const std::string& copy, const std::strin
             return false;
         tell(name);
 
-        kept = KeptCopies(folderName);
+        kept = KeptCopies();
         for (std::size_t old = 0; old + KEPT_COPIES < kept.size(); ++old)
             folder.RemoveJson(kept[old], false);
         return true;
     }
     catch (const std::exception& error)
     {
-        GameLogger::Warning(fmt::format("{} Cannot keep the {} copy {}: {}", TAG, what, copy, error.what()));
+        GameLogger::Warning(fmt::format("{} Cannot keep the refused copy {}: {}", TAG, copy, error.what()));
         return false;
     }
 }
@@ -221,11 +216,6 @@ void LocalServiceProvider::LoadProfile()
         ++taken;
     if (taken < std::size(files) || LoadFromPreferences())
     {
-        // The copies after the one taken were not even read, and a save would write over them unseen.
-        for (std::size_t later = taken + 1; later < std::size(files); ++later)
-            PassOver(files[later].first, ReadCopy(files[later].first));
-        if (taken < std::size(files) && Preferences::Get().HasKey(USER_DATA_PREF))
-            PassOver(USER_DATA_PREF, Preferences::Get().GetString(USER_DATA_PREF));
         partial.reset();
         return;
     }
@@ -261,33 +251,13 @@ BaseApiResponse LocalServiceProvider::ReadProfile(const std::string& copy, const
             partial = Partial{copy, *missing, std::move(profile)};
         throw JsonError(fmt::format("user.{}: the profile has no such part", *missing));
     }
-    if (profile.User)
-        takenText = text;
     return profile;
-}
-
-std::string LocalServiceProvider::ReadCopy(const std::string& name)
-{
-    try
-    {
-        return FileResourcesLoader::NoGroup().ReadFile(name);
-    }
-    catch (const std::runtime_error&)
-    {
-        return {};
-    }
 }
 
 void LocalServiceProvider::Refuse(const std::string& copy, const std::string& text)
 {
-    if (!KeepAside(REFUSED_FOLDER, copy, text))
-        notKept[copy] = {text, REFUSED_FOLDER};
-}
-
-void LocalServiceProvider::PassOver(const std::string& copy, const std::string& text)
-{
-    if (text != takenText && !Strings::Trim(text).empty())
-        notKept[copy] = {text, PASSED_OVER_FOLDER};
+    if (!KeepAside(copy, text))
+        notKept[copy] = {text};
 }
 
 bool LocalServiceProvider::MayWriteOver(const std::string& copy, const std::string& text)
@@ -296,7 +266,7 @@ bool LocalServiceProvider::MayWriteOver(const std::string& copy, const std::stri
     if (stored == notKept.end())
         return true;
     NotKept& aside = stored->second;
-    if (aside.Text != text && !KeepAside(aside.Folder, copy, aside.Text))
+    if (aside.Text != text && !KeepAside(copy, aside.Text))
     {
         if (!std::exchange(aside.IsTold, true))
             GameLogger::Warning(fmt::format("{} {} is not written over until what it holds is kept", TAG, copy));

@@ -68,10 +68,8 @@ private:
     bool LoadFromFile(const std::string& name, const std::string& copyName);
     bool LoadFromPreferences();
     BaseApiResponse ReadProfile(const std::string& copy, const std::string& text);
-    static std::string ReadCopy(const std::string& name);
-    /// Keeps aside the text of a copy that was not taken, or else keeps it from being written over.
+    /// Keeps aside the text of a copy that was refused, or else keeps it from being written over.
     void Refuse(const std::string& copy, const std::string& text);
-    void PassOver(const std::string& copy, const std::string& text);
     /// Whether a save may write this text over the copy, which it may once what the copy holds is kept aside.
     bool MayWriteOver(const std::string& copy, const std::string& text);
     void ReportLoadFailure(const std::string& what);
@@ -88,14 +86,10 @@ private:
     BaseApiResponse data;
     /// While the profile loads: the first such copy, which is taken when no copy is whole.
     std::optional<Partial> partial;
-    /// The stored text of the copy that was taken.
-    std::string takenText;
-    /// A copy that the load did not take, whose text is not kept aside yet.
+    /// A copy that the load refused, whose text is not kept aside yet.
     struct NotKept
     {
         std::string Text;
-        /// Where it is to be kept.
-        const char* Folder;
         bool IsTold = false;
     };
 
