@@ -595,8 +595,8 @@ TEST(GameServer, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
     const std::string url = server.Url();
     const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     // Plain HTTP, which this machine may speak; each announces a large body and sends none of it.
-    std::vector<boost::asio::ip::tcp::socket> sockets;
     boost::asio::io_context io;
+    std::vector<boost::asio::ip::tcp::socket> sockets;
     for (int sent = 0; sent < 3; ++sent)
     {
         boost::asio::ip::tcp::socket& socket = sockets.emplace_back(io);
