@@ -21,6 +21,18 @@ struct ConnectionLimits
     /// the most, is cut. An answer is cut too when the client takes next to nothing of it for a few seconds.
     std::size_t AnsweringPerAddress = 4;
     std::size_t AnsweringPerNetwork = 16;
+    /// The bytes of answers on their way, of a network and in all; beyond these the slowest answer of the network, or
+    /// of the network that holds the most, is cut. Otherwise an answer is cut only when its client takes next to
+    /// nothing of it for `AnswerStall`, so a link that goes dark for a while keeps its answer.
+    std::size_t AnswerBytesPerNetwork = 16 << 20;
+    std::size_t AnswerBytes = 64 << 20;
+    std::chrono::seconds AnswerStall{30};
+    /// The bytes of request bodies being read or waiting for their turn, of an address, a network and in all. A body
+    /// that would go beyond them waits unread for room, and is refused with status 503 if none comes within a while. A
+    /// large body leaves a quarter of each to the small ones that the game sends.
+    std::size_t BodyBytesPerAddress = 16 << 20;
+    std::size_t BodyBytesPerNetwork = 64 << 20;
+    std::size_t BodyBytes = 256 << 20;
     /// Requests worked on at once; the others wait, and the addresses and networks that wait take turns. The last of a
     /// network's is kept for its addresses that take their answers.
     std::size_t RequestsPerAddress = 2;

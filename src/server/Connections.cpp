@@ -58,17 +58,29 @@ void Connections::Hold(Id id, std::function<void()> close)
 
 void Connections::Mark(Id id, Use use)
 {
+    Change(id, use, 0);
+}
+
+void Connections::Answer(Id id, std::size_t bytes)
+{
+    Change(id, Use::Answering, bytes);
+}
+
+void Connections::Change(Id id, Use use, std::size_t bytes)
+{
     const auto found = held.find(id);
-    if (found == held.end() || found->second.State == use)
+    if (found == held.end() || (found->second.State == use && found->second.Bytes == bytes))
         return;
     Held& connection = found->second;
     Unindex(id, connection);
     connection.State = use;
+    connection.Bytes = use == Use::Answering ? bytes : 0;
+    connection.Pace = MAX_PACE;
     Index(id, connection);
     if (use != Use::Answering)
         return;
 
-    // It is the newest, so the others go first.
+    // It is not paced yet and the newest, so the others go first.
     Address& from = *connection.From;
     if (from.Answering.size() > limits.AnsweringPerAddress)
         Evict(from.Answering.begin()->second);
@@ -78,6 +90,22 @@ void Connections::Mark(Id id, Use use)
         const Address& most = addresses.at(std::string(std::get<std::string_view>(*network.Answerers.begin())));
         Evict(most.Answering.begin()->second);
     }
+    while (network.AnswerBytes > limits.AnswerBytesPerNetwork && network.Answers.size() > 1)
+        Evict(network.Answers.begin()->second);
+    while (answerBytes > limits.AnswerBytes && EvictSlowest(id))
+    {
+    }
+}
+
+void Connections::Paced(Id id, std::uint64_t taken)
+{
+    const auto found = held.find(id);
+    if (found == held.end() || found->second.State != Use::Answering)
+        return;
+    Held& connection = found->second;
+    Unindex(id, connection);
+    connection.Pace = std::min(taken, MAX_PACE);
+    Index(id, connection, false);
 }
 
 void Connections::Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<std::string> channels)
@@ -145,13 +173,29 @@ std::set<Connections::Age>* Connections::Place(Held& connection)
     return nullptr;
 }
 
-void Connections::Index(Id id, Held& connection)
+Connections::Age Connections::OrderOf(Id id, const Held& connection)
 {
-    connection.Since = ++clock;
+    if (connection.State != Use::Answering)
+        return {connection.Since, id};
+    constexpr int SINCE_BITS = 40;
+    return {(std::min(connection.Pace, MAX_PACE) << SINCE_BITS) | (connection.Since & ((1ULL << SINCE_BITS) - 1)), id};
+}
+
+void Connections::Index(Id id, Held& connection, bool isNew)
+{
+    if (isNew)
+        connection.Since = ++clock;
     if (std::set<Age>* place = Place(connection))
-        place->emplace(connection.Since, id);
+        place->insert(OrderOf(id, connection));
     if (connection.State == Use::Answering)
-        ++connection.From->In->Answering;
+    {
+        Network& network = *connection.From->In;
+        ++network.Answering;
+        network.Answers.insert(OrderOf(id, connection));
+        network.AnswerBytes += connection.Bytes;
+        answerBytes += connection.Bytes;
+        Rehold(network);
+    }
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
             hearers[channel].emplace(connection.Since, id);
@@ -161,9 +205,16 @@ void Connections::Index(Id id, Held& connection)
 void Connections::Unindex(Id id, Held& connection)
 {
     if (std::set<Age>* place = Place(connection))
-        place->erase({connection.Since, id});
+        place->erase(OrderOf(id, connection));
     if (connection.State == Use::Answering)
-        --connection.From->In->Answering;
+    {
+        Network& network = *connection.From->In;
+        --network.Answering;
+        network.Answers.erase(OrderOf(id, connection));
+        network.AnswerBytes -= connection.Bytes;
+        answerBytes -= connection.Bytes;
+        Rehold(network);
+    }
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
             if (const auto hearing = hearers.find(channel);
@@ -197,6 +248,27 @@ void Connections::Rerank(Address& address)
     if (!address.Answering.empty())
         answerers.insert(
             *(address.Shared = Share(~address.Answering.size(), address.Answering.begin()->first, address.Name)));
+}
+
+void Connections::Rehold(Network& network)
+{
+    if (network.Holding)
+        answerHolders.erase(*network.Holding);
+    network.Holding.reset();
+    if (!network.Answers.empty())
+        answerHolders.insert(*(network.Holding = std::pair(~network.AnswerBytes, std::string_view(network.Name))));
+}
+
+bool Connections::EvictSlowest(Id spared)
+{
+    for (const auto& [bytes, name] : answerHolders)
+        for (const auto& [order, id] : networks.at(std::string(name)).Answers)
+            if (id != spared)
+            {
+                Evict(id);
+                return true;
+            }
+    return false;
 }
 
 bool Connections::EvictAny()

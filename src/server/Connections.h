@@ -50,9 +50,17 @@ public:
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);
 
-    /// An answer that begins closes the oldest answer of its address, and of the address that has the most of its
+    /// An answer that begins closes the slowest answer of its address, and of the address that has the most of its
     /// network's, beyond their bounds.
     void Mark(Id id, Use use);
+
+    /// An answer of that many bytes begins, as `Mark` has it; beyond the bytes of answers of its network or of all,
+    /// the slowest answer of its network, or of the network that holds the most, is cut, never the one that begins.
+    void Answer(Id id, std::size_t bytes);
+
+    /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
+    /// paced counts as the fastest, and of those the oldest goes first.
+    void Paced(Id id, std::uint64_t taken);
 
     /// Closes the oldest subscriptions of its channels and of its address beyond their bounds. The subscriber is
     /// whatever the listener keeps for it.
@@ -93,6 +101,10 @@ private:
         std::size_t Count = 0;
         std::size_t Answering = 0;
         std::set<Share> Answerers;
+        /// Its answers on their way, the slowest first, and their bytes.
+        std::set<Age> Answers;
+        std::size_t AnswerBytes = 0;
+        std::optional<std::pair<std::size_t, std::string_view>> Holding;
         /// Of its addresses with a connection that may give way, the first to give way first.
         std::set<Rank> Ranking;
         std::optional<NetworkRank> Ranked;
@@ -117,15 +129,27 @@ private:
         Address* From = nullptr;
         Use State = Use::Idle;
         std::uint64_t Since = 0;
+        /// Of an answer on its way.
+        std::size_t Bytes = 0;
+        std::uint64_t Pace = MAX_PACE;
         std::function<void()> Close;
         std::weak_ptr<void> Subscription;
         /// Each once.
         std::vector<std::string> Channels;
     };
 
+    /// Paces beyond this are as fast.
+    static constexpr std::uint64_t MAX_PACE = (1 << 24) - 1;
+
     static std::set<Age>* Place(Held& connection);
-    void Index(Id id, Held& connection);
+    /// Where it stands among those of its use: by age, and an answer by its pace first.
+    static Age OrderOf(Id id, const Held& connection);
+    void Change(Id id, Use use, std::size_t bytes);
+    void Index(Id id, Held& connection, bool isNew = true);
     void Unindex(Id id, Held& connection);
+    void Rehold(Network& network);
+    /// Cuts the slowest answer of the network that holds the most, other than the one named.
+    bool EvictSlowest(Id spared);
     void Rerank(Address& address);
     bool EvictAny();
     static const std::set<Age>& FirstToGo(const Address& address);
@@ -142,6 +166,9 @@ private:
     std::unordered_map<std::string, Network> networks;
     /// Of every network with a connection that may give way, the first to give way first.
     std::set<NetworkRank> ranking;
+    /// The networks with answers on their way, the one that holds the most bytes of them first, and those bytes.
+    std::set<std::pair<std::size_t, std::string_view>> answerHolders;
+    std::size_t answerBytes = 0;
     /// The subscriptions of each channel.
     std::unordered_map<std::string, std::set<Age>> hearers;
     Id last = 0;

@@ -173,12 +173,9 @@ HttpReply GameApi::Answer(const HttpRequest& request)
         return HttpReply{.Body = JsonText(answer)};
     };
 
-    // Before anything of the request is read, so that those past the rate cost next to nothing.
     const std::string network = NetworkOf(request);
     const std::string address = AddressOf(request.Peer);
     const auto tooMany = [&] { return refusal(429, "Too many requests from this network; try again later"); };
-    if (!requestAllowances.Take(network, address, 1, clock()))
-        return tooMany();
     if (request.Method != "POST")
         return refusal(405, "Use POST");
     try
@@ -235,6 +232,13 @@ HttpReply GameApi::Answer(const HttpRequest& request)
     {
         return refusal(200, fmt::format("Malformed request: {}", error.what()));
     }
+}
+
+std::optional<HttpReply> GameApi::Admit(const HttpRequest& head)
+{
+    if (!requestAllowances.Take(NetworkOf(head), AddressOf(head.Peer), 1, clock()))
+        return HttpReply{429, JsonText({{"error", "Too many requests from this network; try again later"}})};
+    return std::nullopt;
 }
 
 std::vector<std::string> GameApi::Subscribe(const HttpRequest& request)

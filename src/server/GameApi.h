@@ -21,8 +21,13 @@ public:
     GameApi(Store& store, std::filesystem::path staticFolder, std::string salt, std::function<std::int64_t()> clock,
             AdvertPacing pacing = {}, RegistrationPacing registrationPacing = {}, NetworkPacing networkPacing = {});
 
-    /// A request that is refused gets status 200 and {"error": text}; one past its network's rate gets 429, and an
-    /// upload while the disk is nearly full 503, which the game tries again later. Only a failure of the store throws.
+    /// Takes a request's charge against its network's rate from its header alone, before its body is read: past the
+    /// rate, its refusal with status 429.
+    std::optional<HttpReply> Admit(const HttpRequest& head);
+
+    /// A request that is refused gets status 200 and {"error": text}; one past its network's rate of entries gets
+    /// 429, and an upload while the disk is nearly full 503, which the game tries again later. Only a failure of the
+    /// store throws.
     HttpReply Answer(const HttpRequest& request);
 
     /// The channels that a web socket asks for, provided they all exist.

@@ -77,6 +77,7 @@ public:
                                   .Tls = Identity,
                                   .MaxBodyBytes = MAX_BODY_BYTES,
                                   .Limits = Options.Connections,
+                                  .Admit = [this](const HttpRequest& head) { return api.Admit(head); },
                                   .Answer = [this](const HttpRequest& request) { return Answer(request); },
                                   .Subscribe = [this](const HttpRequest& request) { return api.Subscribe(request); }});
         Options.Port = Listener->Port();

@@ -3,6 +3,7 @@
 #include "engine/base/Encoding.h"
 #include "engine/base/Strings.h"
 #include "server/Admission.h"
+#include "server/Bodies.h"
 #include "server/Connections.h"
 #include "server/Peers.h"
 #include "server/TcpInfo.h"
@@ -47,11 +48,19 @@ namespace
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Message = http::request<http::string_body>;
 
-/// For one request to arrive; also how long an idle connection is kept.
+/// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
-/// An answer on its way is cut when the client takes less than this of it in this time: 512 bytes a second, a small
-/// part of what a phone on the slowest line reads.
+/// A body is cut when less than this of it comes in this time, and an answer is paced over this time.
+constexpr std::chrono::seconds BODY_WINDOW{5};
+constexpr std::uint64_t MIN_BODY_BYTES = 2048;
+/// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
+constexpr std::chrono::seconds BODY_WAIT{30};
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
+/// Of a body left unread by a refusal, what is read and discarded so that the client sees the refusal before the
+/// connection ends. The game's own bodies are smaller; a larger one would cost the listener's thread what a body
+/// that is read does, with nothing to wait for in between.
+constexpr std::size_t MAX_DISCARDED_BYTES = 64 << 10;
+/// An answer is cut when its client takes less than this of it in the limits' `AnswerStall`.
 constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
 /// After a request or an answer this large, the allocator soon hands back what it holds free.
 constexpr std::size_t LARGE_BYTES = 64 << 10;
@@ -158,6 +167,18 @@ public:
     {
         if (connections)
             connections->Took(id, isWhole);
+    }
+
+    void Answer(std::size_t bytes) const
+    {
+        if (connections)
+            connections->Answer(id, bytes);
+    }
+
+    void Paced(std::uint64_t taken) const
+    {
+        if (connections)
+            connections->Paced(id, taken);
     }
 
     /// As `AddressOf` and `NetworkOf` name them.
@@ -283,6 +304,8 @@ struct Site
     server::Connections Connections{Options.Limits, RoomForConnections()};
     server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
                                 Options.Limits.RequestsPerNetwork};
+    server::Bodies Bodies{Options.Limits.BodyBytesPerAddress, Options.Limits.BodyBytesPerNetwork,
+                          Options.Limits.BodyBytes};
 };
 
 template <class Stream>
@@ -295,13 +318,22 @@ public:
     {
     }
 
+    ~Session()
+    {
+        if (waiter)
+            site.Bodies.Forget(*waiter);
+        site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0));
+    }
+
     void Start()
     {
         ticket.Hold([weak = this->weak_from_this(), &admission = site.Admission, id = ticket.Id()] {
             const auto self = weak.lock();
             admission.Drop(id);
-            if (self)
-                beast::get_lowest_layer(self->stream).close();
+            if (!self)
+                return;
+            self->LetGoOfBody();
+            beast::get_lowest_layer(self->stream).close();
         });
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
@@ -324,17 +356,112 @@ private:
         parser.emplace();
         parser->body_limit(site.Options.MaxBodyBytes);
         beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
-        http::async_read(stream, buffer, *parser,
-                         [self = this->shared_from_this()](error_code error, std::size_t) { self->OnRead(error); });
+        http::async_read_header(
+            stream, buffer, *parser,
+            [self = this->shared_from_this()](error_code error, std::size_t) { self->OnHeader(error); });
+    }
+
+    /// Before the body is read: whether its request is admitted, and whether there is room for it.
+    void OnHeader(error_code error)
+    {
+        if (error)
+            return OnRead(error);
+        const Message& head = parser->get();
+        if (site.Options.Admit && !beast::websocket::is_upgrade(head))
+            if (std::optional<HttpReply> refusal = Admit(head))
+                return Refuse(std::move(*refusal));
+        // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
+        const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
+                                  : parser->chunked()      ? site.Options.MaxBodyBytes
+                                                           : 0;
+        if (site.Bodies.Take(ticket.Address, ticket.Network, bytes))
+        {
+            bodyBytes = bytes;
+            return OnRoom();
+        }
+        // Its reading pauses until there is room. The waiter does not keep the session, which the timer does.
+        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes] {
+            const auto self = weak.lock();
+            if (!self)
+                return false;
+            self->waiter.reset();
+            self->bodyBytes = bytes;
+            self->watch.cancel();
+            asio::post(self->stream.get_executor(), [self] { self->OnRoom(); });
+            return true;
+        });
+        watch.expires_after(BODY_WAIT);
+        watch.async_wait([self = this->shared_from_this()](error_code error) {
+            if (error || !self->waiter)
+                return;
+            self->site.Bodies.Forget(*std::exchange(self->waiter, std::nullopt));
+            self->Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
+        });
+    }
+
+    /// The body's bytes are counted among the listener's.
+    void OnRoom()
+    {
+        bodyTaken = MIN_BODY_BYTES;
+        ReadBody();
+    }
+
+    std::optional<HttpReply> Admit(const Message& head)
+    {
+        try
+        {
+            error_code unknown;
+            const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
+            Message bare(head.base());
+            return site.Options.Admit(ToRequest(bare, IS_SECURE, peer.address().to_string()));
+        }
+        catch (const std::exception& error)
+        {
+            Complain(error);
+            return HttpReply{.Status = 500, .Body = R"({"error":"Internal error"})"};
+        }
+    }
+
+    /// Each window of time must bring a little of the body, or the rest of it.
+    void ReadBody()
+    {
+        if (parser->is_done())
+            return OnRead({});
+        if (bodyTaken >= MIN_BODY_BYTES)
+        {
+            bodyTaken = 0;
+            beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
+        }
+        http::async_read_some(stream, buffer, *parser,
+                              [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                                  if (error)
+                                      return self->OnRead(error);
+                                  self->bodyTaken += bytes;
+                                  self->ReadBody();
+                              });
+    }
+
+    /// The body held by the request is gone, or goes with the session.
+    void LetGoOfBody()
+    {
+        if (waiter)
+            site.Bodies.Forget(*std::exchange(waiter, std::nullopt));
+        const std::size_t bytes = std::exchange(bodyBytes, 0);
+        site.Bodies.Give(ticket.Address, ticket.Network, bytes);
+        site.Trim.After(bytes);
     }
 
     /// The request waits for its turn, idle meanwhile, so that it may give way.
     void OnRead(error_code error)
     {
         if (error == http::error::body_limit)
-            return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
+        {
+            LetGoOfBody();
+            return Refuse({.Status = 413, .Body = R"({"error":"Request too large"})"});
+        }
         if (error)
-            return;
+            return LetGoOfBody();
+        beast::get_lowest_layer(stream).expires_never();
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
                              [self = this->shared_from_this()] { return self->Begin(); });
     }
@@ -343,8 +470,9 @@ private:
     bool Begin()
     {
         auto& socket = beast::get_lowest_layer(stream).socket();
-        if (!socket.is_open() || HasHungUp(socket.native_handle()))
+        if (!socket.is_open() || IsBroken(socket.native_handle()))
         {
+            LetGoOfBody();
             beast::get_lowest_layer(stream).close();
             return false;
         }
@@ -366,11 +494,11 @@ private:
     void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
     {
         const std::uint64_t began = WorkedMicroseconds();
-        const auto next = [this, size = request.Body.size(), began](auto step, std::size_t answerBytes = 0) {
+        const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
             const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
-            asio::post(stream.get_executor(), [this, size, cost, step = std::move(step)]() mutable {
+            asio::post(stream.get_executor(), [this, cost, step = std::move(step)]() mutable {
                 site.Admission.Done(ticket.Id(), cost);
-                site.Trim.After(size);
+                LetGoOfBody();
                 step();
             });
         };
@@ -435,7 +563,7 @@ private:
     {
         if (reply.How == HttpReply::Delivery::Never)
             return Drain();
-        ticket.Mark(Connections::Use::Answering);
+        ticket.Answer(reply.Body.size());
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -447,7 +575,7 @@ private:
 
         // No deadline for the whole answer, however large: only a client that takes next to nothing of it is cut.
         beast::get_lowest_layer(stream).expires_never();
-        Watch();
+        Watch({}, std::chrono::steady_clock::now());
         http::async_write(
             stream, response, [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
                 self->watch.cancel();
@@ -466,32 +594,52 @@ private:
             });
     }
 
-    /// Cuts the answer on its way when its client has taken too little of it in a while.
-    void Watch()
+    /// Paces the answer on its way, and cuts it when its client has taken too little of it since `progress`, when
+    /// it had taken `atProgress`.
+    void Watch(std::optional<std::uint64_t> atProgress, std::chrono::steady_clock::time_point progress)
     {
         const int socket = beast::get_lowest_layer(stream).socket().native_handle();
         const std::optional<std::uint64_t> taken = BytesAcknowledged(socket);
         if (!taken)
             return;
+        if (!atProgress || *taken - *atProgress >= MIN_ANSWER_BYTES)
+        {
+            atProgress = taken;
+            progress = std::chrono::steady_clock::now();
+        }
+        else if (std::chrono::steady_clock::now() - progress >= site.Options.Limits.AnswerStall)
+            return beast::get_lowest_layer(stream).close();
         watch.expires_after(ANSWER_WINDOW);
-        watch.async_wait([self = this->shared_from_this(), socket, before = *taken](error_code error) {
+        watch.async_wait([self = this->shared_from_this(), before = *taken, atProgress, progress](error_code error) {
             if (error)
                 return;
-            if (BytesAcknowledged(socket).value_or(before) - before < MIN_ANSWER_BYTES)
-                return beast::get_lowest_layer(self->stream).close();
-            self->Watch();
+            const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+            self->ticket.Paced(BytesAcknowledged(socket).value_or(before) - before);
+            self->Watch(atProgress, progress);
         });
     }
 
-    /// Discards what the client still sends until it hangs up: closing on unread bytes would lose our answer.
+    /// Answers a request whose body is not read, and then ends the connection.
+    void Refuse(HttpReply reply)
+    {
+        discardable = MAX_DISCARDED_BYTES;
+        Write(std::move(reply), false);
+    }
+
+    /// Discards what the client still sends until it hangs up, or beyond what a refusal leaves: closing on unread
+    /// bytes would lose our answer.
     void Drain()
     {
         ticket.Mark(Connections::Use::Idle);
         buffer.clear();
         beast::get_lowest_layer(stream).async_read_some(
-            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t) {
-                if (!error)
-                    self->Drain();
+            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                if (error)
+                    return;
+                if (self->discardable <= bytes)
+                    return beast::get_lowest_layer(self->stream).close();
+                self->discardable -= bytes;
+                self->Drain();
             });
     }
 
@@ -503,6 +651,11 @@ private:
     http::response<http::string_body> response;
     Ticket ticket;
     asio::steady_timer watch;
+    /// What the body that is read or waits counts among the listener's, and what came of it in this window.
+    std::size_t bodyBytes = 0;
+    std::size_t bodyTaken = 0;
+    std::size_t discardable = std::numeric_limits<std::size_t>::max();
+    std::optional<Bodies::Waiter> waiter;
 };
 
 }
@@ -552,9 +705,18 @@ public:
 
     ~Loop()
     {
-        // The thread first, so that a connection that a worker leaves undone ends on this one alone; the workers
-        // before the thread's context, which their connections need.
-        io.stop();
+        // Every connection ends while the context that its stream and timers need still lives, and so do the requests
+        // that wait for their turn, which hold theirs; then the thread, so that a connection that a worker leaves
+        // undone ends on this one alone; the workers before the thread's context.
+        asio::post(io, [this] {
+            error_code ignored;
+            acceptor.close(ignored);
+            pause.cancel();
+            while (site.Connections.Free())
+            {
+            }
+            io.stop();
+        });
         thread.join();
         workers.stop();
         workers.join();

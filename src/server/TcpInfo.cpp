@@ -13,8 +13,9 @@ namespace tillwave::server
 namespace
 {
 
-/// The state of the kernel's that `netinet/tcp.h` names TCP_ESTABLISHED.
+/// The states of the kernel's that `netinet/tcp.h` names TCP_ESTABLISHED and TCP_CLOSE_WAIT.
 constexpr std::uint8_t ESTABLISHED = 1;
+constexpr std::uint8_t CLOSE_WAIT = 8;
 
 std::optional<tcp_info> InfoOf(int socket)
 {
@@ -41,11 +42,12 @@ std::optional<std::uint64_t> BytesUnacknowledged(int socket)
     return static_cast<std::uint64_t>(bytes);
 }
 
-bool HasHungUp(int socket)
+bool IsBroken(int socket)
 {
     const std::optional<tcp_info> info = InfoOf(socket);
-    // Any other state of an accepted connection means that the peer sent its end or reset it.
-    return !info || info->tcpi_state != ESTABLISHED;
+    // A peer that has sent its end may still read the answer; any other state of a connection that this end has not
+    // closed means that it was reset.
+    return !info || (info->tcpi_state != ESTABLISHED && info->tcpi_state != CLOSE_WAIT);
 }
 
 }

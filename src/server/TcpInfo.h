@@ -13,7 +13,8 @@ std::optional<std::uint64_t> BytesAcknowledged(int socket);
 /// The bytes written that the peer has not acknowledged yet, whether or not the system has sent them.
 std::optional<std::uint64_t> BytesUnacknowledged(int socket);
 
-/// Whether the peer has hung up, or the connection broke, even while what it sent before is still unread.
-bool HasHungUp(int socket);
+/// Whether the peer reset the connection, or it broke, even while what it sent before is still unread. A peer that
+/// has only sent its end, and may still read, has not.
+bool IsBroken(int socket);
 
 }

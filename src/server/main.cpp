@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 using namespace tillwave;
 
@@ -128,6 +129,27 @@ int main(int argc, char** argv)
                    "Push subscriptions held to one channel")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    // Megabytes on the command line, bytes in the limits.
+    struct Megabytes
+    {
+        const char* Flag;
+        const char* Help;
+        std::size_t& Bytes;
+        std::size_t Given;
+    };
+    std::vector<Megabytes> megabytes{
+        {"--body-megabytes", "Request bodies being read or waiting, in all", limits.BodyBytes, 0},
+        {"--network-body-megabytes", "Of those, from one network", limits.BodyBytesPerNetwork, 0},
+        {"--address-body-megabytes", "Of those, from one address or IPv6 /64", limits.BodyBytesPerAddress, 0},
+        {"--answer-megabytes", "Answers on their way, in all; past it the slowest are cut", limits.AnswerBytes, 0},
+        {"--network-answer-megabytes", "Of those, to one network", limits.AnswerBytesPerNetwork, 0}};
+    for (Megabytes& each : megabytes)
+    {
+        each.Given = each.Bytes >> 20;
+        app.add_option(each.Flag, each.Given, each.Help)
+            ->capture_default_str()
+            ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 20));
+    }
     app.set_version_flag("--version", std::string(Build::Version()));
 
     try
@@ -135,6 +157,8 @@ int main(int argc, char** argv)
         app.parse(argc, argv);
         ReadListen(listen, options);
         options.Storage.NetworkBytes = networkMegabytes << 20;
+        for (const Megabytes& each : megabytes)
+            each.Bytes = each.Given << 20;
         options.Salt = SigningSalt();
         // Named through a link perhaps, which is resolved here once: below it, none is followed.
         std::filesystem::create_directories(std::filesystem::absolute(options.DataFolder));

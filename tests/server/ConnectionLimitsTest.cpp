@@ -38,8 +38,11 @@ using testing::ElementsAreArray;
 class Peer
 {
 public:
-    Peer(int port, const std::string& from) : fd(socket(AF_INET, SOCK_STREAM, 0))
+    /// With a receive buffer of that size, so that an answer unread soon fills what the sockets hold.
+    Peer(int port, const std::string& from, int receiveBuffer = 0) : fd(socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (receiveBuffer > 0)
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{.sin_family = AF_INET};
         inet_pton(AF_INET, from.c_str(), &address.sin_addr);
         EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << from;
@@ -59,10 +62,22 @@ public:
 
     void Send(std::string_view bytes) { EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), bytes.size()); }
 
+    /// Sends its end, and may still read.
+    void HalfClose() { shutdown(fd, SHUT_WR); }
+
+    /// Closes with a reset, as a client that has gone.
+    void Reset()
+    {
+        const linger abort{.l_onoff = 1, .l_linger = 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        close(std::exchange(fd, -1));
+    }
+
     /// The answer to a request, read until it ends with the body, or whatever came within a few seconds.
     std::string Ask(std::string_view request, std::string_view body)
     {
-        Send(request);
+        if (!request.empty())
+            Send(request);
         std::string answer;
         char bytes[4096];
         while (!answer.ends_with(fmt::format("\r\n\r\n{}", body)))
@@ -88,6 +103,8 @@ public:
         return total;
     }
 
+    int Fd() const { return fd; }
+
     bool IsClosed() const
     {
         char byte = 0;
@@ -100,6 +117,12 @@ private:
 };
 
 constexpr std::string_view REQUEST = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+
+std::string RequestOf(const std::string& path, std::size_t bodyBytes)
+{
+    return fmt::format("POST {} HTTP/1.1\r\nHost: x\r\nContent-Length: {}\r\n\r\n{}", path, bodyBytes,
+                       std::string(bodyBytes, 'b'));
+}
 
 /// What a client can leave a connection at without sending a whole request.
 const std::string_view IDLE_STARTS[] = {"", "POST /a", "POST /a HTTP/1.1\r\nContent-Length: 9\r\n\r\nabc",
@@ -185,25 +208,71 @@ TEST(ConnectionLimits, ABusyConnectionIsNeverCut)
     EXPECT_THAT(last.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200"));
 }
 
-TEST(ConnectionLimits, AnAnswerThatItsClientTakesNextToNothingOfIsCutAndOneThatItReadsIsWhole)
+constexpr std::string_view CLOSING_REQUEST =
+    "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+TEST(ConnectionLimits, AnAnswerBearsAStallOfSecondsAndIsCutWhenItsClientTakesNextToNothingOfItForLonger)
 {
     // Far more than the sockets' buffers hold.
     const std::string large(32 << 20, 'x');
-    const HttpListener listener({.Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
-    const std::string request = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const auto answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; };
+    {
+        const HttpListener listener({.Answer = answer});
+        // As a phone whose link goes dark for a while: it takes a little, then nothing for 10 s.
+        Peer pausing(listener.Port(), "127.0.0.2", 4096);
+        pausing.Send(CLOSING_REQUEST);
+        std::vector<char> bytes(64 << 10);
+        std::size_t taken = 0;
+        while (taken < bytes.size())
+            taken += static_cast<std::size_t>(std::max<ssize_t>(recv(pausing.Fd(), bytes.data(), bytes.size(), 0), 1));
+        std::this_thread::sleep_for(10s);
+        EXPECT_GT(taken + pausing.ReadAll(), large.size());
+    }
+
+    const HttpListener listener(
+        {.Limits = {.AnswerBytesPerNetwork = 128 << 20, .AnswerBytes = 128 << 20, .AnswerStall = 3s},
+         .Answer = answer});
     Peer stalled(listener.Port(), "127.0.0.2");
     Peer reading(listener.Port(), "127.0.0.3");
-    stalled.Send(request);
-    reading.Send(request);
-
-    // It takes longer than the few seconds in which the other must have taken something.
+    stalled.Send(CLOSING_REQUEST);
+    reading.Send(CLOSING_REQUEST);
+    // It takes longer than the stall that the other may make.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_GT(reading.ReadAll(96 << 10, 20ms), large.size());
     std::this_thread::sleep_until(start + 12s);
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
-TEST(ConnectionLimits, ARequestWhoseClientHasGoneWhileItWaitedIsNotAnswered)
+TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
+{
+    const std::string large(8 << 20, 'x');
+    const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    Peer steady(listener.Port(), "127.0.0.2", 4096);
+    Peer stalled(listener.Port(), "127.0.0.3", 4096);
+    steady.Send(CLOSING_REQUEST);
+    std::this_thread::sleep_for(100ms);
+    stalled.Send(CLOSING_REQUEST);
+    std::size_t taken = 0;
+    std::vector<char> bytes(4096);
+    // Long enough for both to be paced.
+    for (const auto until = std::chrono::steady_clock::now() + 9s; std::chrono::steady_clock::now() < until;)
+    {
+        taken += static_cast<std::size_t>(std::max<ssize_t>(recv(steady.Fd(), bytes.data(), bytes.size(), 0), 0));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GT(taken, 64 << 10);
+    ASSERT_FALSE(stalled.IsClosed());
+
+    // A third answer goes beyond the bound: the oldest stays, the slowest goes.
+    Peer newcomer(listener.Port(), "127.0.0.4");
+    newcomer.Send(CLOSING_REQUEST);
+    EXPECT_GT(newcomer.ReadAll(), large.size());
+    EXPECT_GT(taken + steady.ReadAll(), large.size());
+    EXPECT_LT(stalled.ReadAll(), large.size());
+}
+
+TEST(ConnectionLimits, ARequestIsDroppedWhileItWaitsOnlyWhenItsClientResetsItNotWhenItOnlySendsItsEnd)
 {
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
@@ -219,20 +288,100 @@ TEST(ConnectionLimits, ARequestWhoseClientHasGoneWhileItWaitedIsNotAnswered)
     Peer first(listener.Port(), "127.0.0.2");
     first.Send("POST /first HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     std::this_thread::sleep_for(200ms);
-    {
-        Peer gone(listener.Port(), "127.0.0.2");
-        gone.Send("POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
-        std::this_thread::sleep_for(200ms);
-    }
+    Peer gone(listener.Port(), "127.0.0.2");
+    gone.Send("POST /gone HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    Peer halfClosed(listener.Port(), "127.0.0.4");
+    halfClosed.Send("POST /half HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    std::this_thread::sleep_for(200ms);
+    gone.Reset();
+    halfClosed.HalfClose();
     Peer next(listener.Port(), "127.0.0.3");
     next.Send("POST /next HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     std::this_thread::sleep_for(200ms);
 
     release.set_value();
     EXPECT_THAT(first.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(halfClosed.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
     EXPECT_THAT(next.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
     const std::lock_guard lock(mutex);
-    EXPECT_THAT(answered, ElementsAre("/first", "/next"));
+    EXPECT_THAT(answered, testing::UnorderedElementsAre("/first", "/half", "/next"));
+}
+
+TEST(ConnectionLimits, AStopEndsEveryConnectionAndDropsTheRequestsThatWait)
+{
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::optional<HttpListener> listener(
+        std::in_place, HttpListener::Options{.Limits = {.RequestsPerAddress = 1, .RequestsPerNetwork = 1},
+                                             .Answer = [released](const HttpRequest&) {
+                                                 released.wait();
+                                                 return HttpReply{.Body = "ok"};
+                                             }});
+    // One worked on, the rest waiting for their turn, one in the middle of its body and one idle.
+    std::vector<Peer> peers;
+    for (int opened = 0; opened < 8; ++opened)
+    {
+        peers.emplace_back(listener->Port(), fmt::format("127.0.0.{}", 2 + opened % 3));
+        peers.back().Send(RequestOf("/wait", 64 << 10));
+    }
+    peers.emplace_back(listener->Port(), "127.0.0.5");
+    peers.back().Send(RequestOf("/half", 64 << 10).substr(0, 1000));
+    peers.emplace_back(listener->Port(), "127.0.0.6");
+    std::this_thread::sleep_for(300ms);
+
+    std::thread releasing([&] {
+        std::this_thread::sleep_for(200ms);
+        release.set_value();
+    });
+    listener.reset();
+    releasing.join();
+    for (const Peer& peer : peers)
+        EXPECT_TRUE(peer.IsClosed());
+}
+
+TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatOneCutLeavesAndASlowOneIsRead)
+{
+    std::mutex mutex;
+    std::vector<std::string> answered;
+    // A large body may fill three quarters of a bound: 3 MB of an address.
+    const HttpListener listener({.MaxBodyBytes = 4 << 20,
+                                 .Limits = {.BodyBytesPerAddress = 4 << 20, .BodyBytesPerNetwork = 64 << 20},
+                                 .Answer = [&](const HttpRequest& request) {
+                                     const std::lock_guard lock(mutex);
+                                     answered.push_back(request.Path);
+                                     return HttpReply{.Body = "ok"};
+                                 }});
+    const auto isAnswered = [&](const std::string& path) {
+        const std::lock_guard lock(mutex);
+        return std::ranges::count(answered, path) > 0;
+    };
+    // The address's room, taken by a body that stops coming.
+    Peer stopped(listener.Port(), "127.0.0.2");
+    stopped.Send(RequestOf("/stopped", 3 << 20).substr(0, 1 << 20));
+    std::this_thread::sleep_for(200ms);
+    const auto start = std::chrono::steady_clock::now();
+    Peer waiting(listener.Port(), "127.0.0.2");
+    waiting.Send(RequestOf("/waiting", 128 << 10));
+    // A small body of the address, and a large one of another, are read at once.
+    Peer small(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(small.Ask(RequestOf("/small", 16 << 10), "ok"), testing::StartsWith("HTTP/1.1 200"));
+    Peer other(listener.Port(), "127.0.0.3");
+    EXPECT_THAT(other.Ask(RequestOf("/other", 3 << 20), "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_FALSE(isAnswered("/waiting"));
+
+    // A body that comes slowly is read; the one that stopped is cut within seconds, and the one that waited is read.
+    Peer slow(listener.Port(), "127.0.0.4");
+    const std::string request = RequestOf("/slow", 24 << 10);
+    for (std::size_t sent = 0; sent < request.size(); sent += 3000)
+    {
+        slow.Send(std::string_view(request).substr(sent, 3000));
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_THAT(slow.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(waiting.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_TRUE(stopped.IsClosed());
+    EXPECT_FALSE(isAnswered("/stopped"));
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

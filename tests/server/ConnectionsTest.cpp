@@ -1,5 +1,6 @@
 #include "server/Connections.h"
 #include "server/Admission.h"
+#include "server/Bodies.h"
 #include "server/Peers.h"
 
 #include <fmt/core.h>
@@ -126,6 +127,102 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     EXPECT_THAT(closed, ElementsAre(oldest));
     connections.Leave(busy);
     connections.Leave(other);
+}
+
+TEST(Connections, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButNeverTheOneThatBegins)
+{
+    struct Answer
+    {
+        std::string Peer;
+        std::size_t Bytes;
+        /// What its client took in the last while; none when it has not been paced yet.
+        std::optional<std::uint64_t> Pace;
+    };
+    struct Case
+    {
+        std::string Name;
+        std::vector<Answer> Answers;
+        /// Of the answers, by their index.
+        std::vector<std::size_t> Cut;
+    };
+    for (const Case& each : std::initializer_list<Case>{
+             {"the network's slowest, not its oldest",
+              {{"192.0.2.1", 4, 900}, {"192.0.2.2", 4, 5}, {"192.0.2.3", 4, 70}},
+              {1}},
+             {"of those not paced yet, the oldest",
+              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, {}}, {"192.0.2.3", 4, {}}},
+              {0}},
+             {"a paced one before one that is not",
+              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, 9000}, {"192.0.2.3", 4, {}}},
+              {1}},
+             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}},
+             {"a newcomer larger than the bound cuts the others", {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}}, {0}},
+             {"of all, the slowest of the network that holds the most",
+              {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 60}, {"203.0.113.1", 8, {}}},
+              {1}},
+             {"the one that begins is spared, though its network holds the most",
+              {{"192.0.2.1", 8, 3}, {"198.51.100.1", 9, 0}, {"203.0.113.1", 10, {}}},
+              {1}},
+         })
+    {
+        Connections connections(
+            {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 8, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
+        std::vector<Connections::Id> ids;
+        std::vector<std::size_t> cut;
+        for (const Answer& answer : each.Answers)
+        {
+            const ip::address address = ip::make_address(answer.Peer);
+            const Connections::Id id = connections.Admit(AddressOf(address), NetworkOf(address)).value();
+            const std::size_t index = ids.size();
+            ids.push_back(id);
+            connections.Hold(id, [&cut, index] { cut.push_back(index); });
+            connections.Answer(id, answer.Bytes);
+            if (answer.Pace)
+                connections.Paced(id, *answer.Pace);
+        }
+        EXPECT_EQ(cut, each.Cut) << each.Name;
+    }
+}
+
+TEST(Bodies, ALargeBodyFillsThreeQuartersOfTheBoundsOfItsAddressItsNetworkAndAllAndASmallOneTheRest)
+{
+    // Bounds of 8, 16 and 24 units of 64 KB: a large body may fill 6, 12 and 18 of them.
+    constexpr std::size_t UNIT = Bodies::SMALL_BYTES;
+    Bodies bodies(8 * UNIT, 16 * UNIT, 24 * UNIT);
+    struct Case
+    {
+        std::string Address;
+        std::string Network;
+        std::size_t Bytes;
+        bool Fits;
+    };
+    for (const auto& [address, network, bytes, fits] : std::initializer_list<Case>{
+             {"a1", "A", 6 * UNIT, true},
+             {"a1", "A", UNIT + 1, false},
+             {"a1", "A", UNIT, true},
+             {"a1", "A", UNIT, true},
+             {"a1", "A", 1, false},
+             {"a2", "A", 4 * UNIT, true},
+             {"a3", "A", 2 * UNIT, false},
+             {"a3", "A", UNIT, true},
+             {"b1", "B", 5 * UNIT, true},
+             {"b2", "B", 2 * UNIT, false},
+             {"b2", "B", UNIT, true},
+             {"c1", "C", 6 * UNIT, false},
+         })
+        EXPECT_EQ(bodies.Take(address, network, bytes), fits) << address << " " << bytes;
+
+    // What is given back is room again, first for those that wait, in the order they came, each as soon as it fits.
+    std::vector<std::string> resumed;
+    bodies.Wait("c1", "C", 3 * UNIT, [&] { return resumed.emplace_back("c1"), true; });
+    bodies.Wait("c2", "C", UNIT, [&] { return resumed.emplace_back("c2"), false; });
+    const Bodies::Waiter gone = bodies.Wait("c3", "C", UNIT, [&] { return resumed.emplace_back("c3"), true; });
+    bodies.Forget(gone);
+    bodies.Give("a1", "A", 2 * UNIT);
+    EXPECT_THAT(resumed, ElementsAre("c2"));
+    bodies.Give("a2", "A", 4 * UNIT);
+    EXPECT_THAT(resumed, ElementsAre("c2", "c1"));
+    EXPECT_EQ(bodies.Held(), 16 * UNIT);
 }
 
 TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)

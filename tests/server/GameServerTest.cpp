@@ -476,10 +476,18 @@ TEST(GameApi, GivesNoNetworkMoreAccountsForARestart)
     EXPECT_TRUE(Registers(*api, "192.0.2.1"));
 }
 
+/// As the listener has it: the request's charge from its header, then its answer.
+HttpReply Served(GameApi& api, const HttpRequest& request)
+{
+    if (std::optional<HttpReply> refusal = api.Admit(request))
+        return *refusal;
+    return api.Answer(request);
+}
+
 /// A request of the account's to api.php from that address, and the status of its answer.
 int StatusOf(GameApi& api, const std::string& peer, const Json& command)
 {
-    return api.Answer({.Method = "POST", .Path = "/api.php", .Body = Signed(command.dump()), .Peer = peer}).Status;
+    return Served(api, {.Method = "POST", .Path = "/api.php", .Body = Signed(command.dump()), .Peer = peer}).Status;
 }
 
 TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
@@ -514,9 +522,9 @@ TEST(GameApi, TurnsAwayOnlyTheNetworkThatGoesPastItsRates)
         // Past the requests: turned away before they are read, whatever they hold.
         EXPECT_EQ(StatusOf(api, attacker(20), CommandOf(mine, "load_profile")), 429) << attacker(0);
         EXPECT_EQ(
-            api.Answer({.Method = "POST", .Path = "/crash_log.php", .Body = Gzip("x"), .Peer = attacker(21)}).Status,
+            Served(api, {.Method = "POST", .Path = "/crash_log.php", .Body = Gzip("x"), .Peer = attacker(21)}).Status,
             429);
-        EXPECT_EQ(api.Answer({.Method = "GET", .Path = "/", .Peer = attacker(22)}).Status, 429);
+        EXPECT_EQ(Served(api, {.Method = "GET", .Path = "/", .Peer = attacker(22)}).Status, 429);
 
         // Another network goes on as before.
         EXPECT_EQ(StatusOf(api, "192.0.2.1", upload(theirs, 0)), 200) << attacker(0);
@@ -574,6 +582,34 @@ TEST(GameApi, AnAddressSpendsAPartOfItsNetworksRatesAndABatchACommandEach)
         EXPECT_THAT(statuses("192.0.2.1", {batch(player, 10)}), ElementsAre(200)) << address(1);
         EXPECT_THAT(store.Entries(player.Id), SizeIs(100));
     }
+}
+
+TEST(GameServer, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
+{
+    const TempFolder folder;
+    GameServer server({.DataFolder = folder.Path() / "data",
+                       .StaticFolder = folder.Path(),
+                       .Salt = SALT,
+                       .Clock = [] { return NOW; },
+                       .Networks = {.RequestsASecond = 1, .SavedSeconds = 2}});
+    const std::string url = server.Url();
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+    // Plain HTTP, which this machine may speak; each announces a large body and sends none of it.
+    boost::asio::io_context io;
+    std::vector<boost::asio::ip::tcp::socket> sockets;
+    for (int sent = 0; sent < 3; ++sent)
+    {
+        boost::asio::ip::tcp::socket& socket = sockets.emplace_back(io);
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+        boost::asio::write(socket, boost::asio::buffer(std::string_view(
+                                       "POST /api.php HTTP/1.1\r\nHost: x\r\nContent-Length: 4000000\r\n\r\n")));
+    }
+    // The first two wait for their bodies; the third is answered at once.
+    const timeval limit{.tv_sec = 10, .tv_usec = 0};
+    setsockopt(sockets[2].native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char answer[64] = {};
+    EXPECT_GT(recv(sockets[2].native_handle(), answer, sizeof answer - 1, 0), 0);
+    EXPECT_THAT(std::string(answer), testing::StartsWith("HTTP/1.1 429"));
 }
 
 TEST(GameApi, TakesNoUploadWhileTheDiskIsNearlyFull)

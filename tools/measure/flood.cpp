@@ -1,0 +1,505 @@
+// Measures the game server under floods from many addresses of one network: large bodies, bodies held short of their
+// end, answers read slowly, and stops in the middle of a flood or right after it. Its addresses are those
+// of 2001:db8::/32, which a private network namespace makes this machine's own, so nothing leaves it:
+//
+//     unshare -n sh -c 'ip link set lo up && ip -6 route add local 2001:db8::/32 dev lo &&
+//         sysctl -qw net.ipv6.ip_nonlocal_bind=1 && build/release/bin/tillwave-measure-flood'
+//
+// The server listens on 2001:db8:1::1, the flood comes from 2001:db8:bad::/48 and the player from 2001:db8:9::1, a
+// network of its own. Every case is bounded in count and time and stops by itself.
+
+#include "engine/base/Encoding.h"
+#include "engine/base/Files.h"
+#include "engine/base/Json.h"
+
+#include <CLI/CLI.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tillwave
+{
+namespace
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* SALT = "measure-flood";
+constexpr const char* SERVER_ADDRESS = "2001:db8:1::1";
+constexpr const char* PLAYER_ADDRESS = "2001:db8:9::1";
+constexpr std::size_t BODY_BYTES = 4 << 20;
+constexpr auto ANSWER_LIMIT = 3s;
+
+/// The flood's address of that index: 8 /64s of one /48.
+std::string FloodAddress(int index)
+{
+    return fmt::format("2001:db8:bad:{:x}::{:x}", index % 8, 1 + index / 8);
+}
+
+/// Of many /48s, 16 addresses each.
+std::string ManyNetworksAddress(int index)
+{
+    return fmt::format("2001:db8:{:x}:1::{:x}", 0x100 + index / 16, 1 + index % 16);
+}
+
+/// A server program with a data folder of its own.
+class Server
+{
+public:
+    Server(const std::filesystem::path& program, const std::vector<std::string>& options)
+        : folder(std::filesystem::temp_directory_path() / fmt::format("tillwave-flood-{}-{}", getpid(), ++started))
+    {
+        int lines[2];
+        if (pipe(lines) != 0)
+            throw std::runtime_error("No pipe");
+        pid = fork();
+        if (pid == 0)
+        {
+            const rlimit files{16384, 16384};
+            setrlimit(RLIMIT_NOFILE, &files);
+            dup2(lines[1], STDOUT_FILENO);
+            close(lines[0]);
+            close(lines[1]);
+            setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
+            std::vector<std::string> arguments{program.string(), "--listen", fmt::format("[{}]:0", SERVER_ADDRESS),
+                                               "--data-dir", folder.string()};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(lines[1]);
+        FILE* output = fdopen(lines[0], "r");
+        char line[4096];
+        const std::string url = fmt::format("https://[{}]:", SERVER_ADDRESS);
+        while (std::fgets(line, sizeof line, output))
+            if (const char* at = std::strstr(line, url.c_str()))
+            {
+                Port = static_cast<std::uint16_t>(std::atoi(at + url.size()));
+                CaFile = std::strstr(line, "--ca-file ") + std::strlen("--ca-file ");
+                CaFile.erase(CaFile.find_last_not_of('\n') + 1);
+                break;
+            }
+        std::fclose(output);
+        if (Port == 0)
+            throw std::runtime_error("The server did not start");
+    }
+
+    ~Server()
+    {
+        Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    /// Stops it as a signal does, and says how it ended.
+    std::string Stop()
+    {
+        if (pid < 0)
+            return "";
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(std::exchange(pid, -1), &status, 0);
+        if (WIFEXITED(status))
+            return fmt::format("exit {}", WEXITSTATUS(status));
+        return fmt::format("signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    }
+
+    /// Megabytes, now or at the peak.
+    double Resident(const char* field = "VmRSS:") const
+    {
+        const std::string status = Files::Read(fmt::format("/proc/{}/status", pid)).value_or("");
+        const std::size_t at = status.find(field);
+        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + std::strlen(field)) / 1024;
+    }
+
+    std::uint16_t Port = 0;
+    std::string CaFile;
+
+private:
+    static inline int started = 0;
+    std::filesystem::path folder;
+    pid_t pid = -1;
+};
+
+using Stream = beast::ssl_stream<beast::tcp_stream>;
+
+/// A secure connection from that address, made and handshaken within the limit.
+asio::awaitable<void> Connect(Stream& stream, const std::string& from, std::uint16_t port,
+                              std::chrono::seconds limit = 10s, int receiveBuffer = 0)
+{
+    beast::tcp_stream& lowest = beast::get_lowest_layer(stream);
+    lowest.socket().open(tcp::v6());
+    if (receiveBuffer > 0)
+        setsockopt(lowest.socket().native_handle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    lowest.socket().bind({asio::ip::make_address(from), 0});
+    lowest.expires_after(limit);
+    co_await lowest.async_connect({asio::ip::make_address(SERVER_ADDRESS), port}, asio::use_awaitable);
+    co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+}
+
+std::string Signed(const std::string& text)
+{
+    return Md5Hex(text + SALT) + text;
+}
+
+/// The player: a new secure connection for each request, as the game makes after a pause.
+class Player
+{
+public:
+    explicit Player(const Server& server) : port(server.Port)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+    }
+
+    /// The answer and how long it took; none when it did not come within the limit.
+    std::optional<std::pair<Json, double>> Ask(const std::string& file, const Json& command)
+    {
+        std::optional<std::pair<Json, double>> result;
+        const auto start = Clock::now();
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                Stream stream(io, tls);
+                co_await Connect(stream, PLAYER_ADDRESS, port, ANSWER_LIMIT);
+                http::request<http::string_body> request(http::verb::post, "/" + file, 11);
+                request.set(http::field::host, "server");
+                request.body() = Signed(command.dump());
+                request.prepare_payload();
+                co_await http::async_write(stream, request, asio::use_awaitable);
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                result.emplace(ParseJson(response.body()), std::chrono::duration<double>(Clock::now() - start).count());
+            },
+            [](const std::exception_ptr&) {});
+        io.restart();
+        io.run();
+        return result;
+    }
+
+private:
+    const std::uint16_t port;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+};
+
+/// A new account's uid and auth key, made by the player.
+Json AccountOf(const Server& server)
+{
+    Player player(server);
+    const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
+    const Json profile =
+        player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
+    return {{"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}};
+}
+
+/// Samples the server's memory every 100 ms while it lives.
+class Sampler
+{
+public:
+    explicit Sampler(const Server& server)
+        : thread([this, &server] {
+              while (!isDone)
+              {
+                  Peak = std::max(Peak.load(), server.Resident());
+                  std::this_thread::sleep_for(100ms);
+              }
+          })
+    {
+    }
+    ~Sampler()
+    {
+        isDone = true;
+        thread.join();
+    }
+
+    std::atomic<double> Peak = 0;
+
+private:
+    std::atomic<bool> isDone = false;
+    std::thread thread;
+};
+
+/// Asks for a new account every quarter of a second for the time given, and prints how long each answer took.
+void MeasurePlayer(const Server& server, std::chrono::seconds during)
+{
+    Player player(server);
+    std::vector<double> seconds;
+    int asked = 0;
+    for (const auto until = Clock::now() + during; Clock::now() < until; ++asked)
+    {
+        std::this_thread::sleep_for(250ms);
+        // Any answer counts, a refusal of the hour's accounts too: it is the wait that is measured.
+        if (const auto answer = player.Ask("reg_guest.php", {{"sn", "and_ru"}}))
+            seconds.push_back(answer->second);
+    }
+    std::ranges::sort(seconds);
+    const auto ms = [&](std::size_t index) { return seconds.empty() ? 0.0 : seconds[index] * 1000; };
+    fmt::print("  the player, another network: {} of {} answered within {} s, median {:.0f} ms, slowest {:.0f} ms\n",
+               seconds.size(), asked, ANSWER_LIMIT.count(), ms(seconds.size() / 2),
+               ms(seconds.empty() ? 0 : seconds.size() - 1));
+}
+
+/// Connections that each send a large body over and over, or all of it but its last byte and then wait, until told to
+/// stop; they count the statuses of the answers.
+class Flood
+{
+public:
+    Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld)
+        : port(server.Port), from(std::move(from)), isHeld(isHeld)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        const std::string body(BODY_BYTES, 'x');
+        request =
+            fmt::format("POST /api.php HTTP/1.1\r\nHost: server\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+        for (int index = 0; index < connections; ++index)
+            asio::co_spawn(io, Send(index), asio::detached);
+        for (int thread = 0; thread < 4; ++thread)
+            threads.emplace_back([this] { io.run(); });
+    }
+
+    ~Flood() { Stop(); }
+
+    void Stop()
+    {
+        isDone = true;
+        work.reset();
+        for (std::thread& thread : threads)
+            thread.join();
+        threads.clear();
+    }
+
+    void Print() const
+    {
+        fmt::print("  the flood: {} answered 200, {} 429, {} 503, {} other, {} cut or failed\n", ok.load(),
+                   tooMany.load(), busy.load(), other.load(), failed.load());
+    }
+
+private:
+    asio::awaitable<void> Send(int index)
+    {
+        while (!isDone)
+        {
+            bool hasFailed = false;
+            try
+            {
+                Stream stream(io, tls);
+                co_await Connect(stream, from(index), port);
+                beast::get_lowest_layer(stream).expires_after(120s);
+                const std::size_t size = isHeld ? request.size() - 1 : request.size();
+                co_await asio::async_write(stream, asio::buffer(request.data(), size), asio::use_awaitable);
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                const unsigned status = response.result_int();
+                (status == 200 ? ok : status == 429 ? tooMany : status == 503 ? busy : other)++;
+            }
+            catch (const std::exception&)
+            {
+                ++failed;
+                hasFailed = true;
+            }
+            if (hasFailed)
+            {
+                asio::steady_timer pause(io, 100ms);
+                co_await pause.async_wait(asio::use_awaitable);
+            }
+        }
+    }
+
+    const std::uint16_t port;
+    const std::function<std::string(int)> from;
+    const bool isHeld;
+    std::string request;
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    std::vector<std::thread> threads;
+    std::atomic<bool> isDone = false;
+    std::atomic<int> ok = 0, tooMany = 0, busy = 0, other = 0, failed = 0;
+};
+
+void MeasureBodies(const std::filesystem::path& program, const std::vector<std::string>& options, int connections,
+                   bool isHeld, std::chrono::seconds during)
+{
+    fmt::print("{} connections from 8 /64s of one /48, each {} 4 MB bodies{}:\n", connections,
+               isHeld ? "sending all but the last byte of" : "sending",
+               options.empty() ? "" : " (with server options)");
+    Server server(program, options);
+    {
+        const Sampler sampler(server);
+        {
+            Flood flood(server, connections, FloodAddress, isHeld);
+            std::this_thread::sleep_for(3s);
+            MeasurePlayer(server, during);
+            flood.Stop();
+            flood.Print();
+        }
+        fmt::print("  the server's memory at the peak {:.0f} MB", sampler.Peak.load());
+    }
+    std::this_thread::sleep_for(3s);
+    fmt::print(", 3 s after {:.0f} MB", server.Resident());
+    std::this_thread::sleep_for(17s);
+    fmt::print(", 20 s after {:.0f} MB\n", server.Resident());
+    std::fflush(stdout);
+}
+
+void MeasureStops(const std::filesystem::path& program, int connections)
+{
+    for (const bool isAfter : {false, true})
+        for (int run = 0; run < 3; ++run)
+        {
+            Server server(program, {});
+            std::string ended;
+            {
+                Flood flood(
+                    server, connections, [](int) { return FloodAddress(0); }, false);
+                std::this_thread::sleep_for(3s);
+                if (!isAfter)
+                    ended = server.Stop();
+            }
+            if (isAfter)
+                ended = server.Stop();
+            fmt::print("Stopped {} a flood of {} connections of 4 MB uploads: {}\n", isAfter ? "right after" : "during",
+                       connections, ended);
+            std::fflush(stdout);
+        }
+}
+
+/// Readers of many networks that each ask for a batch of 100 info_server and read 3 KB of its answer every 4 s.
+void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::chrono::seconds during)
+{
+    fmt::print("{} readers of {} /48s, each reading 3 KB of a batch of 100 info_server every 4 s:\n", readers,
+               (readers + 15) / 16);
+    Server server(program, {});
+    const Json account = AccountOf(server);
+    Json batch = account;
+    batch["action"] = "requests";
+    batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
+    const std::string body = Signed(batch.dump());
+    const std::string request =
+        fmt::format("POST /api.php HTTP/1.1\r\nHost: server\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    tls.load_verify_file(server.CaFile);
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    std::atomic<bool> isDone = false;
+    std::atomic<int> whole = 0, cut = 0;
+    for (int index = 0; index < readers; ++index)
+        asio::co_spawn(
+            io,
+            [&, index]() -> asio::awaitable<void> {
+                try
+                {
+                    Stream stream(io, tls);
+                    co_await Connect(stream, ManyNetworksAddress(index), server.Port, 30s, 4096);
+                    beast::get_lowest_layer(stream).expires_never();
+                    co_await asio::async_write(stream, asio::buffer(request), asio::use_awaitable);
+                    char bytes[3072];
+                    while (!isDone)
+                    {
+                        co_await stream.async_read_some(asio::buffer(bytes), asio::use_awaitable);
+                        asio::steady_timer pause(io, 4s);
+                        co_await pause.async_wait(asio::use_awaitable);
+                    }
+                    ++whole;
+                }
+                catch (const std::exception&)
+                {
+                    ++cut;
+                }
+            },
+            asio::detached);
+    std::thread reading([&] { io.run(); });
+    const Sampler sampler(server);
+    std::this_thread::sleep_for(5s);
+    MeasurePlayer(server, during);
+    fmt::print("  the server's memory now {:.0f} MB, at the peak {:.0f} MB; of the readers {} cut so far\n",
+               server.Resident(), sampler.Peak.load(), cut.load());
+    isDone = true;
+    io.stop();
+    reading.join();
+    std::fflush(stdout);
+}
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace tillwave;
+    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    int seconds = 20;
+    int connections = 512;
+    int readers = 1024;
+    std::vector<std::string> only;
+    std::vector<std::string> options;
+
+    CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
+                 "namespace");
+    app.add_option("--server", program, "The server program to measure")->capture_default_str();
+    app.add_option("--seconds", seconds, "How long the player asks in each case")->capture_default_str();
+    app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
+    app.add_option("--readers", readers, "Slow readers")->capture_default_str();
+    app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
+    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers");
+    CLI11_PARSE(app, argc, argv);
+
+    const rlimit files{65536, 65536};
+    setrlimit(RLIMIT_NOFILE, &files);
+    const auto wanted = [&](const std::string& name) { return only.empty() || std::ranges::count(only, name) > 0; };
+    try
+    {
+        const std::chrono::seconds during(seconds);
+        if (wanted("bodies"))
+            MeasureBodies(program, options, connections, false, during);
+        if (wanted("held"))
+            MeasureBodies(program, options, connections / 2, true, during);
+        if (wanted("stops"))
+            MeasureStops(program, 60);
+        if (wanted("readers"))
+            MeasureSlowReaders(program, readers, during);
+        return EXIT_SUCCESS;
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "%s\nRun it inside a private network namespace, as the top of its source says.\n",
+                     error.what());
+        return EXIT_FAILURE;
+    }
+}
