@@ -321,16 +321,7 @@ TEST_P(FoyerLayout, TakesThePlayerStraightAlongTheRugAndBackAndRestsWithEverySig
                     EXPECT_FALSE(Overlap(seen, screen) && Overlap(seen, button)) << sight << " under " << name;
         };
         expectClear(Signs(), buttons);
-        if (end == std::string_view("far end"))
-        {
-            expectClear(Desks(), buttons);
-            return;
-        }
-        // The desks of the second pair come in under the top bar where the walk rests at the near end, as the fronts
-        // stand; there they are held to the columns at the sides and to the Back button.
-        std::vector<std::pair<std::string, Rect>> sides = Columns();
-        sides.emplace_back("Return", UiRect::Of(OnHud("FoyerScreen/Return")).ScreenRect());
-        expectClear(Desks(), sides);
+        expectClear(Desks(), buttons);
     };
 
     // Goes until the player passes `until` or comes to a stop, and returns where that is.
