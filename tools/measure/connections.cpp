@@ -2,9 +2,7 @@
 // subscriptions, answers that it never reads or a stream of legal batches. The server runs as a program of its own, so
 // that the crowd's connections count against nothing of its; any build of it can be measured.
 
-#include "engine/base/Encoding.h"
-#include "engine/base/Files.h"
-#include "engine/base/Json.h"
+#include "ServerUnderTest.h"
 #include "server/HttpListener.h"
 
 #include <CLI/CLI.hpp>
@@ -25,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -35,148 +32,19 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace tillwave
+namespace tillwave::measure
 {
 namespace
 {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using asio::ip::tcp;
 using namespace std::chrono_literals;
-
-constexpr const char* SALT = "measure-connections";
-constexpr auto ANSWER_LIMIT = 3s;
-
-/// A server program with a data folder of its own, started with this soft and hard limit of open files, listening on
-/// the address given.
-class Server
-{
-public:
-    Server(const std::filesystem::path& program, rlim_t openFiles, std::string host = "127.0.0.1")
-        : Host(std::move(host)), folder(std::filesystem::temp_directory_path())
-    {
-        folder /= fmt::format("tillwave-measure-{}-{}", getpid(), ++started);
-        int lines[2];
-        if (pipe(lines) != 0)
-            throw std::runtime_error("No pipe");
-        pid = fork();
-        if (pid == 0)
-        {
-            const rlimit files{openFiles, openFiles};
-            setrlimit(RLIMIT_NOFILE, &files);
-            dup2(lines[1], STDOUT_FILENO);
-            close(lines[0]);
-            close(lines[1]);
-            setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
-            const std::string listen = Host + ":0";
-            execl(program.c_str(), program.c_str(), "--listen", listen.c_str(), "--data-dir", folder.c_str(), nullptr);
-            _exit(127);
-        }
-        close(lines[1]);
-        FILE* output = fdopen(lines[0], "r");
-        char line[4096];
-        const std::string url = fmt::format("https://{}:", Host);
-        while (std::fgets(line, sizeof line, output))
-            if (const char* at = std::strstr(line, url.c_str()))
-            {
-                Port = std::atoi(at + url.size());
-                CaFile = std::strstr(line, "--ca-file ") + std::strlen("--ca-file ");
-                CaFile.erase(CaFile.find_last_not_of('\n') + 1);
-                break;
-            }
-        std::fclose(output);
-        if (Port == 0)
-            throw std::runtime_error("The server did not start");
-    }
-
-    ~Server()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    /// Megabytes, now or at the peak.
-    double Resident(const char* field = "VmRSS:") const
-    {
-        const std::string status = Files::Read(fmt::format("/proc/{}/status", pid)).value_or("");
-        const std::size_t at = status.find(field);
-        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + std::strlen(field)) / 1024;
-    }
-
-    const std::string Host;
-    int Port = 0;
-    std::string CaFile;
-
-private:
-    static inline int started = 0;
-    std::filesystem::path folder;
-    pid_t pid = -1;
-};
 
 tcp::endpoint Loopback(int port)
 {
     return {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)};
 }
-
-/// A player on 127.0.0.1, or on the address given, who makes a new connection for each request.
-class Player
-{
-public:
-    explicit Player(const Server& server, std::string from = {})
-        : server{asio::ip::make_address(server.Host), static_cast<std::uint16_t>(server.Port)}, from(std::move(from))
-    {
-        tls.load_verify_file(server.CaFile);
-        tls.set_verify_mode(asio::ssl::verify_peer);
-    }
-
-    /// The answer to the signed command and how long it took; none when it did not come within the limit.
-    std::optional<std::pair<Json, double>> Ask(const std::string& file, const Json& command)
-    {
-        const std::string text = command.dump();
-        std::optional<std::pair<Json, double>> result;
-        const auto start = std::chrono::steady_clock::now();
-        asio::co_spawn(
-            io,
-            [&]() -> asio::awaitable<void> {
-                beast::ssl_stream<beast::tcp_stream> stream(io, tls);
-                beast::get_lowest_layer(stream).expires_after(ANSWER_LIMIT);
-                if (!from.empty())
-                {
-                    beast::get_lowest_layer(stream).socket().open(tcp::v4());
-                    beast::get_lowest_layer(stream).socket().bind({asio::ip::make_address(from), 0});
-                }
-                co_await beast::get_lowest_layer(stream).async_connect(server, asio::use_awaitable);
-                co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
-                http::request<http::string_body> request(http::verb::post, "/" + file, 11);
-                request.set(http::field::host, fmt::format("{}:{}", server.address().to_string(), server.port()));
-                request.body() = Md5Hex(text + SALT) + text;
-                request.prepare_payload();
-                co_await http::async_write(stream, request, asio::use_awaitable);
-                beast::flat_buffer buffer;
-                http::response<http::string_body> response;
-                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
-                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-                result.emplace(ParseJson(response.body()), took.count());
-            },
-            [](const std::exception_ptr&) {});
-        io.restart();
-        io.run();
-        return result;
-    }
-
-private:
-    const tcp::endpoint server;
-    const std::string from;
-    asio::io_context io;
-    asio::ssl::context tls{asio::ssl::context::tls_client};
-};
 
 /// Connections that a crowd holds open and silent, each made again as soon as the server closes it.
 class Crowd
@@ -371,7 +239,7 @@ public:
     ~SilentSubscribers() override { Stop(); }
 
 protected:
-    using Socket = beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+    using Socket = beast::websocket::stream<TlsStream>;
 
     void Open(int index) override
     {
@@ -422,33 +290,15 @@ private:
 void Measure(const std::string& what, const Server& server, Crowd* crowd, int requests, const std::string& from = {})
 {
     Player player(server, from);
-    std::vector<double> seconds;
-    for (int asked = 0; asked < requests; ++asked)
-    {
-        std::this_thread::sleep_for(250ms);
-        if (const auto answer = player.Ask("reg_guest.php", {{"sn", "and_ru"}});
-            answer && answer->first.contains("muid"))
-            seconds.push_back(answer->second);
-    }
-    std::ranges::sort(seconds);
-    const auto ms = [&](std::size_t index) { return seconds.empty() ? 0.0 : seconds[index] * 1000; };
+    const Waits waits = WaitForAccounts(
+        player, [&](int asked) { return asked < requests; }, false);
     fmt::print("{}: {} of {} answered within {} s, median {:.1f} ms, slowest {:.1f} ms; the server holds {:.0f} MB",
-               what, seconds.size(), requests, ANSWER_LIMIT.count(), ms(seconds.size() / 2),
-               ms(seconds.empty() ? 0 : seconds.size() - 1), server.Resident());
+               what, waits.Seconds.size(), waits.Asked, ANSWER_LIMIT.count(), waits.MedianMs(), waits.SlowestMs(),
+               server.Resident());
     if (crowd)
         fmt::print(", and closed {} of the crowd's connections", crowd->Reopened.load());
     fmt::print("\n");
     std::fflush(stdout);
-}
-
-/// A new account's uid and auth key, made from the address given.
-Json AccountOf(const Server& server, const std::string& from = {})
-{
-    Player player(server, from);
-    const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
-    const Json profile =
-        player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
-    return {{"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}};
 }
 
 std::string ChannelOf(const Server& server, const Json& account)
@@ -457,17 +307,6 @@ std::string ChannelOf(const Server& server, const Json& account)
     command["action"] = "info_server";
     const Json settings = Player(server).Ask("api.php", command).value().first;
     return settings.at("user").at("channels").at("user").at("name");
-}
-
-/// A plain HTTP request of the account's batch of these commands.
-std::string BatchRequest(const Json& account, const std::vector<Json>& commands)
-{
-    Json batch = account;
-    batch["action"] = "requests";
-    batch["requests"] = commands;
-    const std::string text = batch.dump();
-    const std::string body = Md5Hex(text + SALT) + text;
-    return fmt::format("POST /api.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
 }
 
 /// The game's own push subscription, which reads whatever comes and so answers every ping.
@@ -503,7 +342,7 @@ private:
 
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_client};
-    beast::websocket::stream<beast::ssl_stream<beast::tcp_stream>> socket{io, tls};
+    beast::websocket::stream<TlsStream> socket{io, tls};
     std::thread thread;
 };
 
@@ -515,7 +354,7 @@ public:
     /// Of each sender, the address it sends from and the body it sends.
     NetworkCrowd(const Server& server, const std::vector<std::pair<std::string, std::string>>& senders,
                  std::chrono::milliseconds period)
-        : server{asio::ip::make_address(server.Host), static_cast<std::uint16_t>(server.Port)}, period(period)
+        : server(server.Endpoint()), authority(server.Authority()), period(period)
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
@@ -546,18 +385,14 @@ private:
         {
             try
             {
-                beast::ssl_stream<beast::tcp_stream> stream(io, tls);
+                TlsStream stream(io, tls);
+                co_await Connect(stream, server, from, 10s);
                 beast::tcp_stream& lowest = beast::get_lowest_layer(stream);
-                lowest.socket().open(tcp::v4());
-                lowest.socket().bind({asio::ip::make_address(from), 0});
-                lowest.expires_after(10s);
-                co_await lowest.async_connect(server, asio::use_awaitable);
-                co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
                 for (bool isKept = true; isKept;)
                 {
                     const auto start = std::chrono::steady_clock::now();
                     http::request<http::string_body> request(http::verb::post, "/api.php", 11);
-                    request.set(http::field::host, fmt::format("{}:{}", server.address().to_string(), server.port()));
+                    request.set(http::field::host, authority);
                     request.body() = body;
                     request.prepare_payload();
                     lowest.expires_after(10s);
@@ -582,6 +417,7 @@ private:
     }
 
     const tcp::endpoint server;
+    const std::string authority;
     const std::chrono::milliseconds period;
     asio::ssl::context tls{asio::ssl::context::tls_client};
     asio::io_context io;
@@ -594,16 +430,14 @@ private:
 void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks,
                      std::chrono::milliseconds period)
 {
-    const Server server(program, openFiles, "10.0.0.1");
+    const Server server(program, {.Host = "10.0.0.1", .OpenFiles = openFiles});
     const auto address = [](int network) { return fmt::format("10.{}.{}.1", 1 + network / 256, network % 256); };
     std::vector<std::pair<std::string, std::string>> senders;
     for (int network = 0; network < networks; ++network)
     {
-        Json batch = AccountOf(server, address(network));
-        batch["action"] = "requests";
-        batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
-        const std::string text = batch.dump();
-        senders.emplace_back(address(network), Md5Hex(text + SALT) + text);
+        const Json account = AccountOf(server, address(network));
+        senders.emplace_back(address(network),
+                             SignedBatch(account, std::vector<Json>(100, Json{{"action", "info_server"}})));
     }
     {
         NetworkCrowd crowd(server, senders, period);
@@ -621,14 +455,14 @@ void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int
 /// While the crowd sends requests: the player's times as `Measure` gives them, whether the player's subscription
 /// stays, the server's peak memory, and its memory a few seconds after the crowd has gone.
 void MeasureFlood(const std::string& what, const std::filesystem::path& program, rlim_t openFiles, int requests,
-                  int connections, const std::function<std::string(int)>& from,
-                  const std::function<std::string(const Json& account)>& request, bool isReading)
+                  int connections, const std::function<std::string(int)>& from, const std::vector<Json>& commands,
+                  bool isReading)
 {
-    const Server server(program, openFiles);
+    const Server server(program, {.OpenFiles = openFiles});
     const Json account = AccountOf(server);
     const Subscription subscription(server, ChannelOf(server, account));
     {
-        RequestCrowd crowd(server.Port, from, request(account), isReading);
+        RequestCrowd crowd(server.Port, from, ApiRequest(server, SignedBatch(account, commands)), isReading);
         crowd.Hold(connections);
         std::this_thread::sleep_for(2s);
         Measure(what, server, &crowd, requests);
@@ -648,7 +482,8 @@ void MeasureFlood(const std::string& what, const std::filesystem::path& program,
 int main(int argc, char** argv)
 {
     using namespace tillwave;
-    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    using namespace tillwave::measure;
+    std::filesystem::path program = ServerBeside(argv[0]);
     int idle = 1100;
     int subscriptions = 1000;
     int requests = 20;
@@ -678,7 +513,7 @@ int main(int argc, char** argv)
     try
     {
         {
-            const Server server(program, openFiles);
+            const Server server(program, {.OpenFiles = openFiles});
             Measure("Alone", server, nullptr, requests);
         }
         if (wanted("networks"))
@@ -686,9 +521,7 @@ int main(int argc, char** argv)
                             std::chrono::milliseconds(period));
         if (only.size() == 1 && only[0] == "networks")
             return EXIT_SUCCESS;
-        const auto infos = [](const Json& account) {
-            return BatchRequest(account, std::vector<Json>(100, Json{{"action", "info_server"}}));
-        };
+        const std::vector<Json> infos(100, Json{{"action", "info_server"}});
         if (wanted("unread"))
             MeasureFlood("64 addresses of 64 connections that never read the answer to 100 info_server", program,
                          std::max<rlim_t>(openFiles, 8192), requests, 64 * 64, many, infos, false);
@@ -701,18 +534,15 @@ int main(int argc, char** argv)
                 [](int index) { return fmt::format("127.2.0.{}", 1 + index % 14); }, infos, false);
         if (wanted("batches"))
         {
-            const auto uploads = [](const Json& account) {
-                std::vector<Json> commands;
-                for (int upload = 0; upload < 100; ++upload)
-                {
-                    Json logs = Json::array();
-                    for (int entry = 0; entry < 10; ++entry)
-                        logs.push_back(
-                            {{"req", {{"action", "sell"}, {"seq", upload * 10 + entry}}}, {"res", Json::object()}});
-                    commands.push_back({{"action", "fllogs2"}, {"logs", logs}});
-                }
-                return BatchRequest(account, commands);
-            };
+            std::vector<Json> uploads;
+            for (int upload = 0; upload < 100; ++upload)
+            {
+                Json logs = Json::array();
+                for (int entry = 0; entry < 10; ++entry)
+                    logs.push_back(
+                        {{"req", {{"action", "sell"}, {"seq", upload * 10 + entry}}}, {"res", Json::object()}});
+                uploads.push_back({{"action", "fllogs2"}, {"logs", logs}});
+            }
             MeasureFlood(
                 "4 addresses of 60 connections sending legal batches of 100 uploads back to back", program, openFiles,
                 requests, 4 * 60, [](int index) { return fmt::format("127.3.0.{}", 1 + index % 4); }, uploads, true);
@@ -721,14 +551,14 @@ int main(int argc, char** argv)
             return EXIT_SUCCESS;
         if (wanted("idle"))
         {
-            const Server server(program, openFiles);
+            const Server server(program, {.OpenFiles = openFiles});
             IdleCrowd crowd(server.Port, [](int) { return "127.0.0.2"; });
             crowd.Hold(idle);
             Measure(fmt::format("{} idle connections from one address", idle), server, &crowd, requests);
         }
         if (wanted("idle"))
         {
-            const Server server(program, openFiles);
+            const Server server(program, {.OpenFiles = openFiles});
             IdleCrowd crowd(server.Port,
                             [](int index) { return fmt::format("127.1.{}.{}", index / 200, 1 + index % 200); });
             crowd.Hold(idle);
@@ -736,7 +566,7 @@ int main(int argc, char** argv)
         }
         if (wanted("subscriptions"))
         {
-            const Server server(program, openFiles);
+            const Server server(program, {.OpenFiles = openFiles});
             SilentSubscribers crowd(server, ChannelOf(server, AccountOf(server)));
             crowd.Hold(subscriptions);
             Measure(fmt::format("{} silent subscriptions to one channel", subscriptions), server, &crowd, requests);

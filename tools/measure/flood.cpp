@@ -8,9 +8,7 @@
 // The server listens on 2001:db8:1::1, the flood comes from 2001:db8:bad::/48 and the player from 2001:db8:9::1, a
 // network of its own. Every case is bounded in count and time and stops by itself.
 
-#include "engine/base/Encoding.h"
-#include "engine/base/Files.h"
-#include "engine/base/Json.h"
+#include "ServerUnderTest.h"
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -27,36 +25,25 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace tillwave
+namespace tillwave::measure
 {
 namespace
 {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr const char* SALT = "measure-flood";
 constexpr const char* SERVER_ADDRESS = "2001:db8:1::1";
 constexpr const char* PLAYER_ADDRESS = "2001:db8:9::1";
 constexpr std::size_t BODY_BYTES = 4 << 20;
-constexpr auto ANSWER_LIMIT = 3s;
 
 /// The flood's address of that index: 8 /64s of one /48.
 std::string FloodAddress(int index)
@@ -70,160 +57,10 @@ std::string ManyNetworksAddress(int index)
     return fmt::format("2001:db8:{:x}:1::{:x}", 0x100 + index / 16, 1 + index % 16);
 }
 
-/// A server program with a data folder of its own.
-class Server
+/// The server on its address, with room for the flood's connections.
+Server::Options OnItsAddress(std::vector<std::string> arguments = {})
 {
-public:
-    Server(const std::filesystem::path& program, const std::vector<std::string>& options)
-        : folder(std::filesystem::temp_directory_path() / fmt::format("tillwave-flood-{}-{}", getpid(), ++started))
-    {
-        int lines[2];
-        if (pipe(lines) != 0)
-            throw std::runtime_error("No pipe");
-        pid = fork();
-        if (pid == 0)
-        {
-            const rlimit files{16384, 16384};
-            setrlimit(RLIMIT_NOFILE, &files);
-            dup2(lines[1], STDOUT_FILENO);
-            close(lines[0]);
-            close(lines[1]);
-            setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
-            std::vector<std::string> arguments{program.string(), "--listen", fmt::format("[{}]:0", SERVER_ADDRESS),
-                                               "--data-dir", folder.string()};
-            arguments.insert(arguments.end(), options.begin(), options.end());
-            std::vector<char*> argv;
-            for (std::string& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(lines[1]);
-        FILE* output = fdopen(lines[0], "r");
-        char line[4096];
-        const std::string url = fmt::format("https://[{}]:", SERVER_ADDRESS);
-        while (std::fgets(line, sizeof line, output))
-            if (const char* at = std::strstr(line, url.c_str()))
-            {
-                Port = static_cast<std::uint16_t>(std::atoi(at + url.size()));
-                CaFile = std::strstr(line, "--ca-file ") + std::strlen("--ca-file ");
-                CaFile.erase(CaFile.find_last_not_of('\n') + 1);
-                break;
-            }
-        std::fclose(output);
-        if (Port == 0)
-            throw std::runtime_error("The server did not start");
-    }
-
-    ~Server()
-    {
-        Stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    /// Stops it as a signal does, and says how it ended.
-    std::string Stop()
-    {
-        if (pid < 0)
-            return "";
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(std::exchange(pid, -1), &status, 0);
-        if (WIFEXITED(status))
-            return fmt::format("exit {}", WEXITSTATUS(status));
-        return fmt::format("signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)));
-    }
-
-    /// Megabytes, now or at the peak.
-    double Resident(const char* field = "VmRSS:") const
-    {
-        const std::string status = Files::Read(fmt::format("/proc/{}/status", pid)).value_or("");
-        const std::size_t at = status.find(field);
-        return at == std::string::npos ? 0 : std::atof(status.c_str() + at + std::strlen(field)) / 1024;
-    }
-
-    std::uint16_t Port = 0;
-    std::string CaFile;
-
-private:
-    static inline int started = 0;
-    std::filesystem::path folder;
-    pid_t pid = -1;
-};
-
-using Stream = beast::ssl_stream<beast::tcp_stream>;
-
-/// A secure connection from that address, made and handshaken within the limit.
-asio::awaitable<void> Connect(Stream& stream, const std::string& from, std::uint16_t port,
-                              std::chrono::seconds limit = 10s, int receiveBuffer = 0)
-{
-    beast::tcp_stream& lowest = beast::get_lowest_layer(stream);
-    lowest.socket().open(tcp::v6());
-    if (receiveBuffer > 0)
-        setsockopt(lowest.socket().native_handle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    lowest.socket().bind({asio::ip::make_address(from), 0});
-    lowest.expires_after(limit);
-    co_await lowest.async_connect({asio::ip::make_address(SERVER_ADDRESS), port}, asio::use_awaitable);
-    co_await stream.async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
-}
-
-std::string Signed(const std::string& text)
-{
-    return Md5Hex(text + SALT) + text;
-}
-
-/// The player: a new secure connection for each request, as the game makes after a pause.
-class Player
-{
-public:
-    explicit Player(const Server& server) : port(server.Port)
-    {
-        tls.load_verify_file(server.CaFile);
-        tls.set_verify_mode(asio::ssl::verify_peer);
-    }
-
-    /// The answer and how long it took; none when it did not come within the limit.
-    std::optional<std::pair<Json, double>> Ask(const std::string& file, const Json& command)
-    {
-        std::optional<std::pair<Json, double>> result;
-        const auto start = Clock::now();
-        asio::co_spawn(
-            io,
-            [&]() -> asio::awaitable<void> {
-                Stream stream(io, tls);
-                co_await Connect(stream, PLAYER_ADDRESS, port, ANSWER_LIMIT);
-                http::request<http::string_body> request(http::verb::post, "/" + file, 11);
-                request.set(http::field::host, "server");
-                request.body() = Signed(command.dump());
-                request.prepare_payload();
-                co_await http::async_write(stream, request, asio::use_awaitable);
-                beast::flat_buffer buffer;
-                http::response<http::string_body> response;
-                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
-                result.emplace(ParseJson(response.body()), std::chrono::duration<double>(Clock::now() - start).count());
-            },
-            [](const std::exception_ptr&) {});
-        io.restart();
-        io.run();
-        return result;
-    }
-
-private:
-    const std::uint16_t port;
-    asio::io_context io;
-    asio::ssl::context tls{asio::ssl::context::tls_client};
-};
-
-/// A new account's uid and auth key, made by the player.
-Json AccountOf(const Server& server)
-{
-    Player player(server);
-    const Json device = player.Ask("reg_guest.php", {{"sn", "and_ru"}}).value().first;
-    const Json profile =
-        player.Ask("get_profile.php", {{"muid", device["muid"]}, {"mauth_key", device["mauth_key"]}}).value().first;
-    return {{"uid", profile["uid"]}, {"auth_key", profile["auth_key"]}};
+    return {.Host = SERVER_ADDRESS, .OpenFiles = 16384, .Arguments = std::move(arguments)};
 }
 
 /// Samples the server's memory every 100 ms while it lives.
@@ -256,21 +93,13 @@ private:
 /// Asks for a new account every quarter of a second for the time given, and prints how long each answer took.
 void MeasurePlayer(const Server& server, std::chrono::seconds during)
 {
-    Player player(server);
-    std::vector<double> seconds;
-    int asked = 0;
-    for (const auto until = Clock::now() + during; Clock::now() < until; ++asked)
-    {
-        std::this_thread::sleep_for(250ms);
-        // Any answer counts, a refusal of the hour's accounts too: it is the wait that is measured.
-        if (const auto answer = player.Ask("reg_guest.php", {{"sn", "and_ru"}}))
-            seconds.push_back(answer->second);
-    }
-    std::ranges::sort(seconds);
-    const auto ms = [&](std::size_t index) { return seconds.empty() ? 0.0 : seconds[index] * 1000; };
+    Player player(server, PLAYER_ADDRESS);
+    const auto until = Clock::now() + during;
+    // Any answer counts, a refusal of the hour's accounts too: it is the wait that is measured.
+    const Waits waits = WaitForAccounts(
+        player, [&](int) { return Clock::now() < until; }, true);
     fmt::print("  the player, another network: {} of {} answered within {} s, median {:.0f} ms, slowest {:.0f} ms\n",
-               seconds.size(), asked, ANSWER_LIMIT.count(), ms(seconds.size() / 2),
-               ms(seconds.empty() ? 0 : seconds.size() - 1));
+               waits.Seconds.size(), waits.Asked, ANSWER_LIMIT.count(), waits.MedianMs(), waits.SlowestMs());
 }
 
 /// Connections that each send a large body over and over, or all of it but its last byte and then wait, until told to
@@ -279,13 +108,11 @@ class Flood
 {
 public:
     Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld)
-        : port(server.Port), from(std::move(from)), isHeld(isHeld)
+        : server(server.Endpoint()), from(std::move(from)), isHeld(isHeld)
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
-        const std::string body(BODY_BYTES, 'x');
-        request =
-            fmt::format("POST /api.php HTTP/1.1\r\nHost: server\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+        request = ApiRequest(server, std::string(BODY_BYTES, 'x'));
         for (int index = 0; index < connections; ++index)
             asio::co_spawn(io, Send(index), asio::detached);
         for (int thread = 0; thread < 4; ++thread)
@@ -317,8 +144,8 @@ private:
             bool hasFailed = false;
             try
             {
-                Stream stream(io, tls);
-                co_await Connect(stream, from(index), port);
+                TlsStream stream(io, tls);
+                co_await Connect(stream, server, from(index), 10s);
                 beast::get_lowest_layer(stream).expires_after(120s);
                 const std::size_t size = isHeld ? request.size() - 1 : request.size();
                 co_await asio::async_write(stream, asio::buffer(request.data(), size), asio::use_awaitable);
@@ -341,7 +168,7 @@ private:
         }
     }
 
-    const std::uint16_t port;
+    const tcp::endpoint server;
     const std::function<std::string(int)> from;
     const bool isHeld;
     std::string request;
@@ -359,7 +186,7 @@ void MeasureBodies(const std::filesystem::path& program, const std::vector<std::
     fmt::print("{} connections from 8 /64s of one /48, each {} 4 MB bodies{}:\n", connections,
                isHeld ? "sending all but the last byte of" : "sending",
                options.empty() ? "" : " (with server options)");
-    Server server(program, options);
+    Server server(program, OnItsAddress(options));
     {
         const Sampler sampler(server);
         {
@@ -383,7 +210,7 @@ void MeasureStops(const std::filesystem::path& program, int connections)
     for (const bool isAfter : {false, true})
         for (int run = 0; run < 3; ++run)
         {
-            Server server(program, {});
+            Server server(program, OnItsAddress());
             std::string ended;
             {
                 Flood flood(
@@ -405,14 +232,10 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
 {
     fmt::print("{} readers of {} /48s, each reading 3 KB of a batch of 100 info_server every 4 s:\n", readers,
                (readers + 15) / 16);
-    Server server(program, {});
-    const Json account = AccountOf(server);
-    Json batch = account;
-    batch["action"] = "requests";
-    batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
-    const std::string body = Signed(batch.dump());
+    Server server(program, OnItsAddress());
     const std::string request =
-        fmt::format("POST /api.php HTTP/1.1\r\nHost: server\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+        ApiRequest(server, SignedBatch(AccountOf(server, PLAYER_ADDRESS),
+                                       std::vector<Json>(100, Json{{"action", "info_server"}})));
 
     asio::io_context io;
     asio::ssl::context tls{asio::ssl::context::tls_client};
@@ -426,8 +249,8 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
             [&, index]() -> asio::awaitable<void> {
                 try
                 {
-                    Stream stream(io, tls);
-                    co_await Connect(stream, ManyNetworksAddress(index), server.Port, 30s, 4096);
+                    TlsStream stream(io, tls);
+                    co_await Connect(stream, server.Endpoint(), ManyNetworksAddress(index), 30s, 4096);
                     beast::get_lowest_layer(stream).expires_never();
                     co_await asio::async_write(stream, asio::buffer(request), asio::use_awaitable);
                     char bytes[3072];
@@ -462,8 +285,8 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
 
 int main(int argc, char** argv)
 {
-    using namespace tillwave;
-    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    using namespace tillwave::measure;
+    std::filesystem::path program = ServerBeside(argv[0]);
     int seconds = 20;
     int connections = 512;
     int readers = 1024;

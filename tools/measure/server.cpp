@@ -4,8 +4,7 @@
 // address or a few, each sending legal requests back to back on a connection it keeps, while the player asks from an
 // address of its own. The server runs as a process of its own, so that its memory is its own.
 
-#include "engine/base/Encoding.h"
-#include "engine/base/Json.h"
+#include "ServerUnderTest.h"
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/connect.hpp>
@@ -18,36 +17,23 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace tillwave
+namespace tillwave::measure
 {
 namespace
 {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr const char* SALT = "measured-salt";
 constexpr std::size_t LARGEST_BODY = (4 << 20) - 64;
 /// Past what the server reads.
 constexpr std::size_t REFUSED_BODY = (4 << 20) + 1024;
@@ -63,7 +49,7 @@ struct Answer
 };
 
 /// Plain HTTP, which the server takes from the same machine. A failure or a time-out is status 0.
-Answer Post(int port, const std::string& file, const std::string& json)
+Answer Post(const Server& server, const std::string& file, const std::string& json)
 {
     const Clock::time_point start = Clock::now();
     Answer answer;
@@ -72,10 +58,10 @@ Answer Post(int port, const std::string& file, const std::string& json)
         asio::io_context io;
         beast::tcp_stream stream(io);
         stream.expires_after(GIVE_UP);
-        stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)));
+        stream.connect(server.Endpoint());
         http::request<http::string_body> request(http::verb::post, "/" + file, 11);
-        request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
-        request.body() = Md5Hex(json + SALT) + json;
+        request.set(http::field::host, server.Authority());
+        request.body() = Signed(json);
         request.prepare_payload();
         http::write(stream, request);
         beast::flat_buffer buffer;
@@ -99,11 +85,11 @@ struct Account
     std::string Key;
 };
 
-Account Register(int port)
+Account Register(const Server& server)
 {
-    const Json device = ParseJson(Post(port, "reg_guest.php", "{}").Body);
+    const Json device = ParseJson(Post(server, "reg_guest.php", "{}").Body);
     const Json account = ParseJson(
-        Post(port, "get_profile.php", Json{{"muid", device.at("muid")}, {"mauth_key", device.at("mauth_key")}}.dump())
+        Post(server, "get_profile.php", Json{{"muid", device.at("muid")}, {"mauth_key", device.at("mauth_key")}}.dump())
             .Body);
     return {account.at("uid"), account.at("auth_key")};
 }
@@ -131,87 +117,18 @@ std::string Filled(const Account& account, const std::string& action, const std:
     return text + close + "}";
 }
 
-class ServerProcess
+/// Of the database's files, in megabytes.
+double DatabaseMegabytes(const Server& server)
 {
-public:
-    ServerProcess(const std::filesystem::path& program, const std::filesystem::path& folder,
-                  const std::vector<std::string>& options = {})
-        : folder(folder)
+    double bytes = 0;
+    for (const char* file : {"server.db", "server.db-wal"})
     {
-        int output[2];
-        if (pipe(output) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        const std::string data = (folder / "data").string();
-        std::vector<std::string> arguments{program.string(), "--listen", "127.0.0.1:0", "--data-dir", data};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        setenv("TILLWAVE_SIGNING_SALT", SALT, 1);
-        const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(output[1]);
-        if (failed != 0)
-            throw std::runtime_error("Cannot start " + program.string());
-
-        // It first says what its limit of open files is.
-        std::string line;
-        for (char character = 0; line.find("127.0.0.1:") == std::string::npos;)
-        {
-            line.clear();
-            while (read(output[0], &character, 1) == 1 && character != '\n')
-                line += character;
-            if (character != '\n')
-                break;
-            character = 0;
-        }
-        close(output[0]);
-        const std::size_t at = line.find("127.0.0.1:");
-        if (at == std::string::npos)
-            throw std::runtime_error("The server did not start: " + line);
-        port = std::atoi(line.c_str() + at + 10);
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(server.Folder / file, error);
+        bytes += error ? 0 : static_cast<double>(size);
     }
-
-    ~ServerProcess()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-
-    int Port() const { return port; }
-
-    /// A line of /proc/PID/status, in megabytes.
-    double Megabytes(const std::string& field) const
-    {
-        std::ifstream status(fmt::format("/proc/{}/status", pid));
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with(field + ":"))
-                return std::atof(line.c_str() + field.size() + 1) / 1024;
-        return 0;
-    }
-
-    double DatabaseMegabytes() const
-    {
-        double bytes = 0;
-        for (const char* file : {"server.db", "server.db-wal"})
-        {
-            std::error_code error;
-            const std::uintmax_t size = std::filesystem::file_size(folder / "data" / file, error);
-            bytes += error ? 0 : static_cast<double>(size);
-        }
-        return bytes / (1 << 20);
-    }
-
-private:
-    std::filesystem::path folder;
-    pid_t pid = 0;
-    int port = 0;
-};
+    return bytes / (1 << 20);
+}
 
 double Percentile(std::vector<double> values, double part)
 {
@@ -219,21 +136,6 @@ double Percentile(std::vector<double> values, double part)
         return 0;
     std::ranges::sort(values);
     return values[std::min(values.size() - 1, static_cast<std::size_t>(part * static_cast<double>(values.size())))];
-}
-
-/// Runs the measure on a server of its own, with a data folder of its own.
-void WithServer(const std::filesystem::path& program, const std::vector<std::string>& options,
-                const std::function<void(const ServerProcess&)>& measure)
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / fmt::format("measure-server-{}", getpid());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    {
-        const ServerProcess server(program, folder, options);
-        measure(server);
-    }
-    std::filesystem::remove_all(folder);
 }
 
 /// What a player saw while the others sent, and what the server held.
@@ -248,7 +150,7 @@ struct Watched
 };
 
 /// Sends the player's plain request five times a second while the others send, then stops them.
-Watched WatchPlayer(const ServerProcess& server, const Account& player, const Watched& before,
+Watched WatchPlayer(const Server& server, const Account& player, const Watched& before,
                     const std::function<bool()>& goesOn, const std::function<void()>& stop)
 {
     Watched watched = before;
@@ -256,26 +158,26 @@ Watched WatchPlayer(const ServerProcess& server, const Account& player, const Wa
     while (goesOn())
     {
         const Clock::time_point sent = Clock::now();
-        const Answer answer = Post(server.Port(), "api.php", load);
+        const Answer answer = Post(server, "api.php", load);
         watched.Times.push_back(answer.Seconds);
         watched.Unanswered += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
         std::this_thread::sleep_until(sent + PLAIN_EVERY);
     }
     stop();
-    watched.PeakMegabytes = server.Megabytes("VmHWM");
+    watched.PeakMegabytes = server.Resident("VmHWM:");
     std::this_thread::sleep_for(3s);
-    watched.MegabytesAfter = server.Megabytes("VmRSS");
+    watched.MegabytesAfter = server.Resident();
     return watched;
 }
 
-void Print(const ServerProcess& server, const Watched& watched)
+void Print(const Server& server, const Watched& watched)
 {
     fmt::print("  a plain request: {} sent, {} refused or lost, {:.3f} s median, {:.3f} s p99, {:.3f} s longest\n",
                watched.Times.size(), watched.Unanswered, Percentile(watched.Times, 0.5),
                Percentile(watched.Times, 0.99), Percentile(watched.Times, 1));
     fmt::print("  server memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB 3 s after\n",
                watched.StartingMegabytes, watched.PeakMegabytes, watched.MegabytesAfter);
-    fmt::print("  database: grew by {:.1f} MB\n", server.DatabaseMegabytes() - watched.StartingDatabase);
+    fmt::print("  database: grew by {:.1f} MB\n", DatabaseMegabytes(server) - watched.StartingDatabase);
     std::fflush(stdout);
 }
 
@@ -290,44 +192,42 @@ struct Kind
 
 void Measure(const std::filesystem::path& program, const Kind& kind, double seconds)
 {
-    WithServer(program, {}, [&](const ServerProcess& server) {
-        const int port = server.Port();
-        const Account player = Register(port);
-        std::vector<Account> accounts;
-        for (int attacker = 0; attacker < ATTACKERS; ++attacker)
-            accounts.push_back(Register(port));
-        const std::size_t bodyBytes = kind.Body(player, 0).size();
-        const Watched before{server.Megabytes("VmRSS"), server.DatabaseMegabytes()};
+    const Server server(program, {});
+    const Account player = Register(server);
+    std::vector<Account> accounts;
+    for (int attacker = 0; attacker < ATTACKERS; ++attacker)
+        accounts.push_back(Register(server));
+    const std::size_t bodyBytes = kind.Body(player, 0).size();
+    const Watched before{server.Resident(), DatabaseMegabytes(server)};
 
-        std::atomic<bool> isAttacking = true;
-        std::atomic<int> answered = 0;
-        std::vector<std::vector<double>> attackTimes(ATTACKERS);
-        std::vector<std::thread> attackers;
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        for (int attacker = 0; attacker < ATTACKERS; ++attacker)
-            attackers.emplace_back([&, attacker] {
-                for (int time = 0; Clock::now() < end; ++time)
-                {
-                    const Answer answer = Post(port, "api.php", kind.Body(accounts[attacker], time));
-                    attackTimes[attacker].push_back(answer.Seconds);
-                    answered += answer.Status == 200;
-                }
-            });
-        std::thread waiter([&] {
-            for (std::thread& attacker : attackers)
-                attacker.join();
-            isAttacking = false;
+    std::atomic<bool> isAttacking = true;
+    std::atomic<int> answered = 0;
+    std::vector<std::vector<double>> attackTimes(ATTACKERS);
+    std::vector<std::thread> attackers;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int attacker = 0; attacker < ATTACKERS; ++attacker)
+        attackers.emplace_back([&, attacker] {
+            for (int time = 0; Clock::now() < end; ++time)
+            {
+                const Answer answer = Post(server, "api.php", kind.Body(accounts[attacker], time));
+                attackTimes[attacker].push_back(answer.Seconds);
+                answered += answer.Status == 200;
+            }
         });
-        const Watched watched = WatchPlayer(
-            server, player, before, [&] { return isAttacking.load(); }, [&] { waiter.join(); });
-
-        std::vector<double> attacks;
-        for (const std::vector<double>& times : attackTimes)
-            attacks.insert(attacks.end(), times.begin(), times.end());
-        fmt::print("{}: {} bodies of {:.1f} MB, {} answered, each {:.2f} s at the median\n", kind.Name, attacks.size(),
-                   static_cast<double>(bodyBytes) / (1 << 20), answered.load(), Percentile(attacks, 0.5));
-        Print(server, watched);
+    std::thread waiter([&] {
+        for (std::thread& attacker : attackers)
+            attacker.join();
+        isAttacking = false;
     });
+    const Watched watched = WatchPlayer(
+        server, player, before, [&] { return isAttacking.load(); }, [&] { waiter.join(); });
+
+    std::vector<double> attacks;
+    for (const std::vector<double>& times : attackTimes)
+        attacks.insert(attacks.end(), times.begin(), times.end());
+    fmt::print("{}: {} bodies of {:.1f} MB, {} answered, each {:.2f} s at the median\n", kind.Name, attacks.size(),
+               static_cast<double>(bodyBytes) / (1 << 20), answered.load(), Percentile(attacks, 0.5));
+    Print(server, watched);
 }
 
 /// Many connections that each send legal requests back to back, keeping their connection while the server does.
@@ -352,7 +252,7 @@ struct Tally
     std::atomic<int> Failed = 0;
 };
 
-void SendBackToBack(int port, const std::string& address, const std::function<std::string(int)>& body,
+void SendBackToBack(const Server& server, const std::string& address, const std::function<std::string(int)>& body,
                     const std::atomic<bool>& isFlooding, Tally& tally)
 {
     int time = 0;
@@ -365,15 +265,13 @@ void SendBackToBack(int port, const std::string& address, const std::function<st
             stream.socket().open(asio::ip::tcp::v4());
             stream.socket().bind({asio::ip::make_address(address), 0});
             stream.expires_after(GIVE_UP);
-            stream.connect(
-                asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(port)));
+            stream.connect(server.Endpoint());
             beast::flat_buffer buffer;
             for (bool isKept = true; isKept && isFlooding; ++time)
             {
                 http::request<http::string_body> request(http::verb::post, "/api.php", 11);
-                request.set(http::field::host, fmt::format("127.0.0.1:{}", port));
-                const std::string json = body(time);
-                request.body() = Md5Hex(json + SALT) + json;
+                request.set(http::field::host, server.Authority());
+                request.body() = Signed(body(time));
                 request.prepare_payload();
                 stream.expires_after(GIVE_UP);
                 ++tally.Sent;
@@ -399,41 +297,39 @@ void SendBackToBack(int port, const std::string& address, const std::function<st
 void MeasureFlood(const std::filesystem::path& program, const std::vector<std::string>& options, const Flood& flood,
                   double seconds)
 {
-    WithServer(program, options, [&](const ServerProcess& server) {
-        const int port = server.Port();
-        const Account player = Register(port);
-        std::vector<Account> accounts;
-        for (int address = 0; address < flood.Addresses; ++address)
-            accounts.push_back(Register(port));
-        const std::size_t bodyBytes = flood.Body(player, 0, 0).size();
-        const Watched before{server.Megabytes("VmRSS"), server.DatabaseMegabytes()};
+    const Server server(program, {.Arguments = options});
+    const Account player = Register(server);
+    std::vector<Account> accounts;
+    for (int address = 0; address < flood.Addresses; ++address)
+        accounts.push_back(Register(server));
+    const std::size_t bodyBytes = flood.Body(player, 0, 0).size();
+    const Watched before{server.Resident(), DatabaseMegabytes(server)};
 
-        std::atomic<bool> isFlooding = true;
-        Tally tally;
-        std::vector<std::thread> connections;
-        for (int address = 0; address < flood.Addresses; ++address)
-            for (int connection = 0; connection < flood.ConnectionsEach; ++connection)
-                connections.emplace_back([&, address, connection] {
-                    SendBackToBack(
-                        port, fmt::format("127.0.0.{}", address + 2),
-                        [&](int time) { return flood.Body(accounts[address], connection, time); }, isFlooding, tally);
-                });
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        const Watched watched = WatchPlayer(
-            server, player, before, [&] { return Clock::now() < end; },
-            [&] {
-                isFlooding = false;
-                for (std::thread& connection : connections)
-                    connection.join();
+    std::atomic<bool> isFlooding = true;
+    Tally tally;
+    std::vector<std::thread> connections;
+    for (int address = 0; address < flood.Addresses; ++address)
+        for (int connection = 0; connection < flood.ConnectionsEach; ++connection)
+            connections.emplace_back([&, address, connection] {
+                SendBackToBack(
+                    server, fmt::format("127.0.0.{}", address + 2),
+                    [&](int time) { return flood.Body(accounts[address], connection, time); }, isFlooding, tally);
             });
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const Watched watched = WatchPlayer(
+        server, player, before, [&] { return Clock::now() < end; },
+        [&] {
+            isFlooding = false;
+            for (std::thread& connection : connections)
+                connection.join();
+        });
 
-        fmt::print("{}: {} connections from {} address(es), bodies of {:.1f} KB: {} sent, {} answered, {} turned away "
-                   "(429, 503), {} failed or refused\n",
-                   flood.Name, flood.Addresses * flood.ConnectionsEach, flood.Addresses,
-                   static_cast<double>(bodyBytes) / 1024, tally.Sent.load(), tally.Ok.load(), tally.TurnedAway.load(),
-                   tally.Failed.load());
-        Print(server, watched);
-    });
+    fmt::print("{}: {} connections from {} address(es), bodies of {:.1f} KB: {} sent, {} answered, {} turned away "
+               "(429, 503), {} failed or refused\n",
+               flood.Name, flood.Addresses * flood.ConnectionsEach, flood.Addresses,
+               static_cast<double>(bodyBytes) / 1024, tally.Sent.load(), tally.Ok.load(), tally.TurnedAway.load(),
+               tally.Failed.load());
+    Print(server, watched);
 }
 
 /// Makes accounts from one address and fills each with the largest legal uploads, one after another, and prints what
@@ -441,31 +337,30 @@ void MeasureFlood(const std::filesystem::path& program, const std::vector<std::s
 void MeasureFilling(const std::filesystem::path& program, const std::vector<std::string>& options, int accountCount,
                     double megabytesEach)
 {
-    WithServer(program, options, [&](const ServerProcess& server) {
-        const std::string pad(4150, 'x');
-        double sent = 0;
-        int refused = 0;
-        for (int index = 0; index < accountCount; ++index)
+    const Server server(program, {.Arguments = options});
+    const std::string pad(4150, 'x');
+    double sent = 0;
+    int refused = 0;
+    for (int index = 0; index < accountCount; ++index)
+    {
+        const Account account = Register(server);
+        for (int time = 0; time * 4.1 < megabytesEach; ++time)
         {
-            const Account account = Register(server.Port());
-            for (int time = 0; time * 4.1 < megabytesEach; ++time)
-            {
-                const std::string body = Filled(
-                    account, "fllogs2", R"("logs":[)", "]",
-                    [&](int entry) {
-                        return Json{{"req", {{"seq", time * 1000 + entry}}}, {"pad", pad}}.dump();
-                    },
-                    1000);
-                const Answer answer = Post(server.Port(), "api.php", body);
-                refused += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
-                sent += static_cast<double>(body.size()) / (1 << 20);
-            }
+            const std::string body = Filled(
+                account, "fllogs2", R"("logs":[)", "]",
+                [&](int entry) {
+                    return Json{{"req", {{"seq", time * 1000 + entry}}}, {"pad", pad}}.dump();
+                },
+                1000);
+            const Answer answer = Post(server, "api.php", body);
+            refused += answer.Status != 200 || answer.Body.find("error") != std::string::npos;
+            sent += static_cast<double>(body.size()) / (1 << 20);
         }
-        fmt::print("{} accounts filled with {:.0f} MB of uploads of 1,000 entries of 4 KB ({} refused): the database "
-                   "takes {:.0f} MB\n",
-                   accountCount, sent, refused, server.DatabaseMegabytes());
-        std::fflush(stdout);
-    });
+    }
+    fmt::print("{} accounts filled with {:.0f} MB of uploads of 1,000 entries of 4 KB ({} refused): the database "
+               "takes {:.0f} MB\n",
+               accountCount, sent, refused, DatabaseMegabytes(server));
+    std::fflush(stdout);
 }
 
 }
@@ -474,7 +369,8 @@ void MeasureFilling(const std::filesystem::path& program, const std::vector<std:
 int main(int argc, char** argv)
 {
     using namespace tillwave;
-    std::filesystem::path program = std::filesystem::path(argv[0]).parent_path() / "tillwave-server";
+    using namespace tillwave::measure;
+    std::filesystem::path program = ServerBeside(argv[0]);
     double seconds = 20;
     std::vector<std::string> only;
     std::vector<std::string> options;
