@@ -408,7 +408,7 @@ private:
                 const bool keepAlive = head.keep_alive();
                 skipped.emplace(std::move(*parser));
                 parser.reset();
-                return Write(std::move(*refusal), keepAlive);
+                return Refuse(std::move(*refusal), keepAlive);
             }
         AwaitRoom(BodyBytes(*parser), &Session::ReadBody, &Session::Unroomed);
     }
@@ -451,10 +451,7 @@ private:
         });
     }
 
-    void Unroomed()
-    {
-        Write({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"}, false);
-    }
+    void Unroomed() { Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"}); }
 
     std::optional<HttpReply> Charge(const Message& head)
     {
@@ -523,7 +520,7 @@ private:
             return;
         }
         if (error == http::error::body_limit)
-            return Write({.Status = 413, .Body = R"({"error":"Request too large"})"}, false);
+            return Refuse({.Status = 413, .Body = R"({"error":"Request too large"})"});
         if (error)
             return;
         beast::get_lowest_layer(stream).expires_never();
@@ -624,14 +621,19 @@ private:
         Write({.Status = 403, .Body = R"({"error":"No such channel"})"}, false);
     }
 
-    void Write(HttpReply reply, bool keepAlive)
+    /// Answers a request whose body is not read. The few bytes of a refusal go to the system at once, so they are not
+    /// counted among the answers on their way, whose bounds would cut this one or another for it.
+    void Refuse(HttpReply reply, bool keepAlive = false) { Write(std::move(reply), keepAlive, false); }
+
+    void Write(HttpReply reply, bool keepAlive, bool isCounted = true)
     {
         if (reply.How == HttpReply::Delivery::Never)
         {
             ticket.Mark(Connections::Use::Idle);
             return Discard(false);
         }
-        ticket.Answer(reply.Body.size());
+        if (isCounted)
+            ticket.Answer(reply.Body.size());
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};

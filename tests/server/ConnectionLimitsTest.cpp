@@ -483,6 +483,24 @@ TEST(Refusals, ARequestTurnedAwayAtItsHeaderKeepsItsConnectionOnceItsBodyIsSkipp
     }
 }
 
+TEST(Refusals, CutNoAnswerOnItsWay)
+{
+    // Far more than the sockets' buffers hold.
+    const std::string large(16 << 20, 'x');
+    const HttpListener listener({.MaxBodyBytes = 1 << 20,
+                                 .Limits = {.AnsweringPerAddress = 1},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    Peer answered(listener.Port(), "127.0.0.2");
+    answered.Send(CLOSING_REQUEST);
+    char byte = 0;
+    ASSERT_EQ(recv(answered.Fd(), &byte, 1, MSG_PEEK), 1);
+
+    Peer refused(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(refused.Ask(RequestOf("/a", 2 << 20), R"({"error":"Request too large"})"),
+                testing::StartsWith("HTTP/1.1 413"));
+    EXPECT_GT(answered.ReadAll(), large.size());
+}
+
 TEST(Refusals, WhatTheClientSendsAfterARefusalIsDiscardedOnlySoLongAndSoMuch)
 {
     const HttpListener listener({.MaxBodyBytes = 1 << 20, .Answer = Answered});
