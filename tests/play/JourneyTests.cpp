@@ -62,8 +62,9 @@ struct Pace
 
 /// When the store first opened. It opens for one who taps a price without the money, and the player taps a price only
 /// when it holds enough.
-struct StoreWatch
+class StoreWatch
 {
+public:
     explicit StoreWatch(TestGame& game)
     {
         game.FrameRan.Add(watching, [this, &game](double) {
@@ -75,6 +76,8 @@ struct StoreWatch
     StoreWatch& operator=(const StoreWatch&) = delete;
 
     std::optional<double> OpenedAt;
+
+private:
     Lifetime watching;
 };
 
