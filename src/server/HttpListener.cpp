@@ -380,7 +380,7 @@ public:
 private:
     static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
 
-    /// Once what is left of the last request is skipped.
+    /// The next request, once what is left of the last is skipped.
     void Read()
     {
         ticket.Mark(Connections::Use::Idle);
@@ -410,7 +410,7 @@ private:
                 parser.reset();
                 return Refuse(std::move(*refusal), keepAlive);
             }
-        AwaitRoom(BodyBytes(*parser), &Session::ReadBody, &Session::Unroomed);
+        AwaitRoom(BodyBytes(*parser), &Session::ReadBody, &Session::RefuseForRoom);
     }
 
     /// Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
@@ -451,7 +451,10 @@ private:
         });
     }
 
-    void Unroomed() { Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"}); }
+    void RefuseForRoom()
+    {
+        Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
+    }
 
     std::optional<HttpReply> Charge(const Message& head)
     {
@@ -495,7 +498,7 @@ private:
         site.Trim.After(bytes);
     }
 
-    /// Cuts a body that brought too little in the last window, when the next read ends.
+    /// Starts the next window once the last brought enough; a window that brings too little closes the connection.
     void PaceBody()
     {
         if (bodyTaken < MIN_BODY_BYTES)
@@ -504,7 +507,7 @@ private:
         beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
     }
 
-    /// The request waits for its turn, idle meanwhile, so that it may give way.
+    /// The request waits for its turn, idle meanwhile, so that it may give way; a skipped body leads to the next.
     void OnRead(error_code error)
     {
         if (error || skipped)
