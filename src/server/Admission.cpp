@@ -88,7 +88,7 @@ void Admission::Update(Address& address)
 
 void Admission::Update(Network& network)
 {
-    // The last of its places is kept for its addresses that take their answers, which its turns give first.
+    // The last of its places is kept for its addresses that take their answers, which its rotation gives first.
     List(network, rotation,
          network.Started < perNetwork &&
              (network.Taking > 0 || (network.Ready > 0 && network.Started < perNetworkLeaving)));

@@ -45,15 +45,15 @@ private:
     struct Turn
     {
         std::size_t Started = 0;
-        /// Its place in its turns, if any: which count of requests worked on, and its key there.
+        /// Its place in its rotation, if any: which count of requests worked on, and its key there.
         std::uint64_t Listed = 0;
         std::size_t ListedAt = 0;
         std::uint64_t ListedCost = 0;
         /// How far behind those with as many worked on it waits.
         std::size_t Behind = 0;
-        /// What its requests have cost, counted on from its turns' clock whenever it waits anew.
+        /// What its requests have cost, counted on from its rotation's clock whenever it waits anew.
         std::uint64_t Cost = 0;
-        /// Kept while it has nothing to do, because its cost is still ahead of its turns' clock.
+        /// Kept while it has nothing to do, because its cost is still ahead of its rotation's clock.
         bool IsResting = false;
         std::uint64_t RestingCost = 0;
     };
@@ -90,15 +90,15 @@ private:
         std::size_t Taking = 0;
     };
 
-    /// Puts it in its turns, or takes it out, as it may start a request or not.
+    /// Puts it in its rotation, or takes it out, as it may start a request or not.
     void Update(Address& address);
     void Update(Network& network);
     template <class T>
     void List(T& one, Rotation<T>& where, bool isReady);
     template <class T>
     void Unlist(T& one, Rotation<T>& where);
-    /// Keeps one that has nothing to do while it costs more than its turns' clock, among a bounded few; false when it
-    /// may be forgotten.
+    /// Keeps one that has nothing to do while it costs more than its rotation's clock, among a bounded few; false when
+    /// it may be forgotten.
     template <class T>
     bool Rest(T& one, Rotation<T>& where);
     template <class T>

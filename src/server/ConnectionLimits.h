@@ -14,11 +14,11 @@ struct ConnectionLimits
     /// Connections in all, and never more than the limit of open files leaves room for. A connection that is still
     /// being made, is between requests, waits for the rest of one or for its turn is idle, and once a bound is reached
     /// a connection of the network that holds the most, and of its address that holds the most, gives way: the oldest
-    /// idle one, failing that the oldest answer on its way, failing that the oldest subscription.
+    /// idle one, failing that the slowest answer on its way, failing that the oldest subscription.
     std::size_t Total = 4096;
     std::size_t PerAddress = 64;
-    /// Answers on their way at once; beyond these the oldest of the address, or of the network's address that has
-    /// the most, is cut. An answer is cut too when the client takes next to nothing of it for a few seconds.
+    /// Answers on their way at once; beyond these the slowest of the address, or of the network's address that has
+    /// the most, is cut.
     std::size_t AnsweringPerAddress = 4;
     std::size_t AnsweringPerNetwork = 16;
     /// The bytes of answers on their way, of a network and in all; beyond these the slowest answer of the network, or

@@ -30,7 +30,7 @@ Connections::Connections(const ConnectionLimits& given, std::size_t room)
         *bound = std::max<std::size_t>(*bound, 1);
 }
 
-std::optional<Connections::Id> Connections::Admit(const std::string& address, const std::string& network)
+std::optional<Connections::Id> Connections::Open(const std::string& address, const std::string& network)
 {
     // The newcomer counts with its address and network before any gives way, so that where they would hold as many
     // as another, theirs go first: a crowd that holds as much as a player takes its room from itself.

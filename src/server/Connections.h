@@ -45,7 +45,7 @@ public:
 
     /// Makes room for a connection from the address by closing another where a bound is reached; none when nothing
     /// can give way.
-    std::optional<Id> Admit(const std::string& address, const std::string& network);
+    std::optional<Id> Open(const std::string& address, const std::string& network);
 
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);

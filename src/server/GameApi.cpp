@@ -234,7 +234,7 @@ HttpReply GameApi::Answer(const HttpRequest& request)
     }
 }
 
-std::optional<HttpReply> GameApi::Admit(const HttpRequest& head)
+std::optional<HttpReply> GameApi::Charge(const HttpRequest& head)
 {
     if (!requestAllowances.Take(NetworkOf(head), AddressOf(head.Peer), 1, clock()))
         return HttpReply{429, JsonText({{"error", "Too many requests from this network; try again later"}})};

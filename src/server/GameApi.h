@@ -23,7 +23,7 @@ public:
 
     /// Takes a request's charge against its network's rate from its header alone, before its body is read: past the
     /// rate, its refusal with status 429.
-    std::optional<HttpReply> Admit(const HttpRequest& head);
+    std::optional<HttpReply> Charge(const HttpRequest& head);
 
     /// A request that is refused gets status 200 and {"error": text}; one past its network's rate of entries gets
     /// 429, and an upload while the disk is nearly full 503, which the game tries again later. Only a failure of the

@@ -76,8 +76,8 @@ public:
                                   .Port = Options.Port,
                                   .Tls = Identity,
                                   .MaxBodyBytes = MAX_BODY_BYTES,
-                                  .Limits = Options.Connections,
-                                  .Admit = [this](const HttpRequest& head) { return api.Admit(head); },
+                                  .Limits = Options.Limits,
+                                  .Charge = [this](const HttpRequest& head) { return api.Charge(head); },
                                   .Answer = [this](const HttpRequest& request) { return Answer(request); },
                                   .Subscribe = [this](const HttpRequest& request) { return api.Subscribe(request); }});
         Options.Port = Listener->Port();

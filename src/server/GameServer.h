@@ -35,7 +35,7 @@ struct ServerOptions
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;
-    ConnectionLimits Connections;
+    ConnectionLimits Limits;
 };
 
 enum class Fault

@@ -50,7 +50,7 @@ using Message = http::request<http::string_body>;
 
 /// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
-/// A body is cut when less than this of it comes in this time, and an answer is paced over this time.
+/// A body is cut when less than `MIN_BODY_BYTES` of it comes in this time.
 constexpr std::chrono::seconds BODY_WINDOW{5};
 constexpr std::uint64_t MIN_BODY_BYTES = 2048;
 /// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
@@ -367,8 +367,8 @@ private:
         if (error)
             return OnRead(error);
         const Message& head = parser->get();
-        if (site.Options.Admit && !beast::websocket::is_upgrade(head))
-            if (std::optional<HttpReply> refusal = Admit(head))
+        if (site.Options.Charge && !beast::websocket::is_upgrade(head))
+            if (std::optional<HttpReply> refusal = Charge(head))
                 return Refuse(std::move(*refusal));
         // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
         const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
@@ -406,14 +406,14 @@ private:
         ReadBody();
     }
 
-    std::optional<HttpReply> Admit(const Message& head)
+    std::optional<HttpReply> Charge(const Message& head)
     {
         try
         {
             error_code unknown;
             const tcp::endpoint peer = beast::get_lowest_layer(stream).socket().remote_endpoint(unknown);
             Message bare(head.base());
-            return site.Options.Admit(ToRequest(bare, IS_SECURE, peer.address().to_string()));
+            return site.Options.Charge(ToRequest(bare, IS_SECURE, peer.address().to_string()));
         }
         catch (const std::exception& error)
         {
@@ -779,7 +779,7 @@ private:
             return;
         std::string from = AddressOf(address);
         std::string network = NetworkOf(address);
-        const std::optional<Connections::Id> id = site.Connections.Admit(from, network);
+        const std::optional<Connections::Id> id = site.Connections.Open(from, network);
         if (!id)
             return;
         socket.set_option(tcp::no_delay(true), error);

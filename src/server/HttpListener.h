@@ -68,9 +68,9 @@ public:
         /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
         ConnectionLimits Limits;
 
-        /// Called on the listener's thread once a request's header has come, before its body is read; its request has
-        /// no body. A reply is sent instead of reading the body, and the connection then ends.
-        std::function<std::optional<HttpReply>(const HttpRequest&)> Admit;
+        /// Charges a request to its sender once its header has come, on the listener's thread, before its body is read;
+        /// its request has no body. A reply is sent instead of reading the body, and the connection then ends.
+        std::function<std::optional<HttpReply>(const HttpRequest&)> Charge;
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.
         std::function<HttpReply(const HttpRequest&)> Answer;

@@ -15,7 +15,7 @@ namespace tillwave::server
 
 /// An IPv4 address mapped into IPv6 counts as IPv4, and a link-local one counts with all the others of its interface.
 std::string AddressOf(const boost::asio::ip::address& address);
-/// As `AddressOf`, and all of this machine's own addresses count as one.
+/// As `AddressOf`, and all the loopback addresses count as one.
 std::string NetworkOf(const boost::asio::ip::address& address);
 
 /// Of an address's text, as a request names its peer ("fe80::1a%lo" with its interface); every text that is no

@@ -1,4 +1,5 @@
-// The server's SQLite database: accounts, the log entries they sent, and uploaded reports.
+// The server's SQLite database: accounts, the log entries they sent, uploaded reports, and what each network keeps
+// and may still make.
 #pragma once
 
 #include "server/FairMutex.h"

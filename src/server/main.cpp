@@ -113,7 +113,7 @@ int main(int argc, char** argv)
            "What the accounts that one network made may keep together; an account gives way only to its own uploads")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
-    server::ConnectionLimits& limits = options.Connections;
+    server::ConnectionLimits& limits = options.Limits;
     app.add_option("--max-connections", limits.Total,
                    "Connections held in all, at most what the limit of open files leaves room for")
         ->capture_default_str()

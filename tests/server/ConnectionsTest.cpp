@@ -61,7 +61,7 @@ protected:
     Connections::Id Open(const std::string& peer)
     {
         const ip::address address = ip::make_address(peer);
-        const std::optional<Connections::Id> id = connections.Admit(AddressOf(address), NetworkOf(address));
+        const std::optional<Connections::Id> id = connections.Open(AddressOf(address), NetworkOf(address));
         EXPECT_TRUE(id) << peer;
         if (id)
             connections.Hold(*id, [this, id = *id] { closed.push_back(id); });
@@ -129,7 +129,7 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     connections.Leave(other);
 }
 
-TEST(Connections, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButNeverTheOneThatBegins)
+TEST_F(ConnectionsTest, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButNeverTheOneThatBegins)
 {
     struct Answer
     {
@@ -165,20 +165,20 @@ TEST(Connections, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButN
               {1}},
          })
     {
-        Connections connections(
+        Connections registry(
             {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 8, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
         std::vector<Connections::Id> ids;
         std::vector<std::size_t> cut;
         for (const Answer& answer : each.Answers)
         {
             const ip::address address = ip::make_address(answer.Peer);
-            const Connections::Id id = connections.Admit(AddressOf(address), NetworkOf(address)).value();
+            const Connections::Id id = registry.Open(AddressOf(address), NetworkOf(address)).value();
             const std::size_t index = ids.size();
             ids.push_back(id);
-            connections.Hold(id, [&cut, index] { cut.push_back(index); });
-            connections.Answer(id, answer.Bytes);
+            registry.Hold(id, [&cut, index] { cut.push_back(index); });
+            registry.Answer(id, answer.Bytes);
             if (answer.Pace)
-                connections.Paced(id, *answer.Pace);
+                registry.Paced(id, *answer.Pace);
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
     }
@@ -258,7 +258,7 @@ TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThe
     EXPECT_THAT(closed, ElementsAre(held[0], held[7], held[1], held[8], held[2], held[3], mine, held[4], held[5],
                                     held[6], held[9]));
     // Nothing is left that may give way.
-    EXPECT_FALSE(connections.Admit("127.0.3.1/32", "loopback"));
+    EXPECT_FALSE(connections.Open("127.0.3.1/32", "loopback"));
 }
 
 TEST_F(ConnectionsTest, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressThatHoldsTheMost)
@@ -278,7 +278,7 @@ TEST_F(ConnectionsTest, TheNetworkThatHoldsTheMostGivesWayFirstThenItsAddressTha
         connections.Mark(Open(fmt::format("192.0.2.{}", newcomer)), Connections::Use::Busy);
     EXPECT_THAT(closed, ElementsAre(held[0], held[1], held[2], held[3], held[6], held[8], held[4], held[10], held[5],
                                     held[7], held[9], held[11]));
-    EXPECT_FALSE(connections.Admit("192.0.3.1/32", "192.0.3.0/24"));
+    EXPECT_FALSE(connections.Open("192.0.3.1/32", "192.0.3.0/24"));
 }
 
 TEST_F(ConnectionsTest, TheNewcomerCountsWithItsAddressAndNetworkWhenOneGivesWay)
@@ -344,7 +344,7 @@ TEST_F(ConnectionsTest, TheNewcomerCountsWithItsAddressAndNetworkWhenOneGivesWay
         int channel = 0;
         const auto open = [&](const std::string& peer) {
             const ip::address address = ip::make_address(peer);
-            const std::optional<Connections::Id> id = registry.Admit(AddressOf(address), NetworkOf(address));
+            const std::optional<Connections::Id> id = registry.Open(AddressOf(address), NetworkOf(address));
             if (id)
                 registry.Hold(*id, [&, id = *id] { gone.push_back(peers.at(id)); });
             return id;

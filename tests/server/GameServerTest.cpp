@@ -479,7 +479,7 @@ TEST(GameApi, GivesNoNetworkMoreAccountsForARestart)
 /// As the listener has it: the request's charge from its header, then its answer.
 HttpReply Served(GameApi& api, const HttpRequest& request)
 {
-    if (std::optional<HttpReply> refusal = api.Admit(request))
+    if (std::optional<HttpReply> refusal = api.Charge(request))
         return *refusal;
     return api.Answer(request);
 }
@@ -584,15 +584,15 @@ TEST(GameApi, AnAddressSpendsAPartOfItsNetworksRatesAndABatchACommandEach)
     }
 }
 
-TEST(GameServer, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
+TEST_F(GameServerTest, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
 {
-    const TempFolder folder;
-    GameServer server({.DataFolder = folder.Path() / "data",
-                       .StaticFolder = folder.Path(),
-                       .Salt = SALT,
-                       .Clock = [] { return NOW; },
-                       .Networks = {.RequestsASecond = 1, .SavedSeconds = 2}});
-    const std::string url = server.Url();
+    server.reset();
+    server.emplace(ServerOptions{.DataFolder = folder.Path() / "data",
+                                 .StaticFolder = folder.Path() / "static",
+                                 .Salt = SALT,
+                                 .Clock = [this] { return now.load(); },
+                                 .Networks = {.RequestsASecond = 1, .SavedSeconds = 2}});
+    const std::string url = server->Url();
     const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     // Plain HTTP, which this machine may speak; each announces a large body and sends none of it.
     boost::asio::io_context io;
