@@ -87,8 +87,9 @@ protected:
                      game.Wait(1);
                      Partner().CurrentRewardState.Set(State::Loaded);
                  }},
-                {"not to be had",
+                {"failed",
                  [](TestGame& game, std::string_view button) {
+                     // The network has none to show after all, as after a load that failed: both end alike.
                      Mediation().Showing = Outcome::Fail;
                      game.TapWhenShown(button);
                      game.Wait(1);
@@ -105,8 +106,8 @@ protected:
     bool isBoostBought = false;
 };
 
-// Whatever ended the advert, the window is back as it was, with its own price and its plain claim, and its advert can
-// be had again.
+// Whatever ended the advert, the window is back as it was, nothing is paid or spent, and its buttons work: its advert
+// can be had again and pays.
 TEST_F(FailedAdverts, LeaveTheirWindowAsItWasAndUsable)
 {
     for (const AdvertOffer& offer : Offers())
