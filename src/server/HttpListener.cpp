@@ -48,6 +48,33 @@ namespace
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Message = http::request<http::string_body>;
 
+/// The body of a request that was answered before it was read, read only to reach the request after it.
+struct SkippedBody
+{
+    struct value_type
+    {
+    };
+
+    struct reader
+    {
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type&)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t>&, error_code& error) { error = {}; }
+
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& error)
+        {
+            error = {};
+            return asio::buffer_size(buffers);
+        }
+
+        void finish(error_code& error) { error = {}; }
+    };
+};
+
 /// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 /// A body is cut when less than `MIN_BODY_BYTES` of it comes in this time.
@@ -56,10 +83,13 @@ constexpr std::uint64_t MIN_BODY_BYTES = 2048;
 /// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
 constexpr std::chrono::seconds BODY_WAIT{30};
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
-/// Of a body left unread by a refusal, what is read and discarded so that the client sees the refusal before the
-/// connection ends. The game's own bodies are smaller; a larger one would cost the listener's thread what a body
-/// that is read does, with nothing to wait for in between.
-constexpr std::size_t MAX_DISCARDED_BYTES = 64 << 10;
+/// A connection that ends reads and discards what its client still sends, since closing on unread bytes resets it and
+/// loses the answer on its way: at most this much, and for at most `LINGER`, a window of which must bring as much of it
+/// as of a body. Enough for a client that writes a refused body many times the largest taken whole before it reads.
+constexpr std::size_t MAX_DISCARDED_BYTES = 64 << 20;
+constexpr std::chrono::seconds LINGER{30};
+/// What a connection that discards reads into, which is counted among the bodies of its address and network.
+constexpr std::size_t DISCARD_BYTES = 16 << 10;
 /// An answer is cut when its client takes less than this of it in the limits' `AnswerStall`.
 constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
 /// After a request or an answer this large, the allocator soon hands back what it holds free.
@@ -350,9 +380,12 @@ public:
 private:
     static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
 
+    /// The next request, once what is left of the last is skipped.
     void Read()
     {
         ticket.Mark(Connections::Use::Idle);
+        if (skipped)
+            return AwaitRoom(BodyBytes(*skipped), &Session::ReadBody, &Session::Linger);
         parser.emplace();
         parser->body_limit(site.Options.MaxBodyBytes);
         beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
@@ -369,41 +402,58 @@ private:
         const Message& head = parser->get();
         if (site.Options.Charge && !beast::websocket::is_upgrade(head))
             if (std::optional<HttpReply> refusal = Charge(head))
-                return Refuse(std::move(*refusal));
-        // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
-        const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
-                                  : parser->chunked()      ? site.Options.MaxBodyBytes
-                                                           : 0;
+            {
+                // Its body is still to come, and is skipped before the next request, so that the client need not
+                // connect again to ask again.
+                const bool keepAlive = head.keep_alive();
+                skipped.emplace(std::move(*parser));
+                parser.reset();
+                return Refuse(std::move(*refusal), keepAlive);
+            }
+        AwaitRoom(BodyBytes(*parser), &Session::ReadBody, &Session::RefuseForRoom);
+    }
+
+    /// Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
+    std::size_t BodyBytes(const http::basic_parser<true>& body) const
+    {
+        return body.content_length() ? static_cast<std::size_t>(*body.content_length())
+               : body.chunked()      ? site.Options.MaxBodyBytes
+                                     : 0;
+    }
+
+    /// Counts that many bytes among the bodies and goes on, or pauses reading until they fit; after `BODY_WAIT`
+    /// without room it gives up.
+    void AwaitRoom(std::size_t bytes, void (Session::*fits)(), void (Session::*givesUp)())
+    {
+        bodyTaken = MIN_BODY_BYTES;
         if (site.Bodies.Take(ticket.Address, ticket.Network, bytes))
         {
             bodyBytes = bytes;
-            return OnRoom();
+            return (this->*fits)();
         }
-        // Its reading pauses until there is room. The waiter does not keep the session, which the timer does.
-        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes] {
+        // The waiter does not keep the session, which the timer does.
+        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes, fits] {
             const auto self = weak.lock();
             if (!self)
                 return false;
             self->waiter.reset();
             self->bodyBytes = bytes;
             self->watch.cancel();
-            asio::post(self->stream.get_executor(), [self] { self->OnRoom(); });
+            asio::post(self->stream.get_executor(), [self, fits] { (self.get()->*fits)(); });
             return true;
         });
         watch.expires_after(BODY_WAIT);
-        watch.async_wait([self = this->shared_from_this()](error_code error) {
+        watch.async_wait([self = this->shared_from_this(), givesUp](error_code error) {
             if (error || !self->waiter)
                 return;
             self->site.Bodies.Forget(*std::exchange(self->waiter, std::nullopt));
-            self->Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
+            (self.get()->*givesUp)();
         });
     }
 
-    /// The body's bytes are counted among the listener's.
-    void OnRoom()
+    void RefuseForRoom()
     {
-        bodyTaken = MIN_BODY_BYTES;
-        ReadBody();
+        Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
     }
 
     std::optional<HttpReply> Charge(const Message& head)
@@ -425,14 +475,11 @@ private:
     /// Each window of time must bring a little of the body, or the rest of it.
     void ReadBody()
     {
-        if (parser->is_done())
+        http::basic_parser<true>& body = skipped ? static_cast<http::basic_parser<true>&>(*skipped) : *parser;
+        if (body.is_done())
             return OnRead({});
-        if (bodyTaken >= MIN_BODY_BYTES)
-        {
-            bodyTaken = 0;
-            beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
-        }
-        http::async_read_some(stream, buffer, *parser,
+        PaceBody();
+        http::async_read_some(stream, buffer, body,
                               [self = this->shared_from_this()](error_code error, std::size_t bytes) {
                                   if (error)
                                       return self->OnRead(error);
@@ -451,16 +498,34 @@ private:
         site.Trim.After(bytes);
     }
 
-    /// The request waits for its turn, idle meanwhile, so that it may give way.
+    /// Starts the next window once the last brought enough; a window that brings too little closes the connection.
+    void PaceBody()
+    {
+        if (bodyTaken < MIN_BODY_BYTES)
+            return;
+        bodyTaken = 0;
+        beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
+    }
+
+    /// The request waits for its turn, idle meanwhile, so that it may give way; a skipped body leads to the next.
     void OnRead(error_code error)
     {
-        if (error == http::error::body_limit)
-        {
+        if (error || skipped)
             LetGoOfBody();
-            return Refuse({.Status = 413, .Body = R"({"error":"Request too large"})"});
+        if (skipped)
+        {
+            // Its answer is on its way already.
+            skipped.reset();
+            if (error == http::error::body_limit)
+                return Linger();
+            if (!error)
+                Read();
+            return;
         }
+        if (error == http::error::body_limit)
+            return Refuse({.Status = 413, .Body = R"({"error":"Request too large"})"});
         if (error)
-            return LetGoOfBody();
+            return;
         beast::get_lowest_layer(stream).expires_never();
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
                              [self = this->shared_from_this()] { return self->Begin(); });
@@ -559,11 +624,19 @@ private:
         Write({.Status = 403, .Body = R"({"error":"No such channel"})"}, false);
     }
 
-    void Write(HttpReply reply, bool keepAlive)
+    /// Answers a request whose body is not read. The few bytes of a refusal go to the system at once, so they are not
+    /// counted among the answers on their way, whose bounds would cut this one or another for it.
+    void Refuse(HttpReply reply, bool keepAlive = false) { Write(std::move(reply), keepAlive, false); }
+
+    void Write(HttpReply reply, bool keepAlive, bool isCounted = true)
     {
         if (reply.How == HttpReply::Delivery::Never)
-            return Drain();
-        ticket.Answer(reply.Body.size());
+        {
+            ticket.Mark(Connections::Use::Idle);
+            return Discard(false);
+        }
+        if (isCounted)
+            ticket.Answer(reply.Body.size());
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -576,22 +649,21 @@ private:
         // No deadline for the whole answer, however large: only a client that takes next to nothing of it is cut.
         beast::get_lowest_layer(stream).expires_never();
         Watch({}, std::chrono::steady_clock::now());
-        http::async_write(
-            stream, response, [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
-                self->watch.cancel();
-                const std::size_t size = self->response.body().size();
-                self->response = {};
-                self->site.Trim.After(size);
-                if (error || isCut)
-                    return;
-                // The system may hold a large answer for a client that never reads it.
-                const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-                self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
-                if (keepAlive)
-                    return self->Read();
-                beast::get_lowest_layer(self->stream).socket().shutdown(tcp::socket::shutdown_send, error);
-                self->Drain();
-            });
+        http::async_write(stream, response,
+                          [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
+                              self->watch.cancel();
+                              const std::size_t size = self->response.body().size();
+                              self->response = {};
+                              self->site.Trim.After(size);
+                              if (error || isCut)
+                                  return;
+                              // The system may hold a large answer for a client that never reads it.
+                              const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+                              self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
+                              if (keepAlive)
+                                  return self->Read();
+                              self->Linger();
+                          });
     }
 
     /// Paces the answer on its way, and cuts it when its client has taken too little of it since `progress`, when
@@ -619,28 +691,50 @@ private:
         });
     }
 
-    /// Answers a request whose body is not read, and then ends the connection.
-    void Refuse(HttpReply reply)
+    /// Ends the connection in stages, as HTTP/1.1 asks: our side's end first, and then what the client still sends is
+    /// discarded until it ends too, so that it reads what it was sent.
+    void Linger()
     {
-        discardable = MAX_DISCARDED_BYTES;
-        Write(std::move(reply), false);
+        skipped.reset();
+        ticket.Mark(Connections::Use::Idle);
+        error_code ignored;
+        beast::get_lowest_layer(stream).socket().shutdown(tcp::socket::shutdown_send, ignored);
+        AwaitRoom(DISCARD_BYTES, &Session::Discarding, &Session::Close);
     }
 
-    /// Discards what the client still sends until it hangs up, or beyond what a refusal leaves: closing on unread
-    /// bytes would lose our answer.
-    void Drain()
+    void Discarding()
     {
-        ticket.Mark(Connections::Use::Idle);
+        discardable = MAX_DISCARDED_BYTES;
+        watch.expires_after(LINGER);
+        watch.async_wait([self = this->shared_from_this()](error_code error) {
+            if (!error)
+                self->Close();
+        });
+        Discard(true);
+    }
+
+    /// Reads and discards what comes until the client ends, or has sent more than `discardable`; paced like a body,
+    /// or for as long as the client stays.
+    void Discard(bool isPaced)
+    {
+        if (isPaced)
+            PaceBody();
         buffer.clear();
         beast::get_lowest_layer(stream).async_read_some(
-            buffer.prepare(16 << 10), [self = this->shared_from_this()](error_code error, std::size_t bytes) {
-                if (error)
-                    return;
-                if (self->discardable <= bytes)
-                    return beast::get_lowest_layer(self->stream).close();
+            buffer.prepare(DISCARD_BYTES),
+            [self = this->shared_from_this(), isPaced](error_code error, std::size_t bytes) {
+                if (error || self->discardable <= bytes)
+                    return self->Close();
                 self->discardable -= bytes;
-                self->Drain();
+                self->bodyTaken += bytes;
+                self->Discard(isPaced);
             });
+    }
+
+    void Close()
+    {
+        watch.cancel();
+        beast::get_lowest_layer(stream).close();
     }
 
     Site& site;
@@ -648,6 +742,8 @@ private:
     Stream stream;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
+    /// The body of a request answered before it was read, which is read and thrown away before the next request.
+    std::optional<http::request_parser<SkippedBody>> skipped;
     http::response<http::string_body> response;
     Ticket ticket;
     asio::steady_timer watch;

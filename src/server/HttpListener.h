@@ -69,7 +69,8 @@ public:
         ConnectionLimits Limits;
 
         /// Charges a request to its sender once its header has come, on the listener's thread, before its body is read;
-        /// its request has no body. A reply is sent instead of reading the body, and the connection then ends.
+        /// its request has no body. A reply is sent before the body, which is then read and thrown away as a body is
+        /// read, so that the connection may go on.
         std::function<std::optional<HttpReply>(const HttpRequest&)> Charge;
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.

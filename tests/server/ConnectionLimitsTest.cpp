@@ -4,7 +4,9 @@
 #include "support/TestEngine.h"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -111,6 +113,9 @@ public:
         const ssize_t read = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         return read == 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
+
+    /// Whether the other end has closed the connection, and not only sent its end: a byte sent to it meets a reset.
+    bool IsGone() const { return send(fd, "x", 1, MSG_NOSIGNAL) < 0; }
 
 private:
     int fd;
@@ -382,6 +387,138 @@ TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatO
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     EXPECT_TRUE(stopped.IsClosed());
     EXPECT_FALSE(isAnswered("/stopped"));
+}
+
+/// Writes the request whole before it reads a byte of the answer, as most clients do, and then reads until the end.
+/// Says how the writing went and what came.
+template <class Stream>
+std::pair<boost::system::error_code, std::string> WriteWholeThenRead(boost::asio::io_context& io, Stream& stream,
+                                                                     const std::string& request)
+{
+    namespace asio = boost::asio;
+    std::pair<boost::system::error_code, std::string> result;
+    boost::beast::get_lowest_layer(stream).expires_after(30s);
+    asio::async_write(stream, asio::buffer(request), [&](boost::system::error_code error, std::size_t) {
+        result.first = error;
+        if (!error)
+            asio::async_read(stream, asio::dynamic_buffer(result.second),
+                             [](boost::system::error_code, std::size_t) {});
+    });
+    io.run();
+    return result;
+}
+
+TEST(Refusals, ReachAClientThatWritesItsWholeBodyBeforeItReads)
+{
+    namespace asio = boost::asio;
+    TempFolder folder;
+    const Certificate certificate = Certificate::Obtain(folder.Path(), "127.0.0.1");
+    const HttpListener listener({.Tls = certificate, .MaxBodyBytes = 4 << 20, .Answer = Answered});
+    const boost::asio::ip::tcp::endpoint server(asio::ip::make_address("127.0.0.1"),
+                                                static_cast<std::uint16_t>(listener.Port()));
+    for (const bool isSecure : {false, true})
+        for (const std::size_t bytes : {5 << 20, 20 << 20})
+        {
+            asio::io_context io;
+            std::pair<boost::system::error_code, std::string> result;
+            if (isSecure)
+            {
+                asio::ssl::context tls(asio::ssl::context::tls_client);
+                tls.load_verify_file(certificate.File.string());
+                tls.set_verify_mode(asio::ssl::verify_peer);
+                boost::beast::ssl_stream<boost::beast::tcp_stream> stream(io, tls);
+                boost::beast::get_lowest_layer(stream).connect(server);
+                stream.handshake(asio::ssl::stream_base::client);
+                result = WriteWholeThenRead(io, stream, RequestOf("/a", bytes));
+            }
+            else
+            {
+                boost::beast::tcp_stream stream(io);
+                stream.connect(server);
+                result = WriteWholeThenRead(io, stream, RequestOf("/a", bytes));
+            }
+            EXPECT_FALSE(result.first) << result.first.message() << " " << isSecure << " " << bytes;
+            EXPECT_THAT(result.second, testing::StartsWith("HTTP/1.1 413")) << isSecure << " " << bytes;
+        }
+}
+
+TEST(Refusals, ARequestTurnedAwayAtItsHeaderKeepsItsConnectionOnceItsBodyIsSkippedWithinTheBound)
+{
+    const HttpListener listener({.MaxBodyBytes = 2 << 20,
+                                 .Charge = [](const HttpRequest& request) -> std::optional<HttpReply> {
+                                     if (request.Path != "/refused")
+                                         return {};
+                                     return HttpReply{.Status = 429, .Body = "later"};
+                                 },
+                                 .Answer = Answered});
+    const auto chunked = [](std::size_t bytes) {
+        std::string body;
+        for (std::size_t sent = 0; sent < bytes; sent += 64 << 10)
+            body += fmt::format("{:x}\r\n{}\r\n", 64 << 10, std::string(64 << 10, 'c'));
+        return body + "0\r\n\r\n";
+    };
+    const std::string megabyte(1 << 20, 'b');
+    const struct
+    {
+        std::string_view Headers;
+        std::string Body;
+        bool Keeps;
+    } cases[] = {
+        {"Content-Length: 0\r\n", "", true},
+        {"Content-Length: 1048576\r\n", megabyte, true},
+        {"Transfer-Encoding: chunked\r\n", chunked(1 << 20), true},
+        {"Connection: close\r\nContent-Length: 1048576\r\n", megabyte, false},
+        // Past the bound of a body, it ends as any refusal does.
+        {"Transfer-Encoding: chunked\r\n", chunked(3 << 20), false},
+    };
+    for (const auto& [headers, body, keeps] : cases)
+    {
+        Peer client(listener.Port(), "127.0.0.1");
+        const std::string request = fmt::format("POST /refused HTTP/1.1\r\nHost: x\r\n{}\r\n{}", headers, body);
+        EXPECT_THAT(client.Ask(request, "later"), testing::StartsWith("HTTP/1.1 429")) << headers << body.size();
+        if (keeps)
+            EXPECT_THAT(client.Ask(REQUEST, "ok"), testing::StartsWith("HTTP/1.1 200")) << headers << body.size();
+        else
+            EXPECT_EQ(client.ReadAll(), 0) << headers << body.size();
+    }
+}
+
+TEST(Refusals, CutNoAnswerOnItsWay)
+{
+    // Far more than the sockets' buffers hold.
+    const std::string large(16 << 20, 'x');
+    const HttpListener listener({.MaxBodyBytes = 1 << 20,
+                                 .Limits = {.AnsweringPerAddress = 1},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    Peer answered(listener.Port(), "127.0.0.2");
+    answered.Send(CLOSING_REQUEST);
+    char byte = 0;
+    ASSERT_EQ(recv(answered.Fd(), &byte, 1, MSG_PEEK), 1);
+
+    Peer refused(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(refused.Ask(RequestOf("/a", 2 << 20), R"({"error":"Request too large"})"),
+                testing::StartsWith("HTTP/1.1 413"));
+    EXPECT_GT(answered.ReadAll(), large.size());
+}
+
+TEST(Refusals, WhatTheClientSendsAfterARefusalIsDiscardedOnlySoLongAndSoMuch)
+{
+    const HttpListener listener({.MaxBodyBytes = 1 << 20, .Answer = Answered});
+    constexpr std::string_view TOO_LARGE = "POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\n";
+
+    // One that sends next to nothing and does not end is let go within the window of a body.
+    Peer trickling(listener.Port(), "127.0.0.2");
+    EXPECT_THAT(trickling.Ask(TOO_LARGE, R"({"error":"Request too large"})"), testing::StartsWith("HTTP/1.1 413"));
+    EXPECT_TRUE(Eventually([&] { return trickling.IsGone(); }));
+
+    // One that sends on is cut once it has sent far more than any body that is taken.
+    Peer endless(listener.Port(), "127.0.0.3");
+    endless.Send(TOO_LARGE);
+    const std::string chunk(4 << 20, 'e');
+    std::size_t sent = 0;
+    while (sent < (1u << 30) && send(endless.Fd(), chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0)
+        sent += chunk.size();
+    EXPECT_LT(sent, 1u << 30);
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

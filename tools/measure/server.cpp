@@ -7,8 +7,12 @@
 #include "ServerUnderTest.h"
 
 #include <CLI/CLI.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <fmt/core.h>
@@ -332,6 +336,67 @@ void MeasureFlood(const std::filesystem::path& program, const std::vector<std::s
     Print(server, watched);
 }
 
+/// Writes the request whole before it reads a byte of the answer, as most HTTP libraries do, on a new connection that
+/// is secure where there is `tls`; says the answer's status, 0 for none.
+int StatusOfWhole(const Server& server, asio::ssl::context* tls, const std::string& request)
+{
+    int status = 0;
+    asio::io_context io;
+    asio::co_spawn(
+        io,
+        [&]() -> asio::awaitable<void> {
+            const auto exchange = [&](auto& stream) -> asio::awaitable<void> {
+                co_await asio::async_write(stream, asio::buffer(request), asio::use_awaitable);
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                status = static_cast<int>(response.result_int());
+            };
+            if (tls)
+            {
+                TlsStream stream(io, *tls);
+                co_await Connect(stream, server.Endpoint(), {}, GIVE_UP);
+                co_await exchange(stream);
+            }
+            else
+            {
+                beast::tcp_stream stream(io);
+                stream.expires_after(GIVE_UP);
+                co_await stream.async_connect(server.Endpoint(), asio::use_awaitable);
+                co_await exchange(stream);
+            }
+        },
+        [](const std::exception_ptr&) {});
+    io.run();
+    return status;
+}
+
+/// Eight clients at once, each sending ten bodies past the largest that is read, over TLS and over plain HTTP.
+void MeasureWholeBodies(const std::filesystem::path& program, const std::vector<std::string>& options)
+{
+    const Server server(program, {.Arguments = options});
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    tls.load_verify_file(server.CaFile);
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    for (asio::ssl::context* secure : {&tls, static_cast<asio::ssl::context*>(nullptr)})
+        for (const std::size_t megabytes : {5, 20})
+        {
+            const std::string request = ApiRequest(server, std::string(megabytes << 20, 'x'));
+            std::atomic<int> refused = 0;
+            std::vector<std::thread> clients;
+            for (int client = 0; client < 8; ++client)
+                clients.emplace_back([&] {
+                    for (int time = 0; time < 10; ++time)
+                        refused += StatusOfWhole(server, secure, request) == 413;
+                });
+            for (std::thread& client : clients)
+                client.join();
+            fmt::print("Bodies of {} MB written whole before the answer is read, over {}: {} of 80 saw their 413\n",
+                       megabytes, secure ? "TLS" : "plain HTTP", refused.load());
+            std::fflush(stdout);
+        }
+}
+
 /// Makes accounts from one address and fills each with the largest legal uploads, one after another, and prints what
 /// the database then takes.
 void MeasureFilling(const std::filesystem::path& program, const std::vector<std::string>& options, int accountCount,
@@ -381,7 +446,8 @@ int main(int argc, char** argv)
     app.add_option("--server-option", options, "Passed on to the server, such as --requests-a-second=1000000");
     app.add_option("--seconds", seconds, "How long the four send bodies of each kind")->capture_default_str();
     app.add_option("--only", only,
-                   "Measure only the bodies of these actions, or these floods: batches, addresses, uploads, refused");
+                   "Measure only the bodies of these actions, these floods: batches, addresses, uploads, refused, or "
+                   "whole: refused bodies written whole before the answer is read");
     app.add_option("--fill-accounts", fillAccounts,
                    "Measure instead what so many accounts of one network, each filled with uploads, take on disk");
     app.add_option("--fill-megabytes", fillMegabytes, "What each of those accounts uploads")->capture_default_str();
@@ -465,5 +531,7 @@ int main(int argc, char** argv)
     for (const Flood& flood : floods)
         if (only.empty() || std::ranges::count(only, flood.Key) > 0)
             MeasureFlood(program, options, flood, seconds);
+    if (only.empty() || std::ranges::count(only, "whole") > 0)
+        MeasureWholeBodies(program, options);
     return EXIT_SUCCESS;
 }
