@@ -100,7 +100,7 @@ constexpr const char* PROFILE_BYTES = R"(
 )";
 
 /// Once every column is there. The accounts of a network by what they hold, and the networks by when their allowance
-/// was counted, so that neither the one that holds the most nor those that are whole again take a search.
+/// was counted, so that neither the accounts that hold anything nor the networks that are whole again take a search.
 constexpr const char* INDEXES = R"(
     DROP INDEX IF EXISTS entries_of_network;
     CREATE INDEX IF NOT EXISTS accounts_by_holding ON accounts (network, log_bytes + profile_bytes);
