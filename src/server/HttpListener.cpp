@@ -46,15 +46,50 @@ namespace
 {
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-using Message = http::request<http::string_body>;
+
+/// A body held as text, which takes memory as it arrives rather than for the length that its header claims.
+struct ArrivingBody
+{
+    using value_type = std::string;
+
+    static std::uint64_t size(const value_type& body) { return body.size(); }
+
+    class reader
+    {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body(body)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t>&, error_code& error) { error = {}; }
+
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& error)
+        {
+            const std::size_t size = body.size();
+            body.resize(size + asio::buffer_size(buffers));
+            asio::buffer_copy(asio::buffer(body.data() + size, body.size() - size), buffers);
+            error = {};
+            return body.size() - size;
+        }
+
+        void finish(error_code& error) { error = {}; }
+
+    private:
+        value_type& body;
+    };
+
+    using writer = http::string_body::writer;
+};
+
+using Message = http::request<ArrivingBody>;
 
 /// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 /// A body is cut when less than `MIN_BODY_BYTES` of it comes in this time.
 constexpr std::chrono::seconds BODY_WINDOW{5};
 constexpr std::uint64_t MIN_BODY_BYTES = 2048;
-/// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
-constexpr std::chrono::seconds BODY_WAIT{30};
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
 /// Of a body left unread by a refusal, what is read and discarded so that the client sees the refusal before the
 /// connection ends. The game's own bodies are smaller; a larger one would cost the listener's thread what a body
@@ -320,9 +355,8 @@ public:
 
     ~Session()
     {
-        if (waiter)
-            site.Bodies.Forget(*waiter);
-        site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0));
+        if (body)
+            site.Bodies.End(*body);
     }
 
     void Start()
@@ -361,7 +395,7 @@ private:
             [self = this->shared_from_this()](error_code error, std::size_t) { self->OnHeader(error); });
     }
 
-    /// Before the body is read: whether its request is admitted, and whether there is room for it.
+    /// Before the body is read: whether its request is admitted.
     void OnHeader(error_code error)
     {
         if (error)
@@ -370,38 +404,16 @@ private:
         if (site.Options.Charge && !beast::websocket::is_upgrade(head))
             if (std::optional<HttpReply> refusal = Charge(head))
                 return Refuse(std::move(*refusal));
-        // Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
-        const std::size_t bytes = parser->content_length() ? static_cast<std::size_t>(*parser->content_length())
-                                  : parser->chunked()      ? site.Options.MaxBodyBytes
-                                                           : 0;
-        if (site.Bodies.Take(ticket.Address, ticket.Network, bytes))
-        {
-            bodyBytes = bytes;
-            return OnRoom();
-        }
-        // Its reading pauses until there is room. The waiter does not keep the session, which the timer does.
-        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes] {
-            const auto self = weak.lock();
-            if (!self)
-                return false;
-            self->waiter.reset();
-            self->bodyBytes = bytes;
-            self->watch.cancel();
-            asio::post(self->stream.get_executor(), [self] { self->OnRoom(); });
-            return true;
-        });
-        watch.expires_after(BODY_WAIT);
-        watch.async_wait([self = this->shared_from_this()](error_code error) {
-            if (error || !self->waiter)
-                return;
-            self->site.Bodies.Forget(*std::exchange(self->waiter, std::nullopt));
-            self->Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
-        });
-    }
-
-    /// The body's bytes are counted among the listener's.
-    void OnRoom()
-    {
+        // Counted as it arrives; whichever body gives way to it is cut, maybe this one.
+        body = site.Bodies.Begin(ticket.Address, ticket.Network, std::chrono::steady_clock::now(),
+                                 [weak = this->weak_from_this()] {
+                                     if (const auto self = weak.lock())
+                                     {
+                                         self->body.reset();
+                                         self->site.Admission.Drop(self->ticket.Id());
+                                         beast::get_lowest_layer(self->stream).close();
+                                     }
+                                 });
         bodyTaken = MIN_BODY_BYTES;
         ReadBody();
     }
@@ -437,18 +449,26 @@ private:
                                   if (error)
                                       return self->OnRead(error);
                                   self->bodyTaken += bytes;
+                                  if (!self->Hold())
+                                      return self->LetGoOfBody();
                                   self->ReadBody();
                               });
+    }
+
+    /// Counts what the body holds now; false when it gave way.
+    bool Hold()
+    {
+        const std::string& arrived = parser->get().body();
+        bodyBytes = arrived.capacity();
+        return body && site.Bodies.Hold(*body, bodyBytes, arrived.size(), std::chrono::steady_clock::now());
     }
 
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
     {
-        if (waiter)
-            site.Bodies.Forget(*std::exchange(waiter, std::nullopt));
-        const std::size_t bytes = std::exchange(bodyBytes, 0);
-        site.Bodies.Give(ticket.Address, ticket.Network, bytes);
-        site.Trim.After(bytes);
+        if (body)
+            site.Bodies.End(*std::exchange(body, std::nullopt));
+        site.Trim.After(std::exchange(bodyBytes, 0));
     }
 
     /// The request waits for its turn, idle meanwhile, so that it may give way.
@@ -477,6 +497,9 @@ private:
             return false;
         }
         ticket.Mark(Connections::Use::Busy);
+        // Worked on, it is cut by nothing: the few workers bound what they hold.
+        if (body)
+            site.Bodies.End(*std::exchange(body, std::nullopt));
         Message message = parser->release();
         error_code unknown;
         const tcp::endpoint peer = socket.remote_endpoint(unknown);
@@ -647,15 +670,15 @@ private:
     asio::thread_pool& workers;
     Stream stream;
     beast::flat_buffer buffer;
-    std::optional<http::request_parser<http::string_body>> parser;
+    std::optional<http::request_parser<ArrivingBody>> parser;
     http::response<http::string_body> response;
     Ticket ticket;
     asio::steady_timer watch;
-    /// What the body that is read or waits counts among the listener's, and what came of it in this window.
+    /// The body that is read among the listener's, what it holds, and what came of it in this window.
+    std::optional<Bodies::Id> body;
     std::size_t bodyBytes = 0;
     std::size_t bodyTaken = 0;
     std::size_t discardable = std::numeric_limits<std::size_t>::max();
-    std::optional<Bodies::Waiter> waiter;
 };
 
 }
