@@ -47,49 +47,13 @@ namespace
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-/// A body held as text, which takes memory as it arrives rather than for the length that its header claims.
-struct ArrivingBody
-{
-    using value_type = std::string;
-
-    static std::uint64_t size(const value_type& body) { return body.size(); }
-
-    class reader
-    {
-    public:
-        template <bool isRequest, class Fields>
-        reader(http::header<isRequest, Fields>&, value_type& body) : body(body)
-        {
-        }
-
-        void init(const boost::optional<std::uint64_t>&, error_code& error) { error = {}; }
-
-        template <class Buffers>
-        std::size_t put(const Buffers& buffers, error_code& error)
-        {
-            const std::size_t size = body.size();
-            body.resize(size + asio::buffer_size(buffers));
-            asio::buffer_copy(asio::buffer(body.data() + size, body.size() - size), buffers);
-            error = {};
-            return body.size() - size;
-        }
-
-        void finish(error_code& error) { error = {}; }
-
-    private:
-        value_type& body;
-    };
-
-    using writer = http::string_body::writer;
-};
-
-using Message = http::request<ArrivingBody>;
-
 /// For a request's header to arrive; also how long an idle connection is kept.
 constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 /// A body is cut when less than `MIN_BODY_BYTES` of it comes in this time.
 constexpr std::chrono::seconds BODY_WINDOW{5};
 constexpr std::uint64_t MIN_BODY_BYTES = 2048;
+/// The least by which the room for a body grows.
+constexpr std::size_t MIN_BODY_GROWTH = 16 << 10;
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
 /// Of a body left unread by a refusal, what is read and discarded so that the client sees the refusal before the
 /// connection ends. The game's own bodies are smaller; a larger one would cost the listener's thread what a body
@@ -110,6 +74,60 @@ constexpr rlim_t RESERVED_FILES = 128;
 /// What a request costs its network's turns: a microsecond of a worker's time, or this many bytes of its answer, which
 /// the listener's thread encrypts and writes (at about a gigabyte a second).
 constexpr std::size_t BYTES_A_MICROSECOND = 1024;
+
+/// A body held as text, which takes memory as it arrives rather than for the length that its header claims, and
+/// little more than it has brought: what the listener holds of it is what it counts.
+struct ArrivingBody
+{
+    using value_type = std::string;
+
+    static std::uint64_t size(const value_type& body) { return body.size(); }
+
+    class reader
+    {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body(body)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t>& length, error_code& error)
+        {
+            claimed = length.value_or(std::numeric_limits<std::uint64_t>::max());
+            error = {};
+        }
+
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& error)
+        {
+            const std::size_t size = body.size();
+            const std::size_t extra = asio::buffer_size(buffers);
+            // An eighth more each time, or what the body claims, whichever is less; a string's own growth doubles.
+            if (size + extra > body.capacity())
+            {
+                std::string grown;
+                grown.reserve(std::max<std::size_t>(
+                    size + extra, std::min<std::uint64_t>(claimed, size + size / 8 + MIN_BODY_GROWTH)));
+                grown.append(body);
+                body.swap(grown);
+            }
+            body.resize(size + extra);
+            asio::buffer_copy(asio::buffer(body.data() + size, extra), buffers);
+            error = {};
+            return extra;
+        }
+
+        void finish(error_code& error) { error = {}; }
+
+    private:
+        value_type& body;
+        std::uint64_t claimed = 0;
+    };
+
+    using writer = http::string_body::writer;
+};
+
+using Message = http::request<ArrivingBody>;
 
 /// The time that the calling thread has spent working, in microseconds.
 std::uint64_t WorkedMicroseconds()

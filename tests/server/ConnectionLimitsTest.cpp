@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -355,7 +356,7 @@ TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGiv
         const std::lock_guard lock(mutex);
         return std::ranges::count(answered, path) > 0;
     };
-    // Three bodies that claim more than the network may hold, of which most has come, and which then stop.
+    // Three bodies that claim more than the network may hold, of which most has come.
     std::vector<Peer> crowd;
     for (int body = 0; body < 3; ++body)
     {
@@ -363,6 +364,16 @@ TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGiv
             .Send(RequestOf(fmt::format("/crowd{}", body), 1300 << 10).substr(0, 1200 << 10));
         std::this_thread::sleep_for(100ms);
     }
+    // They go on coming slowly, so that only bounds on what bodies hold cut them.
+    std::atomic<bool> isTrickling = true;
+    std::thread trickle([&] {
+        while (isTrickling)
+        {
+            for (const Peer& peer : crowd)
+                send(peer.Fd(), std::string(3000, 'b').data(), 3000, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(1s);
+        }
+    });
     std::this_thread::sleep_for(200ms);
 
     // Another address's body finds room at once: the crowd's oldest, which brought the least for its time, gives way.
@@ -371,6 +382,8 @@ TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGiv
     EXPECT_TRUE(Eventually([&] { return crowd[0].IsClosed(); }));
     EXPECT_FALSE(crowd[1].IsClosed());
     EXPECT_FALSE(crowd[2].IsClosed());
+    isTrickling = false;
+    trickle.join();
 
     // A body that comes slowly is read; those that stopped are cut within seconds.
     Peer slow(listener.Port(), "127.0.0.4");
