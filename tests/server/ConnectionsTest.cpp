@@ -1,12 +1,14 @@
 #include "server/Connections.h"
 #include "server/Admission.h"
 #include "server/Bodies.h"
+#include "server/Holdings.h"
 #include "server/Peers.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <map>
+#include <tuple>
 
 #include <net/if.h>
 
@@ -182,6 +184,56 @@ TEST_F(ConnectionsTest, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesW
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
     }
+}
+
+TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostAndOfThoseThatHoldAsMuchTheNewcomers)
+{
+    struct Case
+    {
+        const char* Name;
+        /// Who holds what: "address network amount", the newcomer's last.
+        std::vector<std::tuple<std::string, std::string, std::size_t>> Held;
+        /// Who gives way in all, and of the newcomer's network.
+        std::string First;
+        std::string FirstOfItsNetwork;
+    };
+    for (const auto& [name, held, first, firstOfItsNetwork] : std::initializer_list<Case>{
+             {"a crowd of many addresses before a household of a few",
+              {{"c1", "C", 2}, {"c2", "C", 2}, {"c3", "C", 2}, {"h1", "H", 5}},
+              "c1",
+              "h1"},
+             {"one that holds less never", {{"big", "B", 9}, {"small", "S", 1}}, "big", "small"},
+             {"a newcomer that comes to hold as much takes the room from itself",
+              {{"p1", "P", 4}, {"n1", "N", 3}, {"n1", "N", 1}},
+              "n1",
+              "n1"},
+             {"of a network, its address that holds the most",
+              {{"a1", "A", 1}, {"a2", "A", 6}, {"a3", "A", 2}, {"b1", "B", 5}, {"a3", "A", 1}},
+              "a2",
+              "a2"},
+         })
+    {
+        Holdings holdings;
+        for (const auto& [address, network, amount] : held)
+            holdings.Add(address, network, amount);
+        const auto& [newcomer, itsNetwork, amount] = held.back();
+        const std::string most(holdings.Most(itsNetwork));
+        EXPECT_EQ(holdings.MostOf(most, newcomer), first) << name;
+        EXPECT_EQ(holdings.MostOf(itsNetwork, newcomer), firstOfItsNetwork) << name;
+    }
+
+    // Given back, a holder is forgotten, and the next gives way.
+    Holdings holdings;
+    holdings.Add("a1", "A", 6);
+    holdings.Add("b1", "B", 4);
+    holdings.Remove("a1", "A", 3);
+    EXPECT_EQ(holdings.Most(), "B");
+    holdings.Remove("a1", "A", 5);
+    EXPECT_EQ(holdings.OfNetwork("A"), 0u);
+    EXPECT_EQ(holdings.Total(), 4u);
+    holdings.Remove("b1", "B", 4);
+    EXPECT_EQ(holdings.Most(), "");
+    EXPECT_EQ(holdings.MostOf("B"), "");
 }
 
 TEST(Bodies, BeyondABoundTheSlowestBodyOfTheAddressThatHoldsTheMostOfTheNetworkThatHoldsTheMostGivesWay)
