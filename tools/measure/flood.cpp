@@ -206,7 +206,8 @@ void MeasureBodies(const std::filesystem::path& program, const std::vector<std::
 }
 
 /// Bodies that come slowly from the /48s given, 16 /64s each: of each network, `large` of 4 MB and `small` of 64 KB,
-/// each bringing `atOnce` of itself at once and then 2.1 KB every 4 s, and sent anew when answered or cut.
+/// each bringing `atOnce` of itself at once and then 2.1 KB every 4 s, and sent anew when answered or cut. The large
+/// ones begin 5 s before the small ones, so that they take their room first.
 class SlowBodies
 {
 public:
@@ -219,7 +220,8 @@ public:
             for (int index = 0; index < large + small; ++index)
                 asio::co_spawn(io,
                                Send(CrowdAddress(network, index),
-                                    ApiRequest(server, std::string(index < large ? BODY_BYTES : 64 << 10, 'x'))),
+                                    ApiRequest(server, std::string(index < large ? BODY_BYTES : 64 << 10, 'x')),
+                                    index < large ? 0s : 5s),
                                asio::detached);
         for (int thread = 0; thread < 4; ++thread)
             threads.emplace_back([this] { io.run(); });
@@ -246,8 +248,10 @@ public:
     }
 
 private:
-    asio::awaitable<void> Send(std::string from, std::string request)
+    asio::awaitable<void> Send(std::string from, std::string request, std::chrono::seconds after)
     {
+        asio::steady_timer start(io, after);
+        co_await start.async_wait(asio::use_awaitable);
         while (!isDone)
         {
             try
