@@ -1,92 +1,97 @@
 #include "server/Bodies.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tillwave::server
 {
-
-namespace
-{
-
-bool Fits(std::size_t held, std::size_t bytes, std::size_t bound)
-{
-    const std::size_t room = bytes > Bodies::SMALL_BYTES ? bound - bound / 4 : bound;
-    return bytes <= room && held <= room - bytes;
-}
-
-std::size_t HeldBy(const std::unordered_map<std::string, std::size_t>& counts, const std::string& name)
-{
-    const auto found = counts.find(name);
-    return found != counts.end() ? found->second : 0;
-}
-
-void Lower(std::unordered_map<std::string, std::size_t>& counts, const std::string& name, std::size_t bytes)
-{
-    const auto found = counts.find(name);
-    if (found == counts.end())
-        return;
-    found->second -= std::min(found->second, bytes);
-    if (found->second == 0)
-        counts.erase(found);
-}
-
-}
 
 Bodies::Bodies(std::size_t perAddress, std::size_t perNetwork, std::size_t total)
     : perAddress(perAddress), perNetwork(perNetwork), total(total)
 {
 }
 
-bool Bodies::IsRoomFor(const std::string& address, const std::string& network, std::size_t bytes) const
+Bodies::Id Bodies::Begin(const std::string& address, const std::string& network, Clock::time_point now,
+                         std::function<void()> cut)
 {
-    return Fits(HeldBy(addresses, address), bytes, perAddress) && Fits(HeldBy(networks, network), bytes, perNetwork) &&
-           Fits(held, bytes, total);
-}
-
-bool Bodies::Take(const std::string& address, const std::string& network, std::size_t bytes)
-{
-    if (bytes == 0)
-        return true;
-    if (!IsRoomFor(address, network, bytes))
-        return false;
-    addresses[address] += bytes;
-    networks[network] += bytes;
-    held += bytes;
-    return true;
-}
-
-void Bodies::Give(const std::string& address, const std::string& network, std::size_t bytes)
-{
-    if (bytes == 0)
-        return;
-    Lower(addresses, address, bytes);
-    Lower(networks, network, bytes);
-    held -= std::min(held, bytes);
-    for (auto next = waiting.begin(); next != waiting.end();)
-    {
-        Waiting& one = *next;
-        if (!IsRoomFor(one.Address, one.Network, one.Bytes))
-        {
-            ++next;
-            continue;
-        }
-        Waiting resumed = std::move(one);
-        next = waiting.erase(next);
-        if (resumed.Resume())
-            Take(resumed.Address, resumed.Network, resumed.Bytes);
-    }
-}
-
-Bodies::Waiter Bodies::Wait(const std::string& address, const std::string& network, std::size_t bytes,
-                            std::function<bool()> resume)
-{
-    waiting.push_back({++last, address, network, bytes, std::move(resume)});
+    bodies.emplace(++last, Body{.Address = address, .Network = network, .Began = now, .Cut = std::move(cut)});
+    ofAddress[address].insert(last);
     return last;
 }
 
-void Bodies::Forget(Waiter waiter)
+bool Bodies::Hold(Id id, std::size_t held, std::size_t arrived, Clock::time_point now)
 {
-    std::erase_if(waiting, [waiter](const Waiting& one) { return one.Id == waiter; });
+    const auto found = bodies.find(id);
+    if (found == bodies.end())
+        return false;
+    Body& body = found->second;
+    if (held >= body.Held)
+        holdings.Add(body.Address, body.Network, held - body.Held);
+    else
+        holdings.Remove(body.Address, body.Network, body.Held - held);
+    body.Held = held;
+    body.Arrived = arrived;
+
+    // Counted with what it holds now, the body's own go first of those that hold as much.
+    const std::string address = body.Address;
+    const std::string network = body.Network;
+    while (bodies.contains(id))
+    {
+        std::string_view from;
+        if (holdings.OfAddress(address) > perAddress)
+            from = address;
+        else if (holdings.OfNetwork(network) > perNetwork)
+            from = holdings.MostOf(network, address);
+        else if (holdings.Total() > total)
+            from = holdings.MostOf(std::string(holdings.Most(network)), address);
+        else
+            return true;
+        Cut(Slowest(std::string(from), now));
+    }
+    return false;
+}
+
+void Bodies::End(Id id)
+{
+    const auto found = bodies.find(id);
+    if (found == bodies.end())
+        return;
+    const Body& body = found->second;
+    holdings.Remove(body.Address, body.Network, body.Held);
+    const auto of = ofAddress.find(body.Address);
+    of->second.erase(id);
+    if (of->second.empty())
+        ofAddress.erase(of);
+    bodies.erase(found);
+}
+
+Bodies::Id Bodies::Slowest(const std::string& address, Clock::time_point now) const
+{
+    Id slowest = 0;
+    double slowestPace = 0;
+    for (const Id id : ofAddress.at(address))
+    {
+        const Body& body = bodies.at(id);
+        if (body.Held == 0)
+            continue;
+        const std::chrono::duration<double> taken = now - body.Began;
+        const double pace = taken.count() > 0 ? static_cast<double>(body.Arrived) / taken.count() : HUGE_VAL;
+        // Of those as slow, the oldest.
+        if (slowest == 0 || pace < slowestPace)
+        {
+            slowest = id;
+            slowestPace = pace;
+        }
+    }
+    return slowest;
+}
+
+void Bodies::Cut(Id id)
+{
+    const std::function<void()> cut = std::move(bodies.at(id).Cut);
+    End(id);
+    if (cut)
+        cut();
 }
 
 }

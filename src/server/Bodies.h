@@ -1,60 +1,67 @@
 // How many bytes of request bodies the listener holds, so that no address or network fills its memory with them.
 #pragma once
 
+#include "server/Holdings.h"
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
+#include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 namespace tillwave::server
 {
 
-/// The bytes of the bodies being read or waiting for their turn, counted by their address, their network and in all.
-/// A body of more than `SMALL_BYTES` may fill only three quarters of each bound, so that however many large ones come,
-/// the small ones that the game sends still find room. A body that does not fit may wait for room, which those that
-/// wait take in the order they came, each as soon as it fits. Touched on the listener's thread only.
+/// The bytes that the bodies being read hold, counted as they arrive, by their address, their network and in all. A
+/// body that goes beyond a bound is read on, and a body gives way as `Holdings` has it: beyond its address's bound the
+/// slowest of the address, beyond its network's the slowest of the network's address that holds the most, and beyond
+/// the bound in all the slowest of that address of the network that holds the most. So a body of one that holds less
+/// never waits for room, however many bodies others keep coming. Touched on the listener's thread only.
 class Bodies
 {
 public:
-    static constexpr std::size_t SMALL_BYTES = 64 << 10;
+    using Id = std::uint64_t;
+    using Clock = std::chrono::steady_clock;
 
     Bodies(std::size_t perAddress, std::size_t perNetwork, std::size_t total);
 
-    /// Counts a body of that many bytes if it fits within every bound, and says whether it did.
-    bool Take(const std::string& address, const std::string& network, std::size_t bytes);
-    /// Forgets a body that `Take` counted, and gives the room to those that wait.
-    void Give(const std::string& address, const std::string& network, std::size_t bytes);
+    /// A body begins, holding nothing yet; `cut` ends it when it gives way, after it is forgotten here.
+    Id Begin(const std::string& address, const std::string& network, Clock::time_point now, std::function<void()> cut);
+    /// The body holds that many bytes now, of which `arrived` came; bodies give way until every bound holds again.
+    /// False when this one did.
+    bool Hold(Id id, std::size_t held, std::size_t arrived, Clock::time_point now);
+    /// Forgets a body that was read whole, or that ended otherwise.
+    void End(Id id);
 
-    using Waiter = std::uint64_t;
-    /// For a body that `Take` found no room for: `resume` is called once it fits, then counted unless it says false.
-    Waiter Wait(const std::string& address, const std::string& network, std::size_t bytes,
-                std::function<bool()> resume);
-    void Forget(Waiter waiter);
-
-    std::size_t Held() const { return held; }
+    std::size_t Held() const { return holdings.Total(); }
 
 private:
-    bool IsRoomFor(const std::string& address, const std::string& network, std::size_t bytes) const;
+    struct Body
+    {
+        std::string Address;
+        std::string Network;
+        Clock::time_point Began;
+        std::size_t Held = 0;
+        std::size_t Arrived = 0;
+        std::function<void()> Cut;
+    };
+
+    /// Of the bodies of the address, the one that has brought the least for its time; a body that has just begun
+    /// counts as the fastest.
+    Id Slowest(const std::string& address, Clock::time_point now) const;
+    void Cut(Id id);
 
     const std::size_t perAddress;
     const std::size_t perNetwork;
     const std::size_t total;
-    std::unordered_map<std::string, std::size_t> addresses;
-    std::unordered_map<std::string, std::size_t> networks;
-    std::size_t held = 0;
-
-    struct Waiting
-    {
-        Waiter Id;
-        std::string Address;
-        std::string Network;
-        std::size_t Bytes;
-        std::function<bool()> Resume;
-    };
-    std::list<Waiting> waiting;
-    Waiter last = 0;
+    Holdings holdings;
+    std::map<Id, Body> bodies;
+    /// The bodies of each address.
+    std::unordered_map<std::string, std::set<Id>> ofAddress;
+    Id last = 0;
 };
 
 }

@@ -27,9 +27,8 @@ struct ConnectionLimits
     std::size_t AnswerBytesPerNetwork = 16 << 20;
     std::size_t AnswerBytes = 64 << 20;
     std::chrono::seconds AnswerStall{30};
-    /// The bytes of request bodies being read or waiting for their turn, of an address, a network and in all. A body
-    /// that would go beyond them waits unread for room, and is refused with status 503 if none comes within a while. A
-    /// large body leaves a quarter of each to the small ones that the game sends.
+    /// The bytes of request bodies being read or waiting for their turn, of an address, a network and in all, as they
+    /// arrive. Beyond them the slowest body of whoever holds the most is cut, as `Bodies` has it.
     std::size_t BodyBytesPerAddress = 16 << 20;
     std::size_t BodyBytesPerNetwork = 64 << 20;
     std::size_t BodyBytes = 256 << 20;

@@ -46,7 +46,6 @@ namespace
 {
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-using Message = http::request<http::string_body>;
 
 /// The body of a request that was answered before it was read, read only to reach the request after it.
 struct SkippedBody
@@ -80,8 +79,8 @@ constexpr std::chrono::seconds TRANSFER_TIMEOUT{60};
 /// A body is cut when less than `MIN_BODY_BYTES` of it comes in this time.
 constexpr std::chrono::seconds BODY_WINDOW{5};
 constexpr std::uint64_t MIN_BODY_BYTES = 2048;
-/// How long a body waits for room before it is refused. Meanwhile it is not read, so it costs the listener nothing.
-constexpr std::chrono::seconds BODY_WAIT{30};
+/// The least by which the room for a body grows.
+constexpr std::size_t MIN_BODY_GROWTH = 16 << 10;
 constexpr std::chrono::seconds ANSWER_WINDOW{4};
 /// A connection that ends reads and discards what its client still sends, since closing on unread bytes resets it and
 /// loses the answer on its way: at most this much, and for at most `LINGER`, a window of which must bring as much of it
@@ -105,6 +104,60 @@ constexpr rlim_t RESERVED_FILES = 128;
 /// What a request costs its network's turns: a microsecond of a worker's time, or this many bytes of its answer, which
 /// the listener's thread encrypts and writes (at about a gigabyte a second).
 constexpr std::size_t BYTES_A_MICROSECOND = 1024;
+
+/// A body held as text, which takes memory as it arrives rather than for the length that its header claims, and
+/// little more than it has brought: what the listener holds of it is what it counts.
+struct ArrivingBody
+{
+    using value_type = std::string;
+
+    static std::uint64_t size(const value_type& body) { return body.size(); }
+
+    class reader
+    {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body(body)
+        {
+        }
+
+        void init(const boost::optional<std::uint64_t>& length, error_code& error)
+        {
+            claimed = length.value_or(std::numeric_limits<std::uint64_t>::max());
+            error = {};
+        }
+
+        template <class Buffers>
+        std::size_t put(const Buffers& buffers, error_code& error)
+        {
+            const std::size_t size = body.size();
+            const std::size_t extra = asio::buffer_size(buffers);
+            // An eighth more each time, or what the body claims, whichever is less; a string's own growth doubles.
+            if (size + extra > body.capacity())
+            {
+                std::string grown;
+                grown.reserve(std::max<std::size_t>(
+                    size + extra, std::min<std::uint64_t>(claimed, size + size / 8 + MIN_BODY_GROWTH)));
+                grown.append(body);
+                body.swap(grown);
+            }
+            body.resize(size + extra);
+            asio::buffer_copy(asio::buffer(body.data() + size, extra), buffers);
+            error = {};
+            return extra;
+        }
+
+        void finish(error_code& error) { error = {}; }
+
+    private:
+        value_type& body;
+        std::uint64_t claimed = 0;
+    };
+
+    using writer = http::string_body::writer;
+};
+
+using Message = http::request<ArrivingBody>;
 
 /// The time that the calling thread has spent working, in microseconds.
 std::uint64_t WorkedMicroseconds()
@@ -350,9 +403,8 @@ public:
 
     ~Session()
     {
-        if (waiter)
-            site.Bodies.Forget(*waiter);
-        site.Bodies.Give(ticket.Address, ticket.Network, std::exchange(bodyBytes, 0));
+        if (body)
+            site.Bodies.End(*body);
     }
 
     void Start()
@@ -385,7 +437,10 @@ private:
     {
         ticket.Mark(Connections::Use::Idle);
         if (skipped)
-            return AwaitRoom(BodyBytes(*skipped), &Session::ReadBody, &Session::Linger);
+        {
+            CountBody();
+            return ReadBody();
+        }
         parser.emplace();
         parser->body_limit(site.Options.MaxBodyBytes);
         beast::get_lowest_layer(stream).expires_after(TRANSFER_TIMEOUT);
@@ -394,7 +449,7 @@ private:
             [self = this->shared_from_this()](error_code error, std::size_t) { self->OnHeader(error); });
     }
 
-    /// Before the body is read: whether its request is admitted, and whether there is room for it.
+    /// Before the body is read: whether its request is admitted.
     void OnHeader(error_code error)
     {
         if (error)
@@ -410,50 +465,27 @@ private:
                 parser.reset();
                 return Refuse(std::move(*refusal), keepAlive);
             }
-        AwaitRoom(BodyBytes(*parser), &Session::ReadBody, &Session::RefuseForRoom);
+        CountBody();
+        ReadBody();
     }
 
-    /// Beast keeps room for a body of known length at once, and one of unknown length may come to the limit.
-    std::size_t BodyBytes(const http::basic_parser<true>& body) const
-    {
-        return body.content_length() ? static_cast<std::size_t>(*body.content_length())
-               : body.chunked()      ? site.Options.MaxBodyBytes
-                                     : 0;
-    }
-
-    /// Counts that many bytes among the bodies and goes on, or pauses reading until they fit; after `BODY_WAIT`
-    /// without room it gives up.
-    void AwaitRoom(std::size_t bytes, void (Session::*fits)(), void (Session::*givesUp)())
+    /// Counts what the connection reads among the bodies from now on, as it arrives; whichever body gives way to it is
+    /// cut, maybe this one.
+    void CountBody()
     {
         bodyTaken = MIN_BODY_BYTES;
-        if (site.Bodies.Take(ticket.Address, ticket.Network, bytes))
-        {
-            bodyBytes = bytes;
-            return (this->*fits)();
-        }
-        // The waiter does not keep the session, which the timer does.
-        waiter = site.Bodies.Wait(ticket.Address, ticket.Network, bytes, [weak = this->weak_from_this(), bytes, fits] {
-            const auto self = weak.lock();
-            if (!self)
-                return false;
-            self->waiter.reset();
-            self->bodyBytes = bytes;
-            self->watch.cancel();
-            asio::post(self->stream.get_executor(), [self, fits] { (self.get()->*fits)(); });
-            return true;
-        });
-        watch.expires_after(BODY_WAIT);
-        watch.async_wait([self = this->shared_from_this(), givesUp](error_code error) {
-            if (error || !self->waiter)
-                return;
-            self->site.Bodies.Forget(*std::exchange(self->waiter, std::nullopt));
-            (self.get()->*givesUp)();
-        });
-    }
-
-    void RefuseForRoom()
-    {
-        Refuse({.Status = 503, .Body = R"({"error":"Too many requests at once; try again later"})"});
+        bodyArrived = 0;
+        if (body)
+            site.Bodies.End(*body);
+        body = site.Bodies.Begin(ticket.Address, ticket.Network, std::chrono::steady_clock::now(),
+                                 [weak = this->weak_from_this()] {
+                                     if (const auto self = weak.lock())
+                                     {
+                                         self->body.reset();
+                                         self->site.Admission.Drop(self->ticket.Id());
+                                         self->Close();
+                                     }
+                                 });
     }
 
     std::optional<HttpReply> Charge(const Message& head)
@@ -479,23 +511,31 @@ private:
         if (body.is_done())
             return OnRead({});
         PaceBody();
-        http::async_read_some(stream, buffer, body,
-                              [self = this->shared_from_this()](error_code error, std::size_t bytes) {
-                                  if (error)
-                                      return self->OnRead(error);
-                                  self->bodyTaken += bytes;
-                                  self->ReadBody();
-                              });
+        http::async_read_some(
+            stream, buffer, body, [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                if (error)
+                    return self->OnRead(error);
+                self->bodyTaken += bytes;
+                if (!self->Hold(bytes, self->skipped ? self->buffer.capacity() : self->parser->get().body().capacity()))
+                    return self->LetGoOfBody();
+                self->ReadBody();
+            });
+    }
+
+    /// Counts what the body holds now, `bytes` more of it having come; false when it gave way.
+    bool Hold(std::size_t bytes, std::size_t held)
+    {
+        bodyArrived += bytes;
+        bodyBytes = held;
+        return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now());
     }
 
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
     {
-        if (waiter)
-            site.Bodies.Forget(*std::exchange(waiter, std::nullopt));
-        const std::size_t bytes = std::exchange(bodyBytes, 0);
-        site.Bodies.Give(ticket.Address, ticket.Network, bytes);
-        site.Trim.After(bytes);
+        if (body)
+            site.Bodies.End(*std::exchange(body, std::nullopt));
+        site.Trim.After(std::exchange(bodyBytes, 0));
     }
 
     /// Starts the next window once the last brought enough; a window that brings too little closes the connection.
@@ -542,6 +582,9 @@ private:
             return false;
         }
         ticket.Mark(Connections::Use::Busy);
+        // Worked on, it is cut by nothing: the few workers bound what they hold.
+        if (body)
+            site.Bodies.End(*std::exchange(body, std::nullopt));
         Message message = parser->release();
         error_code unknown;
         const tcp::endpoint peer = socket.remote_endpoint(unknown);
@@ -699,11 +742,7 @@ private:
         ticket.Mark(Connections::Use::Idle);
         error_code ignored;
         beast::get_lowest_layer(stream).socket().shutdown(tcp::socket::shutdown_send, ignored);
-        AwaitRoom(DISCARD_BYTES, &Session::Discarding, &Session::Close);
-    }
-
-    void Discarding()
-    {
+        CountBody();
         discardable = MAX_DISCARDED_BYTES;
         watch.expires_after(LINGER);
         watch.async_wait([self = this->shared_from_this()](error_code error) {
@@ -727,6 +766,8 @@ private:
                     return self->Close();
                 self->discardable -= bytes;
                 self->bodyTaken += bytes;
+                if (isPaced && !self->Hold(bytes, self->buffer.capacity()))
+                    return;
                 self->Discard(isPaced);
             });
     }
@@ -741,17 +782,18 @@ private:
     asio::thread_pool& workers;
     Stream stream;
     beast::flat_buffer buffer;
-    std::optional<http::request_parser<http::string_body>> parser;
+    std::optional<http::request_parser<ArrivingBody>> parser;
     /// The body of a request answered before it was read, which is read and thrown away before the next request.
     std::optional<http::request_parser<SkippedBody>> skipped;
     http::response<http::string_body> response;
     Ticket ticket;
     asio::steady_timer watch;
-    /// What the body that is read or waits counts among the listener's, and what came of it in this window.
+    /// The body that is read among the listener's, what it holds, and what came of it in this window.
+    std::optional<Bodies::Id> body;
     std::size_t bodyBytes = 0;
+    std::size_t bodyArrived = 0;
     std::size_t bodyTaken = 0;
     std::size_t discardable = std::numeric_limits<std::size_t>::max();
-    std::optional<Bodies::Waiter> waiter;
 };
 
 }

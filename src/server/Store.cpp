@@ -100,7 +100,7 @@ constexpr const char* PROFILE_BYTES = R"(
 )";
 
 /// Once every column is there. The accounts of a network by what they hold, and the networks by when their allowance
-/// was counted, so that neither the one that holds the most nor those that are whole again take a search.
+/// was counted, so that neither the accounts that hold anything nor the networks that are whole again take a search.
 constexpr const char* INDEXES = R"(
     DROP INDEX IF EXISTS entries_of_network;
     CREATE INDEX IF NOT EXISTS accounts_by_holding ON accounts (network, log_bytes + profile_bytes);
@@ -337,15 +337,14 @@ bool Store::AddEntries(const std::string& uid, const std::vector<std::string>& e
             std::atoll(First(Run("UPDATE accounts SET log_bytes = log_bytes + ? WHERE uid = ? RETURNING log_bytes",
                                  {std::to_string(added), uid}))
                            .c_str());
-        if (kept > limits.AccountBytes &&
-            DropOldestEntries(uid, network, kept - limits.AccountBytes, before) < kept - limits.AccountBytes)
-            return false;
-        return KeepWithinNetwork(uid, network, added, before);
+        // Past its own bound its own oldest go, which the network keeps no more either.
+        const std::int64_t excess = kept - limits.AccountBytes;
+        const std::int64_t freed = excess > 0 ? DropOldestEntries(uid, excess, before) : 0;
+        return freed >= excess && KeepWithinNetwork(uid, network, added - freed);
     });
 }
 
-std::int64_t Store::DropOldestEntries(const std::string& uid, const std::string& network, std::int64_t excess,
-                                      const std::string& before)
+std::int64_t Store::DropOldestEntries(const std::string& uid, std::int64_t excess, const std::string& before)
 {
     std::int64_t freed = 0;
     std::string last = "0";
@@ -367,28 +366,24 @@ std::int64_t Store::DropOldestEntries(const std::string& uid, const std::string&
         return 0;
     Run("DELETE FROM entries WHERE uid = ? AND id <= CAST(? AS INTEGER)", {uid, last});
     Run("UPDATE accounts SET log_bytes = max(log_bytes - ?, 0) WHERE uid = ?", {std::to_string(freed), uid});
-    Run("UPDATE networks SET kept_bytes = max(kept_bytes - ?, 0) WHERE id = ?", {std::to_string(freed), network});
     return freed;
 }
 
-bool Store::KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added,
-                              const std::string& before)
+bool Store::KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added)
 {
     const std::vector<Row> kept =
-        Run("UPDATE networks SET kept_bytes = kept_bytes + ? WHERE id = ? RETURNING kept_bytes",
+        Run("UPDATE networks SET kept_bytes = max(kept_bytes + ?, 0) WHERE id = ? RETURNING kept_bytes",
             {std::to_string(added), network});
-    const std::int64_t excess = kept.empty() ? 0 : std::atoll(kept[0][0].c_str()) - limits.NetworkBytes;
-    if (excess <= 0 || added <= 0)
+    if (kept.empty() || added <= 0 || std::atoll(kept[0][0].c_str()) <= limits.NetworkBytes)
         return true;
-    // The account that holds the most gives way first, and only to its own uploads: this one may give up its oldest
-    // entries as far as the next of its network holds.
-    std::int64_t own = 0;
-    std::int64_t next = 0;
-    for (const Row& row : Run("SELECT uid, log_bytes + profile_bytes FROM accounts WHERE network = ? ORDER BY "
-                              "log_bytes + profile_bytes DESC LIMIT 2",
-                              {network}))
-        (row[0] == uid ? own : next) = std::atoll(row[1].c_str());
-    return own - next >= excess && DropOldestEntries(uid, network, excess, before) >= excess;
+    // Past the network's bound no stored entry goes for it: the account that holds less than its share is kept, and
+    // one that holds more gives way by keeping no more.
+    const std::vector<Row> holding =
+        Run("SELECT (SELECT log_bytes + profile_bytes FROM accounts WHERE uid = ?), count(*) FROM accounts WHERE "
+            "network = ? AND log_bytes + profile_bytes > 0",
+            {uid, network});
+    const std::int64_t holders = std::atoll(holding[0][1].c_str());
+    return holders > 0 && std::atoll(holding[0][0].c_str()) <= limits.NetworkBytes / holders;
 }
 
 std::vector<std::string> Store::Entries(const std::string& uid)
@@ -405,7 +400,7 @@ bool Store::SetProfile(const std::string& uid, const std::string& profile)
             return true;
         const auto bytes = static_cast<std::int64_t>(profile.size());
         Run("UPDATE accounts SET profile = ?, profile_bytes = ? WHERE uid = ?", {profile, std::to_string(bytes), uid});
-        return KeepWithinNetwork(uid, stored[0][0], bytes - std::atoll(stored[0][1].c_str()), FirstNewEntry());
+        return KeepWithinNetwork(uid, stored[0][0], bytes - std::atoll(stored[0][1].c_str()));
     });
 }
 

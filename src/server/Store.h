@@ -109,13 +109,11 @@ private:
     bool Atomically(const std::function<bool()>& writes);
     /// At least `excess` bytes of the account's entries, oldest first, of those before the id `before`; says how
     /// many went, which is less when there were not enough.
-    std::int64_t DropOldestEntries(const std::string& uid, const std::string& network, std::int64_t excess,
-                                   const std::string& before);
-    /// Adds what the account has just added, counted already as its own, to what its network keeps, and says whether
-    /// it fits. Past the network's bound, it does only when the account holds the most of its network's, and then its
-    /// own entries before the id `before` give way, oldest first, as far as the account that holds the next most.
-    bool KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added,
-                           const std::string& before);
+    std::int64_t DropOldestEntries(const std::string& uid, std::int64_t excess, const std::string& before);
+    /// Adds what the account has just grown by, counted already as its own, to what its network keeps, and says whether
+    /// it fits: within the network's bound, or past it while the account holds no more than its share, the bound
+    /// divided among the network's accounts that hold anything. No stored entry gives way to what others hold.
+    bool KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added);
     /// The id that the next entry will have, or had at the start of the transaction of `Together`.
     std::string FirstNewEntry();
     /// A network whose allowance of accounts is whole again is as one never seen, and holding no account, it goes.

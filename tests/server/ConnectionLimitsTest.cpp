@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -344,13 +345,13 @@ TEST(ConnectionLimits, AStopEndsEveryConnectionAndDropsTheRequestsThatWait)
         EXPECT_TRUE(peer.IsClosed());
 }
 
-TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatOneCutLeavesAndASlowOneIsRead)
+TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGivesWayItsSlowestBody)
 {
     std::mutex mutex;
     std::vector<std::string> answered;
-    // A large body may fill three quarters of a bound: 3 MB of an address.
+    // All of loopback is one network.
     const HttpListener listener({.MaxBodyBytes = 4 << 20,
-                                 .Limits = {.BodyBytesPerAddress = 4 << 20, .BodyBytesPerNetwork = 64 << 20},
+                                 .Limits = {.BodyBytesPerAddress = 16 << 20, .BodyBytesPerNetwork = 4 << 20},
                                  .Answer = [&](const HttpRequest& request) {
                                      const std::lock_guard lock(mutex);
                                      answered.push_back(request.Path);
@@ -360,21 +361,36 @@ TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatO
         const std::lock_guard lock(mutex);
         return std::ranges::count(answered, path) > 0;
     };
-    // The address's room, taken by a body that stops coming.
-    Peer stopped(listener.Port(), "127.0.0.2");
-    stopped.Send(RequestOf("/stopped", 3 << 20).substr(0, 1 << 20));
+    // Three bodies that claim more than the network may hold, of which most has come.
+    std::vector<Peer> crowd;
+    for (int body = 0; body < 3; ++body)
+    {
+        crowd.emplace_back(listener.Port(), "127.0.0.2")
+            .Send(RequestOf(fmt::format("/crowd{}", body), 1300 << 10).substr(0, 1200 << 10));
+        std::this_thread::sleep_for(100ms);
+    }
+    // They go on coming slowly, so that only bounds on what bodies hold cut them.
+    std::atomic<bool> isTrickling = true;
+    std::thread trickle([&] {
+        while (isTrickling)
+        {
+            for (const Peer& peer : crowd)
+                send(peer.Fd(), std::string(3000, 'b').data(), 3000, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(1s);
+        }
+    });
     std::this_thread::sleep_for(200ms);
-    const auto start = std::chrono::steady_clock::now();
-    Peer waiting(listener.Port(), "127.0.0.2");
-    waiting.Send(RequestOf("/waiting", 128 << 10));
-    // A small body of the address, and a large one of another, are read at once.
-    Peer small(listener.Port(), "127.0.0.2");
-    EXPECT_THAT(small.Ask(RequestOf("/small", 16 << 10), "ok"), testing::StartsWith("HTTP/1.1 200"));
-    Peer other(listener.Port(), "127.0.0.3");
-    EXPECT_THAT(other.Ask(RequestOf("/other", 3 << 20), "ok"), testing::StartsWith("HTTP/1.1 200"));
-    EXPECT_FALSE(isAnswered("/waiting"));
 
-    // A body that comes slowly is read; the one that stopped is cut within seconds, and the one that waited is read.
+    // Another address's body finds room at once: the crowd's oldest, which brought the least for its time, gives way.
+    Peer player(listener.Port(), "127.0.0.3");
+    EXPECT_THAT(player.Ask(RequestOf("/player", 512 << 10), "ok"), testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(Eventually([&] { return crowd[0].IsClosed(); }));
+    EXPECT_FALSE(crowd[1].IsClosed());
+    EXPECT_FALSE(crowd[2].IsClosed());
+    isTrickling = false;
+    trickle.join();
+
+    // A body that comes slowly is read; those that stopped are cut within seconds.
     Peer slow(listener.Port(), "127.0.0.4");
     const std::string request = RequestOf("/slow", 24 << 10);
     for (std::size_t sent = 0; sent < request.size(); sent += 3000)
@@ -383,10 +399,8 @@ TEST(ConnectionLimits, ABodyBeyondTheBoundOfItsAddressWaitsUnreadForTheRoomThatO
         std::this_thread::sleep_for(1s);
     }
     EXPECT_THAT(slow.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
-    EXPECT_THAT(waiting.Ask("", "ok"), testing::StartsWith("HTTP/1.1 200"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-    EXPECT_TRUE(stopped.IsClosed());
-    EXPECT_FALSE(isAnswered("/stopped"));
+    EXPECT_TRUE(Eventually([&] { return crowd[1].IsClosed() && crowd[2].IsClosed(); }));
+    EXPECT_FALSE(isAnswered("/crowd0") || isAnswered("/crowd1") || isAnswered("/crowd2"));
 }
 
 /// Writes the request whole before it reads a byte of the answer, as most clients do, and then reads until the end.

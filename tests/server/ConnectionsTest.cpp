@@ -1,12 +1,14 @@
 #include "server/Connections.h"
 #include "server/Admission.h"
 #include "server/Bodies.h"
+#include "server/Holdings.h"
 #include "server/Peers.h"
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include <map>
+#include <tuple>
 
 #include <net/if.h>
 
@@ -184,45 +186,104 @@ TEST_F(ConnectionsTest, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesW
     }
 }
 
-TEST(Bodies, ALargeBodyFillsThreeQuartersOfTheBoundsOfItsAddressItsNetworkAndAllAndASmallOneTheRest)
+TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostAndOfThoseThatHoldAsMuchTheNewcomers)
 {
-    // Bounds of 8, 16 and 24 units of 64 KB: a large body may fill 6, 12 and 18 of them.
-    constexpr std::size_t UNIT = Bodies::SMALL_BYTES;
-    Bodies bodies(8 * UNIT, 16 * UNIT, 24 * UNIT);
     struct Case
     {
-        std::string Address;
-        std::string Network;
-        std::size_t Bytes;
-        bool Fits;
+        const char* Name;
+        /// Who holds what: "address network amount", the newcomer's last.
+        std::vector<std::tuple<std::string, std::string, std::size_t>> Held;
+        /// Who gives way in all, and of the newcomer's network.
+        std::string First;
+        std::string FirstOfItsNetwork;
     };
-    for (const auto& [address, network, bytes, fits] : std::initializer_list<Case>{
-             {"a1", "A", 6 * UNIT, true},
-             {"a1", "A", UNIT + 1, false},
-             {"a1", "A", UNIT, true},
-             {"a1", "A", UNIT, true},
-             {"a1", "A", 1, false},
-             {"a2", "A", 4 * UNIT, true},
-             {"a3", "A", 2 * UNIT, false},
-             {"a3", "A", UNIT, true},
-             {"b1", "B", 5 * UNIT, true},
-             {"b2", "B", 2 * UNIT, false},
-             {"b2", "B", UNIT, true},
-             {"c1", "C", 6 * UNIT, false},
+    for (const auto& [name, held, first, firstOfItsNetwork] : std::initializer_list<Case>{
+             {"a crowd of many addresses before a household of a few",
+              {{"c1", "C", 2}, {"c2", "C", 2}, {"c3", "C", 2}, {"h1", "H", 5}},
+              "c1",
+              "h1"},
+             {"one that holds less never", {{"big", "B", 9}, {"small", "S", 1}}, "big", "small"},
+             {"a newcomer that comes to hold as much takes the room from itself",
+              {{"p1", "P", 4}, {"n1", "N", 3}, {"n1", "N", 1}},
+              "n1",
+              "n1"},
+             {"of a network, its address that holds the most",
+              {{"a1", "A", 1}, {"a2", "A", 6}, {"a3", "A", 2}, {"b1", "B", 5}, {"a3", "A", 1}},
+              "a2",
+              "a2"},
          })
-        EXPECT_EQ(bodies.Take(address, network, bytes), fits) << address << " " << bytes;
+    {
+        Holdings holdings;
+        for (const auto& [address, network, amount] : held)
+            holdings.Add(address, network, amount);
+        const auto& [newcomer, itsNetwork, amount] = held.back();
+        const std::string most(holdings.Most(itsNetwork));
+        EXPECT_EQ(holdings.MostOf(most, newcomer), first) << name;
+        EXPECT_EQ(holdings.MostOf(itsNetwork, newcomer), firstOfItsNetwork) << name;
+    }
 
-    // What is given back is room again, first for those that wait, in the order they came, each as soon as it fits.
-    std::vector<std::string> resumed;
-    bodies.Wait("c1", "C", 3 * UNIT, [&] { return resumed.emplace_back("c1"), true; });
-    bodies.Wait("c2", "C", UNIT, [&] { return resumed.emplace_back("c2"), false; });
-    const Bodies::Waiter gone = bodies.Wait("c3", "C", UNIT, [&] { return resumed.emplace_back("c3"), true; });
-    bodies.Forget(gone);
-    bodies.Give("a1", "A", 2 * UNIT);
-    EXPECT_THAT(resumed, ElementsAre("c2"));
-    bodies.Give("a2", "A", 4 * UNIT);
-    EXPECT_THAT(resumed, ElementsAre("c2", "c1"));
-    EXPECT_EQ(bodies.Held(), 16 * UNIT);
+    // Given back, a holder is forgotten, and the next gives way.
+    Holdings holdings;
+    holdings.Add("a1", "A", 6);
+    holdings.Add("b1", "B", 4);
+    holdings.Remove("a1", "A", 3);
+    EXPECT_EQ(holdings.Most(), "B");
+    holdings.Remove("a1", "A", 5);
+    EXPECT_EQ(holdings.OfNetwork("A"), 0u);
+    EXPECT_EQ(holdings.Total(), 4u);
+    holdings.Remove("b1", "B", 4);
+    EXPECT_EQ(holdings.Most(), "");
+    EXPECT_EQ(holdings.MostOf("B"), "");
+}
+
+TEST(Bodies, BeyondABoundTheSlowestBodyOfTheAddressThatHoldsTheMostOfTheNetworkThatHoldsTheMostGivesWay)
+{
+    // Bounds of 8, 16 and 24 units.
+    constexpr std::size_t UNIT = 64 << 10;
+    Bodies bodies(8 * UNIT, 16 * UNIT, 24 * UNIT);
+    const Bodies::Clock::time_point start;
+    std::map<std::string, Bodies::Id> ids;
+    std::vector<std::string> cut;
+    struct Step
+    {
+        /// "address.body"; the address's network is its first letter.
+        std::string Body;
+        int Began;
+        std::size_t Units;
+        int Now;
+        std::vector<std::string> Cut;
+    };
+    for (const auto& [body, began, units, now, expected] : std::initializer_list<Step>{
+             {"a1.slow", 0, 6, 10, {}},
+             {"a1.fast", 9, 2, 10, {}},
+             // Beyond its address's bound, the slower of the address goes.
+             {"a1.fast", 9, 3, 11, {"a1.slow"}},
+             {"a2.one", 11, 7, 12, {}},
+             {"b1.one", 11, 6, 12, {}},
+             // Beyond its network's, the network's address that holds the most; the newcomer's own, holding as much.
+             {"a3.one", 12, 7, 13, {"a3.one"}},
+             {"c1.one", 12, 8, 13, {}},
+             // Beyond the bound in all, the network that holds the most, and not the newcomer that holds less.
+             {"d1.one", 13, 1, 14, {"a2.one"}},
+             // A body that has just begun counts as the fastest.
+             {"b1.one", 11, 7, 15, {}},
+             {"b1.new", 15, 2, 15, {"b1.one"}},
+         })
+    {
+        cut.clear();
+        const std::string address = body.substr(0, body.find('.'));
+        if (!ids.contains(body))
+            ids[body] = bodies.Begin(address, address.substr(0, 1), start + std::chrono::seconds(began),
+                                     [&cut, body] { cut.push_back(body); });
+        const bool stands = bodies.Hold(ids[body], units * UNIT, units * UNIT, start + std::chrono::seconds(now));
+        EXPECT_EQ(cut, expected) << body << " " << units;
+        EXPECT_EQ(stands, std::ranges::count(expected, body) == 0) << body;
+    }
+    // What is held: a1.fast 3, c1 8, d1 1, b1.new 2; one that gave way counts nothing.
+    EXPECT_EQ(bodies.Held(), 14 * UNIT);
+    bodies.End(ids["c1.one"]);
+    EXPECT_EQ(bodies.Held(), 6 * UNIT);
+    EXPECT_FALSE(bodies.Hold(ids["a1.slow"], UNIT, UNIT, start));
 }
 
 TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)

@@ -647,7 +647,7 @@ std::int64_t KeptBytes(Store& store, const std::vector<std::string>& uids)
     return bytes;
 }
 
-TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBound)
+TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBoundAndTheShareOfEachThatComesLater)
 {
     const TempFolder folder;
     const std::filesystem::path file = folder.Path() / "server.db";
@@ -660,20 +660,25 @@ TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBound)
     store.AddEntries(hosted, Texts(Numbered(100)));
     const std::int64_t emptyBytes = UsedBytes(file);
 
+    // Four fill the bound, each keeping its newest within its own; each that comes later keeps its share.
     std::vector<std::string> mine;
+    std::int64_t bound = NETWORK;
     for (int account = 0; account < 12; ++account)
     {
         mine.push_back(store.SignIn(store.Register("198.51.100.0/24"))->Id);
-        for (int from = 0; from < 2000; from += 100)
-            store.AddEntries(mine.back(), Texts(Numbered(100, account * 10'000 + from)));
-        ASSERT_LE(KeptBytes(store, mine), NETWORK) << account;
+        for (int from = 0; from < 500; from += 10)
+            store.AddEntries(mine.back(), Texts(Numbered(10, account * 10'000 + from)));
+        const std::int64_t share = std::min(ACCOUNT, NETWORK / static_cast<std::int64_t>(mine.size()));
+        const std::int64_t kept = KeptBytes(store, {mine.back()});
+        EXPECT_LE(kept, share) << account;
+        EXPECT_GE(kept, share - 10 * 266) << account;
+        if (account >= 4)
+            bound += share;
+        ASSERT_LE(KeptBytes(store, mine), bound) << account;
     }
-    EXPECT_GE(KeptBytes(store, mine), NETWORK - ACCOUNT / 8);
-    EXPECT_LE(UsedBytes(file) - emptyBytes, NETWORK * 5 / 4);
-    // The first accounts filled it, each keeping its newest, and the later ones were refused.
+    EXPECT_LE(UsedBytes(file) - emptyBytes, bound * 5 / 4);
     const std::vector<std::string> first = store.Entries(mine.front());
-    EXPECT_EQ(first, Texts(Numbered(static_cast<int>(first.size()), 2000 - static_cast<int>(first.size()))));
-    EXPECT_THAT(store.Entries(mine.back()), IsEmpty());
+    EXPECT_EQ(first, Texts(Numbered(static_cast<int>(first.size()), 500 - static_cast<int>(first.size()))));
     EXPECT_THAT(store.Entries(theirs), SizeIs(100));
     EXPECT_THAT(store.Entries(hosted), SizeIs(100));
 
@@ -687,16 +692,71 @@ TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinItsBound)
     EXPECT_TRUE(store.SetProfile(hosted, tooLarge));
 
     // What a deleted account kept is room again.
-    store.Delete(mine[1]);
-    store.Delete(mine[2]);
-    mine.erase(mine.begin() + 1, mine.begin() + 3);
+    for (const std::string& uid : std::span(mine).first(10))
+        store.Delete(uid);
+    mine.erase(mine.begin(), mine.begin() + 10);
     EXPECT_TRUE(store.SetProfile(mine.back(), large));
     EXPECT_LE(KeptBytes(store, mine), NETWORK);
-    EXPECT_EQ(store.Entries(mine.front()), first);
     EXPECT_THAT(store.Entries(theirs), SizeIs(100));
 }
 
-TEST(GameApi, AnAccountsEntriesGiveWayOnlyToItsOwnUploadsAndWhatCannotBeKeptIsAnsweredAsOutOfReach)
+/// What the entries cost as the store counts them.
+std::int64_t BytesOf(const std::vector<std::string>& entries)
+{
+    std::int64_t bytes = 0;
+    for (const std::string& entry : entries)
+        bytes += static_cast<std::int64_t>(entry.size()) + 256;
+    return bytes;
+}
+
+TEST(Store, DeletesNoStoredEntryForWhatOtherAccountsHoldAndKeepsAnAccountWithinItsShare)
+{
+    constexpr std::int64_t NETWORK = 256 << 10;
+    struct Case
+    {
+        const char* Name;
+        /// What the player holds before the others come, and what each of them holds, in entries.
+        int Played;
+        int EachOther;
+    };
+    // Where the others hold less, the player holds the most of the network once it is full; where they hold more,
+    // it holds the least.
+    for (const Case& given :
+         {Case{"others half the player's", 150, 75}, Case{"others three times the player's", 20, 60}})
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db", {.NetworkBytes = NETWORK});
+        const std::string player = store.SignIn(store.Register("198.51.100.0/24"))->Id;
+        ASSERT_TRUE(store.AddEntries(player, Texts(Numbered(given.Played))));
+        // They come until one is refused, which then holds nothing.
+        std::vector<std::string> holders{player};
+        for (int other = 1; other < 1000; ++other)
+        {
+            const std::string uid = store.SignIn(store.Register("198.51.100.0/24"))->Id;
+            if (!store.AddEntries(uid, Texts(Numbered(given.EachOther, other * 10'000))))
+                break;
+            holders.push_back(uid);
+        }
+        ASSERT_LT(holders.size(), 1000u) << given.Name;
+        const std::int64_t share = NETWORK / static_cast<std::int64_t>(holders.size());
+
+        // The player goes on uploading ten at a time, as the game does: kept while it stays within its share, and
+        // refused beyond; what was stored stays.
+        std::vector<std::string> stored = store.Entries(player);
+        for (int from = given.Played; from < given.Played + 400; from += 10)
+        {
+            const std::vector<std::string> sent = Texts(Numbered(10, from));
+            const bool fits = KeptBytes(store, {player}) + BytesOf(sent) <= share;
+            EXPECT_EQ(store.AddEntries(player, sent), fits) << given.Name << " " << from;
+            if (fits)
+                stored.insert(stored.end(), sent.begin(), sent.end());
+            ASSERT_EQ(store.Entries(player), stored) << given.Name << " " << from;
+        }
+        EXPECT_GT(KeptBytes(store, {player}) + BytesOf(Texts(Numbered(10, 1000))), share) << given.Name;
+    }
+}
+
+TEST(GameApi, AnAccountsEntriesGiveWayToNoUploadOfANetworkAndWhatCannotBeKeptIsAnsweredAsOutOfReach)
 {
     constexpr std::int64_t ACCOUNT = 64 << 10;
     constexpr std::int64_t NETWORK = 256 << 10;
@@ -711,29 +771,27 @@ TEST(GameApi, AnAccountsEntriesGiveWayOnlyToItsOwnUploadsAndWhatCannotBeKeptIsAn
     struct Attack
     {
         const char* Name;
-        /// Whether the player's own uploads may push out its oldest entries.
-        bool IsOwn;
         int Steps;
         std::function<Json(const Credentials& player, const std::vector<Credentials>& neighbours, int step)> Send;
     };
     const std::vector<Attack> attacks{
-        {"another account's profiles", false, 8,
+        {"another account's profiles", 8,
          [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
              return profile(neighbours[0], 40 * (step + 1));
          }},
-        {"other accounts' entries", false, 3 * NEIGHBOURS,
+        {"other accounts' entries", 3 * NEIGHBOURS,
          [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
              return upload(neighbours[step / 3], 10'000 * (step + 1));
          }},
-        {"another account's entries, then its profiles", false, 10,
+        {"another account's entries, then its profiles", 10,
          [&](const Credentials&, const std::vector<Credentials>& neighbours, int step) {
              return step < 4 ? upload(neighbours[0], 10'000 * (step + 1)) : profile(neighbours[0], 40 * (step - 3));
          }},
-        {"the player's own profiles", true, 8,
+        {"the player's own profiles", 8,
          [&](const Credentials& player, const std::vector<Credentials>&, int step) {
              return profile(player, 40 * (step + 1));
          }},
-        {"the player's own profiles beside an account that holds more", false, 6,
+        {"the player's own profiles beside an account that holds more", 6,
          [&](const Credentials& player, const std::vector<Credentials>& neighbours, int step) {
              return step == 0 ? profile(neighbours[0], 150) : profile(player, 40 * step);
          }},
@@ -778,22 +836,13 @@ TEST(GameApi, AnAccountsEntriesGiveWayOnlyToItsOwnUploadsAndWhatCannotBeKeptIsAn
             else
                 EXPECT_EQ(store.Profile(uid), status == 200 ? command["serv_user"].dump() : stored)
                     << attack.Name << " " << step;
-            ASSERT_LE(KeptBytes(store, uids), NETWORK) << attack.Name << " " << step;
+            ASSERT_LE(KeptBytes(store, uids), 2 * NETWORK) << attack.Name << " " << step;
         }
         EXPECT_THAT(statuses, Contains(200)) << attack.Name;
         EXPECT_THAT(statuses, Each(AnyOf(200, 503))) << attack.Name;
         EXPECT_THAT(statuses, Contains(503)) << attack.Name;
 
-        const std::vector<std::string> kept = store.Entries(player.Id);
-        if (attack.IsOwn)
-        {
-            // Its own oldest went first.
-            ASSERT_THAT(kept, Not(IsEmpty()));
-            EXPECT_TRUE(std::equal(kept.begin(), kept.end(), played.end() - static_cast<int>(kept.size())));
-            EXPECT_LT(kept.size(), played.size());
-        }
-        else
-            EXPECT_EQ(kept, played) << attack.Name;
+        EXPECT_EQ(store.Entries(player.Id), played) << attack.Name;
     }
 
     // Nor do they give way to a later upload of their own batch.

@@ -187,7 +187,7 @@ TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
 
 TEST(Sync, EveryEntryIsOnTheServerOrOnTheDeviceWhileAnotherAccountFillsWhatTheNetworkKeeps)
 {
-    TestGame game({.Configure = [](HostOptions& host) { host.BuiltInServerStorage.NetworkBytes = 256 << 10; },
+    TestGame game({.Configure = [](HostOptions& host) { host.BuiltInServerStorage.NetworkBytes = 96 << 10; },
                    .Prepare = UploadsAfter(1)});
     std::vector<int> marks;
     for (int count = 0; count < 20; ++count)
@@ -211,21 +211,22 @@ TEST(Sync, EveryEntryIsOnTheServerOrOnTheDeviceWhileAnotherAccountFillsWhatTheNe
         sent.update(fields);
         return sent;
     };
-    // It fills what is left, but for less than one upload of the player's.
+    // It fills what is left, and the player's uploads are kept until it holds its half.
     int status = 200;
-    for (int kilobytes = 16; status == 200; kilobytes += 2)
+    for (int kilobytes = 1; status == 200; ++kilobytes)
         status =
             ask("api.php", command("profile", {{"serv_user", {{"pad", std::string(kilobytes << 10, 'x')}}}})).Status;
     EXPECT_EQ(status, 503);
 
-    for (int count = 20; count < 60; ++count)
+    for (int count = 20; count < 100; ++count)
         Mark(marks.emplace_back(count));
     game.Wait(10);
     EXPECT_GT(Game::MobileServiceProvider().UnsentLogCount(), 0u);
     EXPECT_TRUE(game.CanSteer());
     EXPECT_THAT(game.Windows(), IsEmpty());
     const std::vector<int> onServer = MarksOnServer(game);
-    EXPECT_TRUE(onServer.size() >= 20 && std::equal(onServer.begin(), onServer.end(), marks.begin()));
+    EXPECT_TRUE(onServer.size() > 20 && std::equal(onServer.begin(), onServer.end(), marks.begin()))
+        << onServer.size();
 
     // Once the other account has gone, the rest arrives.
     EXPECT_EQ(ask("api.php", command("unlink", Json::object())).Status, 200);

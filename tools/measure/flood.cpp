@@ -205,6 +205,151 @@ void MeasureBodies(const std::filesystem::path& program, const std::vector<std::
     std::fflush(stdout);
 }
 
+/// Bodies that come slowly from the /48s given, 16 /64s each: of each network, `large` of 4 MB and `small` of 64 KB,
+/// each bringing `atOnce` of itself at once and then 2.1 KB every 4 s, and sent anew when answered or cut. The large
+/// ones begin 5 s before the small ones, so that they take their room first.
+class SlowBodies
+{
+public:
+    SlowBodies(const Server& server, int networks, int large, int small, double atOnce)
+        : server(server.Endpoint()), atOnce(atOnce)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        for (int network = 0; network < networks; ++network)
+            for (int index = 0; index < large + small; ++index)
+                asio::co_spawn(io,
+                               Send(CrowdAddress(network, index),
+                                    ApiRequest(server, std::string(index < large ? BODY_BYTES : 64 << 10, 'x')),
+                                    index < large ? 0s : 5s),
+                               asio::detached);
+        for (int thread = 0; thread < 4; ++thread)
+            threads.emplace_back([this] { io.run(); });
+    }
+
+    ~SlowBodies()
+    {
+        isDone = true;
+        io.stop();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    /// Of the crowd's /48 of that index.
+    static std::string CrowdAddress(int network, int index)
+    {
+        return fmt::format("2001:db8:{:x}:{:x}::{:x}", 0x200 + network, index % 16, 1 + index / 16);
+    }
+
+    void Print() const
+    {
+        fmt::print("  the crowd: {} bodies begun, {} answered, {} cut or failed\n", begun.load(), answered.load(),
+                   failed.load());
+    }
+
+private:
+    asio::awaitable<void> Send(std::string from, std::string request, std::chrono::seconds after)
+    {
+        asio::steady_timer start(io, after);
+        co_await start.async_wait(asio::use_awaitable);
+        while (!isDone)
+        {
+            try
+            {
+                TlsStream stream(io, tls);
+                co_await Connect(stream, server, from, 30s);
+                beast::get_lowest_layer(stream).expires_never();
+                ++begun;
+                std::size_t sent = static_cast<std::size_t>(static_cast<double>(request.size()) * atOnce);
+                sent = std::max<std::size_t>(sent, request.find("\r\n\r\n") + 4);
+                co_await asio::async_write(stream, asio::buffer(request.data(), sent), asio::use_awaitable);
+                while (sent < request.size() && !isDone)
+                {
+                    asio::steady_timer pause(io, 4s);
+                    co_await pause.async_wait(asio::use_awaitable);
+                    const std::size_t next = std::min<std::size_t>(2100, request.size() - sent);
+                    co_await asio::async_write(stream, asio::buffer(request.data() + sent, next), asio::use_awaitable);
+                    sent += next;
+                }
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                ++answered;
+            }
+            catch (const std::exception&)
+            {
+                ++failed;
+            }
+            asio::steady_timer pause(io, 100ms);
+            co_await pause.async_wait(asio::use_awaitable);
+        }
+    }
+
+    const tcp::endpoint server;
+    const double atOnce;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    std::vector<std::thread> threads;
+    std::atomic<bool> isDone = false;
+    std::atomic<int> begun = 0, answered = 0, failed = 0;
+};
+
+/// A crowd of slow bodies from four /48s, then from one, while a player of a network of its own, and then one of the
+/// crowd's network, asks for its profile and uploads ten entries every second; an answer counts within 2 s.
+void MeasureSlowBodies(const std::filesystem::path& program, int large, int small, double atOnce,
+                       std::chrono::seconds during)
+{
+    struct Case
+    {
+        int Networks;
+        const char* Player;
+    };
+    for (const auto& [networks, from] : {Case{4, PLAYER_ADDRESS}, Case{4, "2001:db8:200:ff::1"},
+                                         Case{1, PLAYER_ADDRESS}, Case{1, "2001:db8:200:ff::1"}})
+    {
+        fmt::print("{} /48s each sending {} bodies of 4 MB and {} of 64 KB, {:.0f}% at once and then 2.1 KB every 4 s; "
+                   "the player on {}:\n",
+                   networks, large, small, atOnce * 100, from);
+        Server server(program, OnItsAddress());
+        Json account = AccountOf(server, from);
+        const Sampler sampler(server);
+        {
+            const SlowBodies crowd(server, networks, large, small, atOnce);
+            std::this_thread::sleep_for(20s);
+            Player player(server, from);
+            int asked = 0;
+            std::vector<double> loads, uploads;
+            for (const auto until = Clock::now() + during; Clock::now() < until; ++asked)
+            {
+                const auto sent = Clock::now();
+                for (const bool isUpload : {false, true})
+                {
+                    Json command = account;
+                    command["action"] = isUpload ? "fllogs2" : "load_profile";
+                    if (isUpload)
+                        for (int entry = 0; entry < 10; ++entry)
+                            command["logs"].push_back({{"n", asked * 10 + entry}});
+                    const auto answer = player.Ask("api.php", command);
+                    if (answer && !answer->first.contains("error") && answer->second <= 2)
+                        (isUpload ? uploads : loads).push_back(answer->second);
+                }
+                std::this_thread::sleep_until(sent + 1s);
+            }
+            std::ranges::sort(loads);
+            std::ranges::sort(uploads);
+            const auto slowest = [](const std::vector<double>& times) {
+                return times.empty() ? 0 : times.back() * 1000;
+            };
+            fmt::print("  the player: {} of {} load_profile answered within 2 s, slowest {:.0f} ms; {} of {} uploads "
+                       "stored within 2 s, slowest {:.0f} ms\n",
+                       loads.size(), asked, slowest(loads), uploads.size(), asked, slowest(uploads));
+            crowd.Print();
+        }
+        fmt::print("  the server's memory at the peak {:.0f} MB\n", sampler.Peak.load());
+        std::fflush(stdout);
+    }
+}
+
 void MeasureStops(const std::filesystem::path& program, int connections)
 {
     for (const bool isAfter : {false, true})
@@ -292,6 +437,9 @@ int main(int argc, char** argv)
     int readers = 1024;
     std::vector<std::string> only;
     std::vector<std::string> options;
+    int slowLarge = 12;
+    int slowSmall = 256;
+    double slowAtOnce = 0;
 
     CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
                  "namespace");
@@ -300,7 +448,10 @@ int main(int argc, char** argv)
     app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
     app.add_option("--readers", readers, "Slow readers")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
-    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers");
+    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, slow");
+    app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
+    app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
+    app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     const rlimit files{65536, 65536};
@@ -317,6 +468,8 @@ int main(int argc, char** argv)
             MeasureStops(program, 60);
         if (wanted("readers"))
             MeasureSlowReaders(program, readers, during);
+        if (wanted("slow"))
+            MeasureSlowBodies(program, slowLarge, slowSmall, slowAtOnce, during);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
