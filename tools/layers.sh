@@ -352,6 +352,41 @@ awk -F '\t' -v root="$root/" "$project$depended"'
         }
     }' "$scratch/landed" "$scratch/index" "$scratch"/*.out "$scratch"/*.d >"$scratch/read"
 
+# What awk takes to read a directive as written, from any line of it, in the lines that the compiler reads: a line feed,
+# a carriage return or the two together end one, and a backslash at its end, with any spaces after it, joins it to the
+# next. written sets begun to the line that the directive begins on and gives its text, with a comment that it opens
+# joined and spaces shortened; directive gives the file, that line and the text.
+written='
+    function written(file, at,    chunk, lines, n, j, i, text, joined, open, done) {
+        at += 0
+        begun = at
+        while (!done && (getline chunk <(root file)) > 0) {
+            if (!i && index(chunk, bom) == 1) chunk = substr(chunk, length(bom) + 1)
+            sub(/\r$/, "", chunk)
+            if (!(n = split(chunk, lines, "\r"))) lines[n = 1] = ""
+            for (j = 1; j <= n && !done; j++) {
+                if (++i > at && !joined && !open) done = 1
+                else {
+                    if (!joined && i <= at) { begun = i; text = "" }
+                    text = text lines[j]
+                    joined = sub(/\\[ \t\f\v]*$/, "", text)
+                    open = text
+                    gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, "", open)
+                    open = i >= at && index(open, "/*")
+                    done = i - at >= 10
+                }
+            }
+        }
+        close(root file)
+        if (i < at) { begun = at; text = "" }
+        gsub(/[ \t\f\v]+/, " ", text); sub(/^ /, "", text); sub(/ $/, "", text)
+        return length(text) > 160 ? substr(text, 1, 157) "..." : text
+    }
+    function directive(file, at,    text) {
+        text = written(file, at)
+        return file ":" begun ": " text
+    }'
+
 # Where each run that read such a file has an #embed, from the compiler's tokens: a file that one of them names, or
 # else any of them, took it in.
 mapfile -t embedding < <(awk -F '\t' '$1 == "extra" { print $2 }' "$scratch/read" | sort -u)
@@ -363,13 +398,11 @@ for job in ${embedding[@]+"${embedding[@]}"}; do
         [[ $file == /* ]] || file=$folder/$file
         printf '%s\t%s\t%s\n' "$job" "$(realpath -m -- "$file")" "$line"
     done <"$scratch/$job.tokens"
-done | awk -F '\t' -v root="$root/" '
+done | awk -F '\t' -v root="$root/" -v bom=$'\xef\xbb\xbf' "$written"'
     FILENAME ~ /\/read$/ { if ($1 == "extra") extra[$2] = extra[$2] "\n" $3; next }
     index($2, root) == 1 {
         file = substr($2, length(root) + 1)
-        text = ""
-        for (i = 0; i < $3 && (getline text <($2)) > 0; i++) {}
-        close($2)
+        text = written(file, $3)
         n = split(substr(extra[$1], 2), paths, "\n")
         for (i = 1; i <= n; i++) {
             name = paths[i]; sub(/.*\//, "", name)
@@ -381,10 +414,11 @@ done | awk -F '\t' -v root="$root/" '
     >>"$scratch/read"
 
 # The faults, one a line: the kind, the run, where (the number of the header that the run listed, or a file and line),
-# the file, what is wrong and through which file. A file that the preprocessor enters counts under its own path when it
-# is in a layer, and otherwise (a system header, or a file of the project outside src/, tools/ and tests/) as part of
-# the file that included it, whose rule then applies to what it includes in turn. What a compile command includes before
-# the file counts as included by it, under the rule of a header, since every header compiled with it sees it too.
+# the file, what is wrong, and through which file, with its number among the headers listed. A file that the
+# preprocessor enters counts under its own path when it is in a layer, and otherwise (a system header, or a file of the
+# project outside src/, tools/ and tests/) as part of the file that included it, whose rule then applies to what it
+# includes in turn. What a compile command includes before the file counts as included by it, under the rule of a
+# header, since every header compiled with it sees it too.
 awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]}" "$project"'
     function layer_of(path,    parts, n) {
         n = split(path, parts, "/")
@@ -412,7 +446,9 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
         if (reached != own && rank[reached] >= rank[own]) return own " includes " reached ", which is not below it: " path
         return ""
     }
-    function fault(where, from, text, via) { print "fault\t" job "\t" where "\t" from "\t" text "\t" via }
+    function fault(where, from, text, via, out) {
+        print "fault\t" job "\t" where "\t" from "\t" text "\t" via "\t" out
+    }
     BEGIN {
         n = split(layers, rows, ";")
         for (i = 1; i <= n; i++) {
@@ -432,7 +468,7 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
         next
     }
     FNR == 1 {
-        owner[0] = main[job]; through[0] = ""; listed = 0
+        owner[0] = main[job]; through[0] = ""; out[0] = ""; listed = 0
         if (main[job] != "" && forced[empty[job]] != "") {
             n = split(substr(forced[empty[job]], 2), paths, "\n")
             for (i = 1; i <= n; i++) {
@@ -450,14 +486,14 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
         depth = RLENGTH - 1
         ++listed
         path = project(substr($0, RLENGTH + 1))
-        from = owner[depth - 1]; owner[depth] = from; through[depth] = through[depth - 1]
+        from = owner[depth - 1]; owner[depth] = from; through[depth] = through[depth - 1]; out[depth] = out[depth - 1]
         if (path !~ /^(src|tools|tests)\//) {
-            if (path != "" && through[depth] == "") through[depth] = path
+            if (path != "" && through[depth] == "") { through[depth] = path; out[depth] = "#" listed }
             next
         }
         if (!is_source(path) && layer_of(path) != "") owner[depth] = path
         text = wrong(from, path, 0)
-        if (text != "") fault("#" listed, from, text, through[depth - 1])
+        if (text != "") fault("#" listed, from, text, through[depth - 1], out[depth - 1])
         next
     }
     match($0, /:[0-9]+:[0-9]+: (fatal )?error: /) {
@@ -490,17 +526,41 @@ awk -F '\t' -v root="$root/" -v layers="${layers[*]/%/;}" -v fenced="${fenced[*]
 
 # The line of each listed header that is at fault, from the directives that the preprocessor prints: they come in the
 # order of the headers that the run listed, which begin with what the run over an empty file listed too (the
-# sanitizers' lists of exceptions) and leave out what the command includes before the file.
-mapfile -t listing < <(awk -F '\t' '$1 == "fault" && $3 ~ /^#/ { print $2 }' "$scratch/faults" | sort -u)
-again lines '-E -dI -o -' 1 "awk '
-    /^# [0-9]+ \"/ {
-        line = \$2; file = \$0; sub(/^# [0-9]+ \"/, \"\", file); flags = file; sub(/\"[ 0-9]*\$/, \"\", file)
-        if (main == \"\") main = file
-        else if (file == main && flags ~ /\" 2( |\$)/) body = 1
-        next
+# sanitizers' lists of exceptions) and leave out what the command includes before the file. A line marker gives the
+# line, and each line of the output after it one more, but for the lines of a raw string: the preprocessor prints
+# one as it stands and does not count its lines (nor is a marker or a directive in one either).
+cat >"$scratch/lines.awk" <<'END'
+# Reads a line of the output token by token, from inside a raw string or not, and leaves raw set when the line ends in
+# one: names and numbers are read whole, so that neither an R that ends a name nor a ' between digits starts a literal.
+function lex(text,    end, token) {
+    while (text != "") {
+        if (raw) {
+            if (!(end = index(text, ")" delimiter "\""))) return
+            text = substr(text, end + length(delimiter) + 2)
+            raw = 0
+        }
+        else if (match(text, /(u8|[uUL])?(R"[^ ()\\\t]*\(|"([^"\\]|\\.)*"|'([^'\\]|\\.)*')|[A-Za-z_][A-Za-z_0-9]*|\.?[0-9]([A-Za-z_0-9.]|'[A-Za-z_0-9]|[eEpP][-+])*/)) {
+            token = substr(text, RSTART, RLENGTH)
+            text = substr(text, RSTART + RLENGTH)
+            if (match(token, /R"[^(]*\($/)) { raw = 1; delimiter = substr(token, RSTART + 2, RLENGTH - 3) }
+        }
+        else
+            return
     }
-    /^#.* \\/\\* clang -E -dI \\*\\/\$/ { if (body) print ++listed \"\t\" file \"\t\" line }
-    { line++ }'" ${listing[@]+"${listing[@]}"}
+}
+!raw && /^# [0-9]+ "/ {
+    line = $2; file = $0; sub(/^# [0-9]+ "/, "", file); flags = file; sub(/"[ 0-9]*$/, "", file)
+    if (main == "") main = file
+    else if (file == main && flags ~ /" 2( |$)/) body = 1
+    next
+}
+!raw && /^#.* \/\* clang -E -dI \*\/$/ { if (body) print ++listed "\t" file "\t" line; line++; next }
+raw || /["']/ { lex($0) }
+!raw { line++ }
+END
+quote "$scratch/lines.awk"
+mapfile -t listing < <(awk -F '\t' '$1 == "fault" && $3 ~ /^#/ { print $2 }' "$scratch/faults" | sort -u)
+again lines '-E -dI -o -' 1 "awk -f $quoted" ${listing[@]+"${listing[@]}"}
 for job in ${listing[@]+"${listing[@]}"}; do
     IFS=$'\t' read -r folder empty < <(awk -F '\t' -v job="$job" '$1 == job { print $3 "\t" $5 }' "$scratch/index")
     lead=$(grep -c '^\.' "$scratch/$empty.out" || true)
@@ -510,25 +570,15 @@ for job in ${listing[@]+"${listing[@]}"}; do
     done <"$scratch/$job.lines"
 done >"$scratch/lines"
 
-# Each fault, with the line that it lies on as written: continued lines and a comment that it opens joined, and spaces
-# shortened; an include that the compiler does not find is the compiler's to refuse, but one that names a file of the
-# project is one that the target may not see. A fault that not every build has names the builds that have it.
-awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "${builds[@]}")" -v bom=$'\xef\xbb\xbf' '
-    function written(file, at,    text, line, i, open) {
-        text = ""
-        for (i = 1; (getline line <(root file)) > 0; i++) {
-            if (i == 1 && index(line, bom) == 1) line = substr(line, length(bom) + 1)
-            sub(/\r$/, "", line)
-            if (i < at) continue
-            text = text line
-            open = text
-            gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, "", open)
-            if (i - at < 10 && (sub(/\\$/, "", text) || index(open, "/*"))) continue
-            break
-        }
-        close(root file)
-        gsub(/[ \t]+/, " ", text); sub(/^ /, "", text); sub(/ $/, "", text)
-        return length(text) > 160 ? substr(text, 1, 157) "..." : text
+# Each fault, with the directive that it lies on as written; one through a file outside the layers, with the directive
+# of the file at fault that leads there too. An include that the compiler does not find is the compiler's to refuse,
+# but one that names a file of the project is one that the target may not see. A fault that not every build has names
+# the builds that have it.
+awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "${builds[@]}")" -v bom=$'\xef\xbb\xbf' \
+    "$written"'
+    # Sets file and line from a place given as both.
+    function split_at(where) {
+        file = where; sub(/:[0-9]+$/, "", file); line = where; sub(/.*:/, "", line)
     }
     BEGIN {
         count = split(builds, names, "\n")
@@ -544,8 +594,8 @@ awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "
         for (i = 1; i in folders; i++) {
             if ((getline line <(root folders[i] "/" name)) >= 0) {
                 close(root folders[i] "/" name)
-                where = $3; file = where; sub(/:[0-9]+$/, "", file); line = where; sub(/.*:/, "", line)
-                report(build[$2], where ": " written(file, line) ": includes " name \
+                split_at($3)
+                report(build[$2], directive(file, line) ": includes " name \
                     ", which its target does not see: " folders[i] "/" name)
                 break
             }
@@ -554,13 +604,16 @@ awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "
     }
     {
         where = $3 ~ /^#/ ? at[$2, $3] : $3
-        file = where; sub(/:[0-9]+$/, "", file); line = where; sub(/.*:/, "", line)
+        split_at(where)
         if (where == "")
             report(build[$2], $4 ": " $5 ($6 == "" ? "" : " (through " $6 ")"))
         else if (file == $4)
-            report(build[$2], where ": " written(file, line) ": " $5)
-        else
-            report(build[$2], $4 ": " $5 " (through " where ": " written(file, line) ")")
+            report(build[$2], directive(file, line) ": " $5)
+        else {
+            through = directive(file, line)
+            split_at(at[$2, $7])
+            report(build[$2], (file == $4 ? directive(file, line) : $4) ": " $5 " (through " through ")")
+        }
     }
     function report(b, text) {
         if (!(text in seen)) order[++reports] = text

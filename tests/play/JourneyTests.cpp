@@ -60,6 +60,27 @@ struct Pace
     double LongestWaitSeconds = 0;
 };
 
+/// When the store first opened. It opens for one who taps a price without the money, and the player taps a price only
+/// when it holds enough.
+class StoreWatch
+{
+public:
+    explicit StoreWatch(TestGame& game)
+    {
+        game.FrameRan.Add(watching, [this, &game](double) {
+            if (!OpenedAt && game.Shows("BankWindow"))
+                OpenedAt = game.Seconds();
+        });
+    }
+    StoreWatch(const StoreWatch&) = delete;
+    StoreWatch& operator=(const StoreWatch&) = delete;
+
+    std::optional<double> OpenedAt;
+
+private:
+    Lifetime watching;
+};
+
 Pace PlayShop(TestGame& game, std::function<bool()> isDone)
 {
     const double start = game.Seconds();
@@ -125,18 +146,12 @@ TEST_P(LongStepByStep, TheFirstShopIsCompletedWithinTenMinutesAndTheStoreNeverOp
     Commands commands(game);
     const auto isDone = [&] { return game.TutorStep() >= TutorController::TUTOR_COMPLETE_SHOP; };
 
-    // It taps a price only when it holds enough, and the store opens for one who does not.
-    std::optional<double> storeOpenedAt;
-    const Lifetime watching;
-    game.FrameRan.Add(watching, [&](double) {
-        if (!storeOpenedAt && game.Shows("BankWindow"))
-            storeOpenedAt = game.Seconds();
-    });
+    const StoreWatch store(game);
     commands.Run("wait 1");
     while (game.Seconds() < 10 * MINUTE && !isDone())
         commands.Run(GetParam().Command);
     EXPECT_TRUE(isDone()) << "step " << game.TutorStep() << ", money " << game.Money1();
-    EXPECT_FALSE(storeOpenedAt) << "the store opened at " << *storeOpenedAt << " s";
+    EXPECT_FALSE(store.OpenedAt) << "the store opened at " << *store.OpenedAt << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(LongSeeds, LongStepByStep,
@@ -148,6 +163,7 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
     const int lastShop = ShopCount();
     TestGame game;
     const int gems = game.Money2();
+    const StoreWatch store(game);
     const auto report = [](int shop, const Pace& pace) {
         std::printf("Shop %d: %.1f minutes, at most %.0f s with nothing to afford\n", shop, pace.Minutes,
                     pace.LongestWaitSeconds);
@@ -170,6 +186,7 @@ TEST(LongWholeGame, IsFinishedWithoutPayingOrAskingForAnAdvert)
     std::printf("Shop %d, on to its last purchase: %.1f minutes more, at most %.0f s with nothing to afford\n",
                 lastShop, rest.Minutes, rest.LongestWaitSeconds);
     EXPECT_EQ(game.Money2(), gems);
+    EXPECT_FALSE(store.OpenedAt) << "the store opened at " << *store.OpenedAt << " s";
 }
 
 }

@@ -449,13 +449,16 @@ void AutoPlayer::AddUpgrades(std::vector<Wish>& wishes)
 
             const bool isFree = isHiring && map->LocationId() == TUTORIAL_LOCATION && map->Porters.empty();
             const int price = isFree ? 0 : next->PriceMoney1.Count;
-            const auto isBought = [&upgrades, type, id, next] {
-                return upgrades.GetNextUpgradeByTypeAndId(type, id) != next;
+
+            // A buy pad on the way may take the cash, and a price tapped without it opens the store: the row is
+            // tapped only while the cash in hand still pays for it.
+            const auto isOver = [this, &upgrades, type, id, next, price] {
+                return upgrades.GetNextUpgradeByTypeAndId(type, id) != next || driver.Money1() < price;
             };
             const auto buy = [this, zone, id, isFree] { PressUpgrade(*zone, id, isFree); };
             wishes.push_back({price,
                               static_cast<float>(price) * (isHiring ? 1 : TRAINING_RANK),
-                              {zone->GetObject(), isBought, 6, buy}});
+                              {zone->GetObject(), isOver, 6, buy}});
         }
     }
 }
