@@ -106,15 +106,16 @@ void Admission::List(T& one, Rotation<T>& where, bool isReady)
     if (one.Listed == 0)
         one.Cost = std::max(one.Cost, where.Clock);
     const std::size_t place = one.Started + one.Behind;
-    if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost && one.ListedKey == one.Cost + one.Last)
+    // Where it would stand once its request is done, if that costs what its last did: of those that start from the
+    // same place, a player's cheap request goes before a batch.
+    const std::uint64_t key = one.Cost + one.Last;
+    if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost && one.ListedKey == key)
         return;
     Unlist(one, where);
     one.Listed = ++generation;
     one.ListedAt = place;
     one.ListedCost = one.Cost;
-    // Where it would stand once its request is done, if that costs what its last did: of those that start from the
-    // same place, a player's cheap request goes before a batch.
-    one.ListedKey = one.Cost + one.Last;
+    one.ListedKey = key;
     where.ByStarted[place].emplace(one.ListedKey, one.Listed, &one);
 }
 
@@ -147,7 +148,7 @@ bool Admission::Rest(T& one, Rotation<T>& where)
     const std::size_t bound = std::is_same_v<T, Network> ? RESTING_NETWORKS : RESTING_ADDRESSES;
     if (where.Resting.size() >= bound)
     {
-        // The one that costs least gives way; it is the nearest to being forgotten anyway.
+        // The one that costs least gives way: the one idle the longest, or that asked the least.
         T* cheapest = where.Resting.begin()->second;
         if (cheapest->RestingCost >= one.Cost)
             return false;
