@@ -12,6 +12,7 @@
 #include "hud/LocationHandler.h"
 #include "hud/windows/BankWindow.h"
 #include "hud/windows/InfoWindow.h"
+#include "hud/windows/MapEventWindows.h"
 #include "hud/windows/PackWindows.h"
 #include "hud/windows/UpgradesWindow.h"
 #include "mobile/PhoneGame.h"
@@ -19,15 +20,17 @@
 #include "mobile/adverts/AdMobController.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "mobile/adverts/InterstitialShowAdWindow.h"
-#include "mobile/adverts/IronSourceAdvertising.h"
 #include "mobile/adverts/PlayInterstitialController.h"
 #include "platform/standins/DesktopAdverts.h"
 #include "platform/storage/Preferences.h"
 #include "player/UserData.h"
+#include "player/UserItems.h"
 #include "player/UserSettings.h"
 #include "player/ads/UserAdPoint.h"
 #include "player/ads/UserAdType.h"
+#include "player/static/StaticData.h"
 #include "service/provider/LocalServiceProvider.h"
+#include "ui/items/ItemCountView.h"
 #include "ui/windows/WindowsController.h"
 
 #include <gmock/gmock.h>
@@ -285,7 +288,7 @@ TEST(AppOpenAdvert, HoldsUpTheStartOnlyForAPlayerWithAdvertsAndNeverCoversAnothe
     EXPECT_EQ(shownAtStart(), std::pair(false, std::size_t{0}));
 }
 
-TEST(Terms, NoAdvertOfAnyKindShowsWhileTheyWaitForAnAnswer)
+TEST(Terms, AreAskedAfterTheAdvertOfTheLoadThatRegistersAgain)
 {
     std::optional<TestGame> game(std::in_place, UNPACED);
     MakeAdvertsDue();
@@ -303,40 +306,46 @@ TEST(Terms, NoAdvertOfAnyKindShowsWhileTheyWaitForAnAnswer)
             return game->FindButton("AcceptTerms") != nullptr;
         },
         60));
-    EXPECT_FALSE(isAdvertFirst);
+    EXPECT_TRUE(isAdvertFirst);
+    EXPECT_EQ(EventsAtServer(*game, "app_open_ad_showing_started").size(), 1u);
     game->TakeErrors();
+}
 
-    MakeAdvertsDue();
-    Mediation().OpenOfferwallForBusiness();
-    ASSERT_TRUE(game->WaitUntil(
-        [] { return CanWatch() && Game::AdvertisingController().IsAdvertAvailable(UserAdType::AD_INTERSTITIAL); }));
-    const auto offerwall = Game::AdvertisingController().GetMobileAdvertising<IronSourceAdvertising>();
-    ASSERT_TRUE(game->WaitUntil([&] { return offerwall->IsOfferwallLoadedReactive.Value(); }));
-    int ended = 0;
-    const auto end = [&ended](const auto&...) { ++ended; };
-    const std::pair<const char*, std::function<void()>> kinds[] = {
-        {"app-open", [] { Game::AdMob().TryShowAppStartAd(); }},
-        {"app-open on the way back", [&] { game->Away(10); }},
-        {"interstitial", [&] { InterstitialController().ShowAdvert([&] { ++ended; }); }},
-        {"rewarded", [&] { Viewer{}.Ask(); }},
-        {"offerwall", [&] { offerwall->ShowOfferwallAd(end, end); }}};
-    for (const auto& [kind, ask] : kinds)
-    {
-        ask();
-        EXPECT_FALSE(game->WaitUntil(ShowsAdvert, 4)) << kind;
-        EXPECT_FALSE(Game::AdvertisingController().IsAdShowing()) << kind;
-    }
-    EXPECT_EQ(ended, 2) << "the interstitial's and the offerwall's callers go on";
-
-    EXPECT_FALSE(Mediation().IsBannerVisible());
-
-    // Once the player has agreed, the adverts come back.
-    ASSERT_TRUE(game->FindButton("AcceptTerms"));
-    game->AcceptTerms();
+// The server is out of reach when the game starts, and the game registers once it is back. The terms that the new
+// account asks for wait for the next load, and the adverts do not.
+TEST(Adverts, ShowAfterARegistrationLaterInTheSessionAsInOneThatHadItsServer)
+{
+    std::optional<TestGame> game(std::in_place,
+                                 TestGameOptions{.Until = StartUntil::Hosted, .Adverts = UNPACED.Adverts});
+    game->Server().Stop();
     game->Start();
+    game->Server().Start();
+    ASSERT_TRUE(game->WaitUntil([] { return CanWatch(); }, 120));
+    ASSERT_FALSE(Game::User().RegisterData().IsGDPRConfirmed());
+    MakeAdvertsDue();
+
     EXPECT_TRUE(game->WaitUntil([] { return Mediation().IsBannerVisible(); }));
-    Viewer{}.Ask();
-    EXPECT_TRUE(ShowsAdvert());
+    Viewer viewer;
+    viewer.Ask();
+    EXPECT_TRUE(ShowsAdvert()) << "rewarded";
+    ASSERT_TRUE(game->WaitUntil([&] { return viewer.Paid == 1; }));
+    ASSERT_TRUE(WaitUntilClear(*game));
+    game->Away(10);
+    EXPECT_TRUE(game->WaitUntil(ShowsAdvert, 4)) << "app-open on the way back";
+    ASSERT_TRUE(WaitUntilClear(*game));
+
+    // The income of a pause is offered for an advert, and paid twice over.
+    Game::User().Items().SetCount(Game::Static().Items.Money1()->Id, 0);
+    game->Away(30 * 60);
+    ASSERT_TRUE(game->WaitUntil([&] { return !ShowsAdvert() && game->Shows("IncreaseOfflineRewardWindow"); }));
+    const int reward = Scene::FindFirst<IncreaseOfflineRewardWindow>()->GetInChildren<ItemCountView>()->Count();
+    ASSERT_GT(reward, 0);
+    ASSERT_TRUE(game->WaitUntil([] { return CanWatch(UserAdType::AD_DOUBLE_PASSIVE_INCOME); }));
+    game->TapWhenShown("Double");
+    ASSERT_TRUE(game->WaitUntil(ShowsAdvert, 4));
+    ASSERT_TRUE(game->WaitUntil([&] { return !game->Shows("IncreaseOfflineRewardWindow"); }, 60));
+    game->Wait(3);
+    EXPECT_EQ(game->Money1(), 2 * reward);
     game->TakeErrors();
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/Game.h"
 #include "foundation/Settings.h"
-#include "mobile/adverts/PlayInterstitialController.h"
 #include "platform/device/Device.h"
 #include "platform/phone/TermsDialog.h"
 #include "player/UserData.h"
@@ -14,34 +13,15 @@
 namespace tillwave
 {
 
-namespace
-{
-
-bool IsNeeded()
-{
-    return Game::Social().IsMobile() && !Game::User().RegisterData().IsGDPRConfirmed();
-}
-
-bool IsShown()
-{
-    return Game::User().RegisterData().NeedShowGDPR().value_or(Game::Settings().GDPRDefaultValue);
-}
-
-}
-
 Promise<> GDPRWindow::GDPRCheck()
 {
-    if (!IsNeeded())
+    const UserRegisterData& registration = Game::User().RegisterData();
+    if (!Game::Social().IsMobile() || registration.IsGDPRConfirmed())
         return Promise<>::Resolved();
-    if (IsShown())
+    if (registration.NeedShowGDPR().value_or(Game::Settings().GDPRDefaultValue))
         return Of();
     SetAccepted();
     return Promise<>::Resolved();
-}
-
-bool GDPRWindow::IsAwaited()
-{
-    return Game::HasUser() && IsNeeded() && IsShown();
 }
 
 Promise<> GDPRWindow::Of()
@@ -67,9 +47,6 @@ Promise<> GDPRWindow::Of()
 void GDPRWindow::SetAccepted()
 {
     Game::User().RegisterData().SetIsGDPRConfirmed(true);
-    // The banner held back meanwhile may show now.
-    if (PlayInterstitialController* adverts = Game::PlayInterstitial())
-        adverts->WakeUp();
 }
 
 void GDPRWindow::OpenTermsOfService()

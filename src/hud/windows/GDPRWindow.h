@@ -12,9 +12,6 @@ namespace GDPRWindow
 /// Asks for consent if this is a phone that has not given it, and the server wants it asked for.
 Promise<> GDPRCheck();
 
-/// The player is still to answer the terms, which `GDPRCheck` asks for. No advert shows meanwhile.
-bool IsAwaited();
-
 /// Resolves when the player accepts; refusing ends the game.
 Promise<> Of();
 

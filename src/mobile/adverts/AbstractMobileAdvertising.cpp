@@ -7,7 +7,6 @@
 #include "foundation/GameEvents.h"
 #include "foundation/GameTime.h"
 #include "foundation/Utils.h"
-#include "hud/windows/GDPRWindow.h"
 #include "service/ServerLogs.h"
 
 #include <fmt/core.h>
@@ -35,12 +34,6 @@ void Tell(const Callback& callback, const Args&... arguments)
 {
     if (callback)
         Log::Guard([&] { callback(arguments...); });
-}
-
-/// The terms come before any advert: while the player is still to answer them, none is shown.
-bool IsHeldBack()
-{
-    return GDPRWindow::IsAwaited();
 }
 
 }
@@ -72,7 +65,7 @@ void AbstractMobileAdvertising::UpdateServerSettings(const AdPartnerSettings& se
 
 void AbstractMobileAdvertising::ShowInterstitial(int adPoint, Completion onComplete, Action onFail)
 {
-    if (!IsInterstitialLoadedReactive.Value() || adShowing || IsHeldBack())
+    if (!IsInterstitialLoadedReactive.Value() || adShowing)
         return Tell(onFail);
     BeginShow("INTERSTITIAL", interstitial, {adPoint, std::move(onComplete), std::move(onFail)});
     lastInterstitialTime = GameTime::Now();
@@ -81,7 +74,7 @@ void AbstractMobileAdvertising::ShowInterstitial(int adPoint, Completion onCompl
 
 bool AbstractMobileAdvertising::ShowRewardAd(int adPoint, Completion onComplete, Action onClose)
 {
-    if (!IsRewardLoaded() || adShowing || IsHeldBack())
+    if (!IsRewardLoaded() || adShowing)
     {
         Debug("ShowRewardAd Not Loaded");
         return false;
@@ -94,7 +87,7 @@ bool AbstractMobileAdvertising::ShowRewardAd(int adPoint, Completion onComplete,
 
 bool AbstractMobileAdvertising::ShowRewardedInterstitialAd(int adPoint, Completion onComplete, Action onClose)
 {
-    if (!IsRewardedInterstitialLoaded() || IsHeldBack())
+    if (!IsRewardedInterstitialLoaded())
     {
         Debug("ShowRewardedInterstitialAd Not Loaded");
         Tell(onClose);
@@ -107,8 +100,6 @@ bool AbstractMobileAdvertising::ShowRewardedInterstitialAd(int adPoint, Completi
 
 void AbstractMobileAdvertising::ShowOfferwallAd(Completion onComplete, Action onClose)
 {
-    if (IsHeldBack())
-        return Tell(onClose);
     if (!IsOfferwallLoadedReactive.Value())
     {
         Debug("ShowOfferwallAd Not Loaded");

@@ -5,7 +5,6 @@
 #include "engine/async/Schedule.h"
 #include "engine/canvas/Canvas.h"
 #include "foundation/Settings.h"
-#include "hud/windows/GDPRWindow.h"
 #include "mobile/adverts/AbstractMobileAdvertising.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "player/UserData.h"
@@ -112,8 +111,7 @@ void AdBannerView::DestroyBanner()
 bool AdBannerView::IsAdAvailable()
 {
     const UserAdPoint* point = AdPoint();
-    return point && point->IsAvailableBanner() && UserSettings::AdsPresent() &&
-           !Game::User().Settings().NoAdsBought() && !GDPRWindow::IsAwaited();
+    return point && point->IsAvailableBanner() && UserSettings::AdsPresent() && !Game::User().Settings().NoAdsBought();
 }
 
 UserAdPoint* AdBannerView::AdPoint()

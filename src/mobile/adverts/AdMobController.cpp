@@ -7,7 +7,6 @@
 #include "engine/base/Time.h"
 #include "foundation/BuildSettings.h"
 #include "foundation/Utils.h"
-#include "hud/windows/GDPRWindow.h"
 #include "mobile/adverts/AdvertisingController.h"
 #include "platform/adverts/AppOpenAds.h"
 #include "player/UserData.h"
@@ -54,7 +53,7 @@ Promise<> AdMobController::TryShowAppStartAd()
 bool AdMobController::IsAdAvailable() const
 {
     return UserSettings::AdsPresent() && Game::HasUser() && Game::User().HasParts() &&
-           !Game::User().Settings().NoAdsBought() && !GDPRWindow::IsAwaited();
+           !Game::User().Settings().NoAdsBought();
 }
 
 bool AdMobController::IsAppOpenAdAvailable() const

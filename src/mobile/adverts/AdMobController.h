@@ -23,7 +23,7 @@ public:
     /// Resolves once the advert has had its time to load and is shown; at once for a player who gets none.
     Promise<> TryShowAppStartAd();
 
-    /// Whether this player gets such adverts at all, and may now: not while the terms wait for an answer.
+    /// Whether this player gets such adverts at all.
     bool IsAdAvailable() const;
     bool IsAppOpenAdAvailable() const;
 

@@ -240,7 +240,11 @@ void AdvertisingController::ShowAdPoint(int point, Completion onComplete, Action
 
     const auto completion = Completing(*found, *entry, std::move(onComplete));
     if (found->IsReward() && entry->IsRewardAvailable())
-        entry->Partner()->ShowRewardAd(point, completion, onFail);
+    {
+        // The caller may have hidden what it offers for the advert: a start that is refused must give it back too.
+        if (!entry->Partner()->ShowRewardAd(point, completion, onFail))
+            fail("the partner did not start it");
+    }
     else if (found->IsRewardedInterstitial() && entry->IsRewardedInterstitialAvailable())
         entry->Partner()->ShowRewardedInterstitialAd(point, completion, onFail);
     else if (found->IsInterstitial())
