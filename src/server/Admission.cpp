@@ -48,6 +48,8 @@ void Admission::Done(Id id, std::uint64_t cost)
     --address.In->Started;
     address.Cost += cost;
     address.In->Cost += cost;
+    address.Last = cost;
+    address.In->Last = cost;
     ++free;
     Update(address);
     Tidy(address);
@@ -104,20 +106,24 @@ void Admission::List(T& one, Rotation<T>& where, bool isReady)
     if (one.Listed == 0)
         one.Cost = std::max(one.Cost, where.Clock);
     const std::size_t place = one.Started + one.Behind;
-    if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost)
+    // Where it would stand once its request is done, if that costs what its last did: of those that start from the
+    // same place, a player's cheap request goes before a batch.
+    const std::uint64_t key = one.Cost + one.Last;
+    if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost && one.ListedKey == key)
         return;
     Unlist(one, where);
     one.Listed = ++generation;
     one.ListedAt = place;
     one.ListedCost = one.Cost;
-    where.ByStarted[place].emplace(one.Cost, one.Listed, &one);
+    one.ListedKey = key;
+    where.ByStarted[place].emplace(one.ListedKey, one.Listed, &one);
 }
 
 template <class T>
 void Admission::Unlist(T& one, Rotation<T>& where)
 {
     if (one.Listed != 0)
-        where.ByStarted[one.ListedAt].erase({one.ListedCost, one.Listed, &one});
+        where.ByStarted[one.ListedAt].erase({one.ListedKey, one.Listed, &one});
     one.Listed = 0;
 }
 
@@ -131,7 +137,6 @@ T* Admission::Take(Rotation<T>& where)
             waiting.erase(waiting.begin());
             one->Listed = 0;
             where.Clock = std::max(where.Clock, one->ListedCost);
-            Prune(where);
             return one;
         }
     return nullptr;
@@ -140,12 +145,10 @@ T* Admission::Take(Rotation<T>& where)
 template <class T>
 bool Admission::Rest(T& one, Rotation<T>& where)
 {
-    if (one.Cost <= where.Clock)
-        return false;
     const std::size_t bound = std::is_same_v<T, Network> ? RESTING_NETWORKS : RESTING_ADDRESSES;
     if (where.Resting.size() >= bound)
     {
-        // The one that costs least gives way; it is the nearest to being forgotten anyway.
+        // The one that costs least gives way: the one idle the longest, or that asked the least.
         T* cheapest = where.Resting.begin()->second;
         if (cheapest->RestingCost >= one.Cost)
             return false;
@@ -164,18 +167,6 @@ void Admission::Wake(T& one, Rotation<T>& where)
 {
     if (std::exchange(one.IsResting, false))
         where.Resting.erase({one.RestingCost, &one});
-}
-
-template <class T>
-void Admission::Prune(Rotation<T>& where)
-{
-    while (!where.Resting.empty() && where.Resting.begin()->first <= where.Clock)
-    {
-        T* one = where.Resting.begin()->second;
-        where.Resting.erase(where.Resting.begin());
-        one->IsResting = false;
-        Forget(*one);
-    }
 }
 
 void Admission::Pump()

@@ -15,13 +15,15 @@ namespace tillwave::server
 {
 
 /// Requests wait here for a worker. The network with the fewest requests worked on goes first, then of its addresses
-/// the one with the fewest, and of those with as many the one whose requests have cost the least, so however many one
-/// address sends, and however much each asks for, another's first request waits for none of them. What a request cost
-/// is counted from when its network, or address, last waited its turn: one that was quiet saves up nothing. An address
-/// and a network have only so many requests worked on at once. An address that leaves its answers untaken goes behind
-/// all the others of its network, and those of a network have one request fewer worked on at once than it may have, so
-/// that a crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its
-/// own who reads. Touched on the listener's thread only.
+/// the one with the fewest, and of those with as many the one whose requests will have cost the least once this one is
+/// done, counting it at what its last cost, so however many one address sends, and however much each asks for,
+/// another's first request waits for none of them. What a request cost is counted from when its network, or address,
+/// last waited its turn: one that was quiet saves up nothing, but its last request is remembered, so that of many that
+/// come back from a quiet while, a player's cheap request goes before the batches of the others. An address and a
+/// network have only so many requests worked on at once. An address that leaves its answers untaken goes behind all the
+/// others of its network, and those of a network have one request fewer worked on at once than it may have, so that a
+/// crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its own
+/// who reads. Touched on the listener's thread only.
 class Admission
 {
 public:
@@ -48,26 +50,32 @@ private:
         /// Its place in its rotation, if any: which count of requests worked on, and its key there.
         std::uint64_t Listed = 0;
         std::size_t ListedAt = 0;
+        /// Its cost when it was listed, and its place: that cost and its last, where it will stand if its next request
+        /// costs as much.
         std::uint64_t ListedCost = 0;
+        std::uint64_t ListedKey = 0;
         /// How far behind those with as many worked on it waits.
         std::size_t Behind = 0;
-        /// What its requests have cost, counted on from its rotation's clock whenever it waits anew.
+        /// What its requests have cost, counted on from its rotation's clock whenever it waits anew; and its last.
         std::uint64_t Cost = 0;
-        /// Kept while it has nothing to do, because its cost is still ahead of its rotation's clock.
+        std::uint64_t Last = 0;
+        /// Kept while it has nothing to do, so that its cost, if still ahead of its rotation's clock, and its last are
+        /// known when it waits again.
         bool IsResting = false;
         std::uint64_t RestingCost = 0;
     };
 
-    /// Of each count of requests worked on, those that wait, those that have cost the least first, then in the order
-    /// they came.
+    /// Of each count of requests worked on, those that wait, those that will have cost the least once their request is
+    /// done first, then in the order they came.
     template <class T>
     struct Rotation
     {
         std::vector<std::set<std::tuple<std::uint64_t, std::uint64_t, T*>>> ByStarted;
         /// The cost of the last to take its turn, from which those that wait anew count theirs.
         std::uint64_t Clock = 0;
-        /// Those that have nothing to do but cost more than the clock, so that one which sends a request at a time
-        /// still waits behind those that cost less; the cheapest first, forgotten once the clock passes them.
+        /// Those that have nothing to do, so that one which sends a request at a time still waits behind those that
+        /// cost less, and what its last cost counts when it comes back; the cheapest first, the first forgotten when
+        /// they are too many.
         std::set<std::pair<std::uint64_t, T*>> Resting;
     };
 
@@ -97,15 +105,11 @@ private:
     void List(T& one, Rotation<T>& where, bool isReady);
     template <class T>
     void Unlist(T& one, Rotation<T>& where);
-    /// Keeps one that has nothing to do while it costs more than its rotation's clock, among a bounded few; false when
-    /// it may be forgotten.
+    /// Keeps one that has nothing to do among a bounded few; false when it may be forgotten.
     template <class T>
     bool Rest(T& one, Rotation<T>& where);
     template <class T>
     void Wake(T& one, Rotation<T>& where);
-    /// Forgets those that rest and that the clock has passed, or that are too many.
-    template <class T>
-    void Prune(Rotation<T>& where);
     void Forget(Address& address);
     void Forget(Network& network);
     template <class T>

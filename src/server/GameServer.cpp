@@ -75,6 +75,7 @@ public:
             HttpListener::Options{.Address = Options.Address,
                                   .Port = Options.Port,
                                   .Tls = Identity,
+                                  .TlsGroups = Options.TlsGroups,
                                   .MaxBodyBytes = MAX_BODY_BYTES,
                                   .Limits = Options.Limits,
                                   .Charge = [this](const HttpRequest& head) { return api.Charge(head); },

@@ -4,6 +4,7 @@
 
 #include "engine/base/Json.h"
 #include "server/ConnectionLimits.h"
+#include "server/HttpListener.h"
 #include "server/Pacing.h"
 #include "server/Store.h"
 
@@ -35,6 +36,8 @@ struct ServerOptions
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.
     int Port = 0;
+    /// As `HttpListener::Options` has them.
+    std::string TlsGroups = HttpListener::DEFAULT_TLS_GROUPS;
     ConnectionLimits Limits;
 };
 

@@ -834,6 +834,14 @@ public:
         {
             tls.emplace(asio::ssl::context::tls_server);
             SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION);
+            // When the client's first share is not for one of them, ours is the order that picks the one it is asked
+            // for, and its ciphers' too.
+            SSL_CTX_set_options(tls->native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+            if (SSL_CTX_set1_groups_list(tls->native_handle(), site.Options.TlsGroups.c_str()) != 1)
+            {
+                ERR_clear_error();
+                throw std::invalid_argument(fmt::format("Unknown TLS groups: {}", site.Options.TlsGroups));
+            }
             tls->use_certificate_chain_file(site.Options.Tls->File.string());
             tls->use_private_key_file(site.Options.Tls->KeyFile.string(), asio::ssl::context::pem);
         }

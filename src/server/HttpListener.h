@@ -57,6 +57,8 @@ std::string RaiseOpenFilesLimit();
 class HttpListener
 {
 public:
+    static constexpr const char* DEFAULT_TLS_GROUPS = "X25519:P-256";
+
     struct Options
     {
         std::string Address = "127.0.0.1";
@@ -64,6 +66,10 @@ public:
         int Port = 0;
         /// With a certificate the port speaks TLS, and plain HTTP only to peers on the same machine.
         std::optional<Certificate> Tls;
+        /// The key exchanges that TLS offers, the one it would rather have first, as OpenSSL names them. A client that
+        /// sends its share for one of these has it taken, whatever its place, so the default names only the cheap
+        /// ones: every TLS 1.3 client can do one of them.
+        std::string TlsGroups = DEFAULT_TLS_GROUPS;
         std::size_t MaxBodyBytes = 1 << 20;
         /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
         ConnectionLimits Limits;
@@ -79,7 +85,7 @@ public:
         std::function<std::vector<std::string>(const HttpRequest&)> Subscribe;
     };
 
-    /// Listens from now until it is destroyed. Throws when the port cannot be had.
+    /// Listens from now until it is destroyed. Throws when the port cannot be had, or the groups are not known.
     explicit HttpListener(const Options& options);
     ~HttpListener();
 

@@ -80,6 +80,9 @@ int main(int argc, char** argv)
     const std::string name = std::filesystem::path(argv[0]).filename();
     CLI::App app("The game server of Tillwave", name);
     app.add_option("--listen", listen, "PORT or ADDRESS:PORT; port 0 takes a free one")->capture_default_str();
+    app.add_option("--tls-groups", options.TlsGroups,
+                   "The key exchanges offered, the preferred first, as OpenSSL names them, separated by colons")
+        ->capture_default_str();
     app.add_option("--data-dir", options.DataFolder, "Where the database and the certificate are kept")
         ->capture_default_str();
     app.add_option("--static-dir", options.StaticFolder, "The folder of the grp_N folders of static data")

@@ -594,6 +594,38 @@ TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheir
     }
 }
 
+TEST_F(AdmissionTest, APlayerWhoseRequestsCostLittleGoesBeforeNetworksOfBatchesThatCameBeforeItAfterAQuietWhile)
+{
+    // One worker. A crowd of networks has each had a batch worked on, and a player a cheap request.
+    Admission one{1, 2, 3};
+    std::vector<std::string> order;
+    Admission::Id id = 0;
+    const auto queue = [&](const std::string& network) {
+        one.Queue(++id, network, network, false, [&order, network] {
+            order.push_back(network);
+            return true;
+        });
+        return id;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const char* network : {"crowd 1", "crowd 2", "crowd 3", "crowd 4"})
+            one.Done(queue(network), 100);
+        one.Done(queue("player"), 1);
+    }
+    // A network that has cost far more comes back alone, and admission's place moves past all of them.
+    for (int batch = 0; batch < 5; ++batch)
+        one.Done(queue("heavy"), 1000);
+    const Admission::Id busy = queue("heavy");
+
+    // While it is worked on, the crowd comes back, and then the player.
+    order.clear();
+    for (const char* network : {"crowd 1", "crowd 2", "crowd 3", "crowd 4", "player"})
+        queue(network);
+    one.Done(busy, 1000);
+    EXPECT_THAT(order, ElementsAre("player"));
+}
+
 TEST_F(AdmissionTest, ARequestWhoseClientHasGoneIsNeverWorkedOn)
 {
     for (Admission::Id id = 1; id <= 3; ++id)

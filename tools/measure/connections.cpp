@@ -351,10 +351,10 @@ private:
 class NetworkCrowd
 {
 public:
-    /// Of each sender, the address it sends from and the body it sends.
+    /// Of each sender, the address it sends from and the body it sends; each request on a new connection if `isAnew`.
     NetworkCrowd(const Server& server, const std::vector<std::pair<std::string, std::string>>& senders,
-                 std::chrono::milliseconds period)
-        : server(server.Endpoint()), authority(server.Authority()), period(period)
+                 std::chrono::milliseconds period, bool isAnew = false)
+        : server(server.Endpoint()), authority(server.Authority()), period(period), isAnew(isAnew)
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
@@ -383,14 +383,15 @@ private:
         co_await timer.async_wait(asio::use_awaitable);
         for (;;)
         {
+            auto start = std::chrono::steady_clock::now();
+            bool isKept = true;
             try
             {
                 TlsStream stream(io, tls);
                 co_await Connect(stream, server, from, 10s);
                 beast::tcp_stream& lowest = beast::get_lowest_layer(stream);
-                for (bool isKept = true; isKept;)
+                while (isKept)
                 {
-                    const auto start = std::chrono::steady_clock::now();
                     http::request<http::string_body> request(http::verb::post, "/api.php", 11);
                     request.set(http::field::host, authority);
                     request.body() = body;
@@ -402,16 +403,23 @@ private:
                     parser.body_limit(64 << 20);
                     co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
                     ++(parser.get().result_int() == 200 ? Answered : TurnedAway);
-                    isKept = parser.get().keep_alive();
-                    timer.expires_at(start + period);
-                    co_await timer.async_wait(asio::use_awaitable);
+                    if (!isAnew && parser.get().keep_alive())
+                    {
+                        timer.expires_at(start + period);
+                        co_await timer.async_wait(asio::use_awaitable);
+                        start = std::chrono::steady_clock::now();
+                    }
+                    else
+                        isKept = false;
                 }
             }
             catch (const std::exception&)
             {
                 ++Failed;
+                isKept = true;
             }
-            timer.expires_after(1s);
+            // After a failure, or a connection that the server closed, a second; a new connection of its own in turn.
+            timer.expires_at(isAnew && !isKept ? start + period : std::chrono::steady_clock::now() + 1s);
             co_await timer.async_wait(asio::use_awaitable);
         }
     }
@@ -419,6 +427,7 @@ private:
     const tcp::endpoint server;
     const std::string authority;
     const std::chrono::milliseconds period;
+    const bool isAnew;
     asio::ssl::context tls{asio::ssl::context::tls_client};
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
@@ -427,8 +436,9 @@ private:
 
 /// 10.0.0.0/8 is this machine's own (inside a network namespace of the measure's own), the server listens on 10.0.0.1
 /// and each network of the crowd, and the player, are a /24 of it.
+/// Each network sends a batch of that many `info_server`, or with `isAnew` each on a new connection.
 void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks,
-                     std::chrono::milliseconds period)
+                     std::chrono::milliseconds period, int batch, bool isAnew)
 {
     const Server server(program, {.Host = "10.0.0.1", .OpenFiles = openFiles});
     const auto address = [](int network) { return fmt::format("10.{}.{}.1", 1 + network / 256, network % 256); };
@@ -437,14 +447,14 @@ void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int
     {
         const Json account = AccountOf(server, address(network));
         senders.emplace_back(address(network),
-                             SignedBatch(account, std::vector<Json>(100, Json{{"action", "info_server"}})));
+                             SignedBatch(account, std::vector<Json>(batch, Json{{"action", "info_server"}})));
     }
     {
-        NetworkCrowd crowd(server, senders, period);
+        NetworkCrowd crowd(server, senders, period, isAnew);
         std::this_thread::sleep_for(period + 2s);
-        Measure(
-            fmt::format("{} networks, each sending a batch of 100 info_server every {} ms", networks, period.count()),
-            server, nullptr, requests, "10.250.0.1");
+        Measure(fmt::format("{} networks, each sending a batch of {} info_server every {} ms{}", networks, batch,
+                            period.count(), isAnew ? ", each on a new connection" : ""),
+                server, nullptr, requests, "10.250.0.1");
         fmt::print("  the crowd was answered {} times, turned away {} times, failed {} times\n", crowd.Answered.load(),
                    crowd.TurnedAway.load(), crowd.Failed.load());
     }
@@ -498,12 +508,18 @@ int main(int argc, char** argv)
     app.add_option("--open-files", openFiles, "The server's limit of open files")->capture_default_str();
     int networks = 200;
     int period = 4350;
+    int handshakePeriod = 1000;
     app.add_option("--only", only,
-                   "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks, which "
-                   "needs 10.0.0.0/8 to be this machine's own (unshare -n, then ip link set lo up and ip route add "
-                   "local 10.0.0.0/8 dev lo)");
-    app.add_option("--networks", networks, "Networks of the crowd in the case of networks")->capture_default_str();
+                   "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks and "
+                   "handshakes, which need 10.0.0.0/8 to be this machine's own (unshare -n, then ip link set lo up and "
+                   "ip route add local 10.0.0.0/8 dev lo)");
+    app.add_option("--networks", networks, "Networks of the crowd in the cases of networks and handshakes")
+        ->capture_default_str();
     app.add_option("--period", period, "Milliseconds between the batches of each of those networks")
+        ->capture_default_str();
+    app.add_option("--handshake-period", handshakePeriod,
+                   "Milliseconds between the new connections of each network in the case of handshakes, each asking "
+                   "one info_server")
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -518,8 +534,13 @@ int main(int argc, char** argv)
         }
         if (wanted("networks"))
             MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
-                            std::chrono::milliseconds(period));
-        if (only.size() == 1 && only[0] == "networks")
+                            std::chrono::milliseconds(period), 100, false);
+        if (wanted("handshakes"))
+            MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
+                            std::chrono::milliseconds(handshakePeriod), 1, true);
+        if (std::ranges::all_of(only,
+                                [](const std::string& name) { return name == "networks" || name == "handshakes"; }) &&
+            !only.empty())
             return EXIT_SUCCESS;
         const std::vector<Json> infos(100, Json{{"action", "info_server"}});
         if (wanted("unread"))

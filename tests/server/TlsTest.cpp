@@ -1,0 +1,80 @@
+#include "server/HttpListener.h"
+
+#include "support/TestEngine.h"
+
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <gmock/gmock.h>
+
+#include <openssl/obj_mac.h>
+
+namespace tillwave::server
+{
+namespace
+{
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+
+HttpReply Answered(const HttpRequest&)
+{
+    return {.Body = "ok"};
+}
+
+class Tls : public testing::Test
+{
+protected:
+    HttpListener::Options Secure(std::string groups = HttpListener::DEFAULT_TLS_GROUPS) const
+    {
+        return {.Tls = certificate, .TlsGroups = std::move(groups), .Answer = Answered};
+    }
+
+    /// The key exchange that a client which offers these groups, and sends its share for the first, ends up with.
+    int Negotiated(const HttpListener& listener, const std::string& offered)
+    {
+        asio::ssl::context context(asio::ssl::context::tls_client);
+        context.load_verify_file(certificate.File.string());
+        context.set_verify_mode(asio::ssl::verify_peer);
+        EXPECT_EQ(SSL_CTX_set1_groups_list(context.native_handle(), offered.c_str()), 1) << offered;
+        beast::ssl_stream<beast::tcp_stream> client(io, context);
+        beast::get_lowest_layer(client).connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
+        client.handshake(asio::ssl::stream_base::client);
+        return SSL_get_negotiated_group(client.native_handle());
+    }
+
+    TempFolder folder;
+    const Certificate certificate = Certificate::Obtain(folder.Path(), "127.0.0.1");
+    asio::io_context io;
+};
+
+TEST_F(Tls, TakesTheCheapKeyExchangesItNamesOverTheClientsFirstAndTheSettingChangesThem)
+{
+    const struct
+    {
+        std::string Server;
+        std::string Client;
+        int Expected;
+    } cases[] = {
+        {HttpListener::DEFAULT_TLS_GROUPS, "P-384:P-521:P-256:X25519", NID_X25519},
+        {HttpListener::DEFAULT_TLS_GROUPS, "P-384:P-256", NID_X9_62_prime256v1},
+        {HttpListener::DEFAULT_TLS_GROUPS, "X25519", NID_X25519},
+        {"P-384:X25519", "P-256:P-384:X25519", NID_secp384r1},
+        {"P-256", "X25519:P-256", NID_X9_62_prime256v1},
+    };
+    for (const auto& each : cases)
+    {
+        const HttpListener listener(Secure(each.Server));
+        EXPECT_EQ(Negotiated(listener, each.Client), each.Expected) << each.Server << " against " << each.Client;
+    }
+}
+
+TEST_F(Tls, RefusesToListenWithAGroupItDoesNotKnow)
+{
+    EXPECT_THROW(HttpListener(Secure("X25519:P-999")), std::invalid_argument);
+    EXPECT_THROW(HttpListener(Secure("")), std::invalid_argument);
+}
+
+}
+}
