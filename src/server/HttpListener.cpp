@@ -635,9 +635,13 @@ private:
             return;
         beast::get_lowest_layer(stream).expires_never();
         const Guard guard(site.Lock);
-        // Its turn may come on any thread, and the request begins on its own.
+        // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
+        // cut by nothing: the few workers bound what they hold.
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-                             [self = this->shared_from_this()] {
+                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body] {
+                                 site.Connections.Mark(id, Connections::Use::Busy);
+                                 if (waiting)
+                                     site.Bodies.End(*waiting);
                                  asio::post(self->stream.get_executor(), [self] { self->Begin(); });
                                  return true;
                              });
@@ -656,13 +660,8 @@ private:
             site.Admission.Done(ticket.Id());
             return;
         }
-        ticket.Mark(Connections::Use::Busy);
-        // Worked on, it is cut by nothing: the few workers bound what they hold.
-        if (body)
-        {
-            const Guard guard(site.Lock);
-            site.Bodies.End(*std::exchange(body, std::nullopt));
-        }
+        // Its body was forgotten among the bodies on its turn.
+        body.reset();
         Message message = parser->release();
         error_code unknown;
         const tcp::endpoint peer = socket.remote_endpoint(unknown);
