@@ -23,7 +23,7 @@ namespace tillwave::server
 /// network have only so many requests worked on at once. An address that leaves its answers untaken goes behind all the
 /// others of its network, and those of a network have one request fewer worked on at once than it may have, so that a
 /// crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its own
-/// who reads. Touched on the listener's thread only.
+/// who reads. Touched under the listener's lock only.
 class Admission
 {
 public:

@@ -19,7 +19,7 @@ namespace tillwave::server
 /// body that goes beyond a bound is read on, and a body gives way as `Holdings` has it: beyond its address's bound the
 /// slowest of the address, beyond its network's the slowest of the network's address that holds the most, and beyond
 /// the bound in all the slowest of that address of the network that holds the most. So a body of one that holds less
-/// never waits for room, however many bodies others keep coming. Touched on the listener's thread only.
+/// never waits for room, however many bodies others keep coming. Touched under the listener's lock only.
 class Bodies
 {
 public:

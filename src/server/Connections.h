@@ -22,8 +22,8 @@ namespace tillwave::server
 
 /// Connections are counted by their address and their network (`AddressOf`, `NetworkOf`), and whichever gives way is
 /// found without looking at the others: of the network that holds the most, its address that holds the most, so that a
-/// crowd of many addresses in one network gives way before a household that holds a few. Touched on the listener's
-/// thread only.
+/// crowd of many addresses in one network gives way before a household that holds a few. Touched under the listener's
+/// lock only.
 class Connections
 {
 public:

@@ -10,6 +10,7 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -18,6 +19,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -25,6 +27,7 @@
 #include <limits>
 #include <malloc.h>
 #include <map>
+#include <mutex>
 #include <ranges>
 #include <set>
 #include <stdexcept>
@@ -99,10 +102,13 @@ constexpr std::size_t MAX_SUBSCRIBER_MESSAGE_BYTES = 4096;
 constexpr std::size_t MAX_UNSENT_PUSHES = 256;
 /// The threads that answer requests, so that one request that takes long holds up no other.
 constexpr std::size_t ANSWERING_THREADS = 4;
+/// The threads that accept connections, make their TLS handshakes, read and write, one a core within these bounds.
+constexpr std::size_t MIN_CONNECTION_THREADS = 2;
+constexpr std::size_t MAX_CONNECTION_THREADS = 16;
 /// Descriptors left to the rest of the process: the database, the files read for answers, the log.
 constexpr rlim_t RESERVED_FILES = 128;
 /// What a request costs its network's turns: a microsecond of a worker's time, or this many bytes of its answer, which
-/// the listener's thread encrypts and writes (at about a gigabyte a second).
+/// the listener encrypts and writes (at about a gigabyte a second on a core).
 constexpr std::size_t BYTES_A_MICROSECOND = 1024;
 
 /// A body held as text, which takes memory as it arrives rather than for the length that its header claims, and
@@ -209,59 +215,130 @@ std::size_t RoomForConnections()
     return files.rlim_cur - std::min(files.rlim_cur / 2, RESERVED_FILES);
 }
 
-class Subscriber;
+/// The allocator keeps what it freed for later, and a few large requests or answers at once would leave the server
+/// holding hundreds of megabytes for good; so soon after one it hands back what it holds free, once for all that come
+/// meanwhile.
+class Trimmer
+{
+public:
+    explicit Trimmer(asio::io_context& io) : timer(asio::make_strand(io)) {}
+
+    /// On any of the listener's threads.
+    void After(std::size_t bytes)
+    {
+        if (bytes < LARGE_BYTES || isDue.exchange(true))
+            return;
+        asio::post(timer.get_executor(), [this] {
+            timer.expires_after(TRIM_AFTER);
+            timer.async_wait([this](error_code error) {
+                isDue = false;
+                if (!error)
+                    malloc_trim(0);
+            });
+        });
+    }
+
+private:
+    asio::steady_timer timer;
+    std::atomic<bool> isDue = false;
+};
+
+/// What every connection of one listener shares. The registries are touched under `Lock` alone, which whatever they
+/// call back holds too: it is taken again by a call back into them, and by a connection that ends meanwhile.
+struct Site
+{
+    HttpListener::Options Options;
+    /// The listener's, which ends before the connections do.
+    Trimmer& Trim;
+    std::recursive_mutex Lock;
+    server::Connections Connections{Options.Limits, RoomForConnections()};
+    server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
+                                Options.Limits.RequestsPerNetwork};
+    server::Bodies Bodies{Options.Limits.BodyBytesPerAddress, Options.Limits.BodyBytesPerNetwork,
+                          Options.Limits.BodyBytes};
+};
+
+using Guard = std::lock_guard<std::recursive_mutex>;
 
 /// A connection's place among the listener's, which it gives up when it ends, wherever its stream goes meanwhile.
+/// Everything that a connection does runs on its own executor, one step at a time, and so does its closing when it
+/// gives way to another, which the registries ask for on whichever thread made the other's call.
 class Ticket
 {
 public:
-    Ticket(Connections& connections, Connections::Id id, std::string address, std::string network)
-        : Address(std::move(address)), Network(std::move(network)), connections(&connections), id(id)
+    /// None when no connection can give way to one from the address.
+    static std::optional<Ticket> Take(Site& site, std::string address, std::string network,
+                                      const asio::any_io_executor& executor)
     {
+        const Guard guard(site.Lock);
+        const std::optional<Connections::Id> id = site.Connections.Open(address, network);
+        if (!id)
+            return std::nullopt;
+        Ticket ticket(site, *id, std::move(address), std::move(network));
+        // A request that waits gives up its turn at once; the rest is for the connection's own executor.
+        site.Connections.Hold(*id, [&site, id = *id, executor, exit = std::weak_ptr(ticket.exit)] {
+            site.Admission.Drop(id);
+            asio::post(executor, [exit] {
+                if (const std::shared_ptr<Exit> held = exit.lock())
+                    held->Leave();
+            });
+        });
+        return ticket;
     }
+
     Ticket(Ticket&& other) noexcept
         : Address(std::move(other.Address)), Network(std::move(other.Network)),
-          connections(std::exchange(other.connections, nullptr)), id(other.id)
+          site(std::exchange(other.site, nullptr)), id(other.id), exit(std::move(other.exit))
     {
     }
     Ticket& operator=(Ticket&&) = delete;
 
     ~Ticket()
     {
-        if (connections)
-            connections->Leave(id);
+        if (!site)
+            return;
+        const Guard guard(site->Lock);
+        site->Connections.Leave(id);
     }
 
-    Connections& Of() const { return *connections; }
     Connections::Id Id() const { return id; }
+
+    /// On the connection's executor: how it is closed when it gives way, at once if it has already.
     void Hold(std::function<void()> close) const
     {
-        if (connections)
-            connections->Hold(id, std::move(close));
+        if (exit->IsGone)
+            return close();
+        exit->Close = std::move(close);
+    }
+
+    void Subscribe(std::weak_ptr<void> subscriber, std::vector<std::string> channels) const
+    {
+        const Guard guard(site->Lock);
+        site->Connections.Subscribe(id, std::move(subscriber), std::move(channels));
     }
 
     void Mark(Connections::Use use) const
     {
-        if (connections)
-            connections->Mark(id, use);
+        const Guard guard(site->Lock);
+        site->Connections.Mark(id, use);
     }
 
     void Took(bool isWhole) const
     {
-        if (connections)
-            connections->Took(id, isWhole);
+        const Guard guard(site->Lock);
+        site->Connections.Took(id, isWhole);
     }
 
     void Answer(std::size_t bytes) const
     {
-        if (connections)
-            connections->Answer(id, bytes);
+        const Guard guard(site->Lock);
+        site->Connections.Answer(id, bytes);
     }
 
     void Paced(std::uint64_t taken) const
     {
-        if (connections)
-            connections->Paced(id, taken);
+        const Guard guard(site->Lock);
+        site->Connections.Paced(id, taken);
     }
 
     /// As `AddressOf` and `NetworkOf` name them.
@@ -269,8 +346,27 @@ public:
     std::string Network;
 
 private:
-    Connections* connections;
+    struct Exit
+    {
+        void Leave()
+        {
+            IsGone = true;
+            if (Close)
+                std::exchange(Close, nullptr)();
+        }
+
+        std::function<void()> Close;
+        bool IsGone = false;
+    };
+
+    Ticket(Site& site, Connections::Id id, std::string address, std::string network)
+        : Address(std::move(address)), Network(std::move(network)), site(&site), id(id), exit(std::make_shared<Exit>())
+    {
+    }
+
+    Site* site;
     Connections::Id id;
+    std::shared_ptr<Exit> exit;
 };
 
 class Subscriber : public std::enable_shared_from_this<Subscriber>
@@ -283,7 +379,7 @@ public:
 
     void Accept(const Message& upgrade, std::chrono::seconds pingAfter)
     {
-        ticket.Of().Subscribe(ticket.Id(), weak_from_this(), channels);
+        ticket.Subscribe(weak_from_this(), channels);
         ticket.Hold([weak = weak_from_this()] {
             if (const std::shared_ptr<Subscriber> self = weak.lock())
                 self->Close({});
@@ -303,6 +399,8 @@ public:
             self->Read();
         });
     }
+
+    asio::any_io_executor Executor() { return stream.get_executor(); }
 
     bool Hears(const std::string& channel) const { return open && std::ranges::count(channels, channel) > 0; }
 
@@ -353,44 +451,6 @@ private:
     const Ticket ticket;
 };
 
-/// The allocator keeps what it freed for later, and a few large requests or answers at once would leave the server
-/// holding hundreds of megabytes for good; so soon after one it hands back what it holds free, once for all that come
-/// meanwhile.
-class Trimmer
-{
-public:
-    explicit Trimmer(asio::io_context& io) : timer(io) {}
-
-    void After(std::size_t bytes)
-    {
-        if (bytes < LARGE_BYTES || std::exchange(isDue, true))
-            return;
-        timer.expires_after(TRIM_AFTER);
-        timer.async_wait([this](error_code error) {
-            isDue = false;
-            if (!error)
-                malloc_trim(0);
-        });
-    }
-
-private:
-    asio::steady_timer timer;
-    bool isDue = false;
-};
-
-/// What every connection of one listener shares.
-struct Site
-{
-    HttpListener::Options Options;
-    /// The listener's, which ends before the connections do.
-    Trimmer& Trim;
-    server::Connections Connections{Options.Limits, RoomForConnections()};
-    server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
-                                Options.Limits.RequestsPerNetwork};
-    server::Bodies Bodies{Options.Limits.BodyBytesPerAddress, Options.Limits.BodyBytesPerNetwork,
-                          Options.Limits.BodyBytes};
-};
-
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
 {
@@ -403,15 +463,16 @@ public:
 
     ~Session()
     {
-        if (body)
-            site.Bodies.End(*body);
+        if (!body)
+            return;
+        const Guard guard(site.Lock);
+        site.Bodies.End(*body);
     }
 
     void Start()
     {
-        ticket.Hold([weak = this->weak_from_this(), &admission = site.Admission, id = ticket.Id()] {
+        ticket.Hold([weak = this->weak_from_this()] {
             const auto self = weak.lock();
-            admission.Drop(id);
             if (!self)
                 return;
             self->LetGoOfBody();
@@ -475,17 +536,19 @@ private:
     {
         bodyTaken = MIN_BODY_BYTES;
         bodyArrived = 0;
+        const Guard guard(site.Lock);
         if (body)
             site.Bodies.End(*body);
-        body = site.Bodies.Begin(ticket.Address, ticket.Network, std::chrono::steady_clock::now(),
-                                 [weak = this->weak_from_this()] {
-                                     if (const auto self = weak.lock())
-                                     {
-                                         self->body.reset();
-                                         self->site.Admission.Drop(self->ticket.Id());
-                                         self->Close();
-                                     }
-                                 });
+        // Once cut, the body is forgotten, and its id is nobody's: the connection closes on its own executor.
+        body = site.Bodies.Begin(
+            ticket.Address, ticket.Network, std::chrono::steady_clock::now(),
+            [&site = site, id = ticket.Id(), weak = this->weak_from_this(), executor = stream.get_executor()] {
+                site.Admission.Drop(id);
+                asio::post(executor, [weak] {
+                    if (const auto self = weak.lock())
+                        self->Close();
+                });
+            });
     }
 
     std::optional<HttpReply> Charge(const Message& head)
@@ -527,6 +590,7 @@ private:
     {
         bodyArrived += bytes;
         bodyBytes = held;
+        const Guard guard(site.Lock);
         return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now());
     }
 
@@ -534,7 +598,10 @@ private:
     void LetGoOfBody()
     {
         if (body)
+        {
+            const Guard guard(site.Lock);
             site.Bodies.End(*std::exchange(body, std::nullopt));
+        }
         site.Trim.After(std::exchange(bodyBytes, 0));
     }
 
@@ -567,24 +634,34 @@ private:
         if (error)
             return;
         beast::get_lowest_layer(stream).expires_never();
+        const Guard guard(site.Lock);
+        // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
+        // cut by nothing: the few workers bound what they hold.
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-                             [self = this->shared_from_this()] { return self->Begin(); });
+                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body] {
+                                 site.Connections.Mark(id, Connections::Use::Busy);
+                                 if (waiting)
+                                     site.Bodies.End(*waiting);
+                                 asio::post(self->stream.get_executor(), [self] { self->Begin(); });
+                                 return true;
+                             });
     }
 
-    /// On the request's turn; false when its client has gone meanwhile, which leaves it unanswered.
-    bool Begin()
+    /// On the request's turn. When its client has gone meanwhile, the request is left unanswered and its turn goes
+    /// to the next.
+    void Begin()
     {
         auto& socket = beast::get_lowest_layer(stream).socket();
         if (!socket.is_open() || IsBroken(socket.native_handle()))
         {
             LetGoOfBody();
             beast::get_lowest_layer(stream).close();
-            return false;
+            const Guard guard(site.Lock);
+            site.Admission.Done(ticket.Id());
+            return;
         }
-        ticket.Mark(Connections::Use::Busy);
-        // Worked on, it is cut by nothing: the few workers bound what they hold.
-        if (body)
-            site.Bodies.End(*std::exchange(body, std::nullopt));
+        // Its body was forgotten among the bodies on its turn.
+        body.reset();
         Message message = parser->release();
         error_code unknown;
         const tcp::endpoint peer = socket.remote_endpoint(unknown);
@@ -594,18 +671,20 @@ private:
             Session& session = *self;
             session.Answer(std::move(self), std::move(message), std::move(request));
         });
-        return true;
     }
 
-    /// On a worker; what the connection does next goes back to the listener's thread, and so does the session, so that
-    /// it ends there. The request is let go of first.
+    /// On a worker; what the connection does next goes back to its own executor, and so does the session, so that it
+    /// ends there. The request is let go of first.
     void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
     {
         const std::uint64_t began = WorkedMicroseconds();
         const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
             const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
             asio::post(stream.get_executor(), [this, cost, step = std::move(step)]() mutable {
-                site.Admission.Done(ticket.Id(), cost);
+                {
+                    const Guard guard(site.Lock);
+                    site.Admission.Done(ticket.Id(), cost);
+                }
                 LetGoOfBody();
                 step();
             });
@@ -827,7 +906,8 @@ class HttpListener::Loop
 public:
     explicit Loop(Options options)
         : site{.Options = std::move(options), .Trim = trim},
-          acceptor(io, {asio::ip::make_address(site.Options.Address), static_cast<std::uint16_t>(site.Options.Port)}),
+          acceptor(asio::make_strand(io),
+                   {asio::ip::make_address(site.Options.Address), static_cast<std::uint16_t>(site.Options.Port)}),
           endpoint(acceptor.local_endpoint())
     {
         if (site.Options.Tls)
@@ -846,24 +926,26 @@ public:
             tls->use_private_key_file(site.Options.Tls->KeyFile.string(), asio::ssl::context::pem);
         }
         Accept();
-        thread = std::thread([this] { io.run(); });
+        for (std::size_t count = 0; count < THREADS; ++count)
+            threads.emplace_back([this] { io.run(); });
     }
 
     ~Loop()
     {
-        // Every connection ends while the context that its stream and timers need still lives, and so do the requests
-        // that wait for their turn, which hold theirs; then the thread, so that a connection that a worker leaves
-        // undone ends on this one alone; the workers before the thread's context.
-        asio::post(io, [this] {
+        // No connection comes any more, and every one gives up its place, and so do the requests that wait for their
+        // turn, which hold theirs; then the threads, so that what a worker leaves undone ends with the context that its
+        // stream and timers need; the workers before it.
+        asio::post(acceptor.get_executor(), [this] {
             error_code ignored;
             acceptor.close(ignored);
             pause.cancel();
-            while (site.Connections.Free())
+            while (Free())
             {
             }
             io.stop();
         });
-        thread.join();
+        for (std::thread& thread : threads)
+            thread.join();
         workers.stop();
         workers.join();
     }
@@ -877,18 +959,25 @@ public:
                            endpoint.address().is_v6() ? "[" + address + "]" : address, Port());
     }
 
-    /// Shows every subscriber to the visitor on the listener's thread, and counts those it says true of.
+    /// Shows every subscriber to the visitor on its own executor, and counts those it says true of.
     int Visit(const std::function<bool(Subscriber&)>& visitor)
     {
-        std::packaged_task<int()> task([&] {
-            return static_cast<int>(
-                std::ranges::count_if(site.Connections.Subscribers(), [&](const std::shared_ptr<void>& subscriber) {
-                    return visitor(*std::static_pointer_cast<Subscriber>(subscriber));
-                }));
-        });
-        std::future<int> count = task.get_future();
-        asio::post(io, std::move(task));
-        return count.get();
+        std::vector<std::shared_ptr<void>> subscribers;
+        {
+            const Guard guard(site.Lock);
+            subscribers = site.Connections.Subscribers();
+        }
+        std::vector<std::future<bool>> visits;
+        for (const std::shared_ptr<void>& held : subscribers)
+        {
+            auto subscriber = std::static_pointer_cast<Subscriber>(held);
+            const asio::any_io_executor executor = subscriber->Executor();
+            std::packaged_task<bool()> visit(
+                [&visitor, subscriber = std::move(subscriber)] { return visitor(*subscriber); });
+            visits.push_back(visit.get_future());
+            asio::post(executor, std::move(visit));
+        }
+        return static_cast<int>(std::ranges::count_if(visits, [](std::future<bool>& visit) { return visit.get(); }));
     }
 
 private:
@@ -899,22 +988,25 @@ private:
         beast::flat_buffer Buffer;
     };
 
+    /// Each connection is served on an executor of its own, on whichever of the threads is free.
     void Accept()
     {
-        acceptor.async_accept([this](error_code error, tcp::socket socket) {
-            if (!error)
-            {
-                Greet(std::move(socket));
-                return Accept();
-            }
-            // Out of descriptors, most likely. Unless a connection can give way, trying again at once would only spin.
-            const bool isOut =
-                error == asio::error::no_descriptors || error == boost::system::errc::too_many_files_open_in_system;
-            if (isOut && site.Connections.Free())
-                return Accept();
-            pause.expires_after(ACCEPT_PAUSE);
-            pause.async_wait([this](error_code) { Accept(); });
-        });
+        acceptor.async_accept(asio::any_io_executor(asio::make_strand(io)),
+                              [this](error_code error, tcp::socket socket) {
+                                  if (!error)
+                                  {
+                                      Greet(std::move(socket));
+                                      return Accept();
+                                  }
+                                  // Out of descriptors, most likely. Unless a connection can give way, trying again at
+                                  // once would only spin.
+                                  const bool isOut = error == asio::error::no_descriptors ||
+                                                     error == boost::system::errc::too_many_files_open_in_system;
+                                  if (isOut && Free())
+                                      return Accept();
+                                  pause.expires_after(ACCEPT_PAUSE);
+                                  pause.async_wait([this](error_code) { Accept(); });
+                              });
     }
 
     void Greet(tcp::socket socket)
@@ -923,29 +1015,38 @@ private:
         const asio::ip::address address = socket.remote_endpoint(error).address();
         if (error)
             return;
-        std::string from = AddressOf(address);
-        std::string network = NetworkOf(address);
-        const std::optional<Connections::Id> id = site.Connections.Open(from, network);
-        if (!id)
+        std::optional<Ticket> ticket =
+            Ticket::Take(site, AddressOf(address), NetworkOf(address), socket.get_executor());
+        if (!ticket)
             return;
         socket.set_option(tcp::no_delay(true), error);
         const bool mayBePlain = !tls || address.is_loopback();
 
-        const auto peer = std::make_shared<Newcomer>(Newcomer{
-            beast::tcp_stream(std::move(socket)), Ticket(site.Connections, *id, std::move(from), std::move(network))});
-        peer->Place.Hold([weak = std::weak_ptr(peer)] {
-            if (const auto newcomer = weak.lock())
-                newcomer->Stream.close();
+        const auto peer =
+            std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket)), std::move(*ticket)});
+        asio::post(peer->Stream.get_executor(), [this, peer, mayBePlain] {
+            peer->Place.Hold([weak = std::weak_ptr(peer)] {
+                if (const auto newcomer = weak.lock())
+                    newcomer->Stream.close();
+            });
+            peer->Stream.expires_after(TRANSFER_TIMEOUT);
+            beast::async_detect_ssl(peer->Stream, peer->Buffer,
+                                    [this, peer, mayBePlain](error_code error, bool isSecure) {
+                                        if (error)
+                                            return;
+                                        if (isSecure && tls)
+                                            Serve(TlsStream(std::move(peer->Stream), *tls), std::move(*peer));
+                                        else if (!isSecure && mayBePlain)
+                                            Serve(std::move(peer->Stream), std::move(*peer));
+                                    });
         });
-        peer->Stream.expires_after(TRANSFER_TIMEOUT);
-        beast::async_detect_ssl(peer->Stream, peer->Buffer, [this, peer, mayBePlain](error_code error, bool isSecure) {
-            if (error)
-                return;
-            if (isSecure && tls)
-                Serve(TlsStream(std::move(peer->Stream), *tls), std::move(*peer));
-            else if (!isSecure && mayBePlain)
-                Serve(std::move(peer->Stream), std::move(*peer));
-        });
+    }
+
+    /// Closes whichever connection gives way first; false when none can.
+    bool Free()
+    {
+        const Guard guard(site.Lock);
+        return site.Connections.Free();
     }
 
     template <class Stream>
@@ -956,15 +1057,19 @@ private:
             ->Start();
     }
 
+    /// One a core.
+    static inline const std::size_t THREADS =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), MIN_CONNECTION_THREADS, MAX_CONNECTION_THREADS);
+
     Site site;
     std::optional<asio::ssl::context> tls;
-    asio::io_context io{1};
+    asio::io_context io{static_cast<int>(THREADS)};
     asio::thread_pool workers{ANSWERING_THREADS};
     tcp::acceptor acceptor;
     const tcp::endpoint endpoint;
-    asio::steady_timer pause{io};
+    asio::steady_timer pause{acceptor.get_executor()};
     Trimmer trim{io};
-    std::thread thread;
+    std::vector<std::thread> threads;
 };
 
 HttpListener::HttpListener(const Options& options)

@@ -1,5 +1,5 @@
-// A small HTTP server on a thread of its own, which answers on a few workers, with web sockets that subscribe to named
-// channels.
+// A small HTTP server on threads of its own, one a core, which answers on a few workers, with web sockets that
+// subscribe to named channels.
 #pragma once
 
 #include "server/Certificate.h"
@@ -74,9 +74,9 @@ public:
         /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
         ConnectionLimits Limits;
 
-        /// Charges a request to its sender once its header has come, on the listener's thread, before its body is read;
-        /// its request has no body. A reply is sent before the body, which is then read and thrown away as a body is
-        /// read, so that the connection may go on.
+        /// Charges a request to its sender once its header has come, on one of the listener's threads, for several
+        /// connections at once, before its body is read; its request has no body. A reply is sent before the body,
+        /// which is then read and thrown away as a body is read, so that the connection may go on.
         std::function<std::optional<HttpReply>(const HttpRequest&)> Charge;
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.
@@ -93,7 +93,7 @@ public:
     /// Ends in a slash.
     std::string Url() const;
 
-    // These three wait for the listener's thread.
+    // These three wait for the listener's threads.
 
     /// Sends the text to every web socket on the channel, and says how many there are.
     int Publish(const std::string& channel, const std::string& text);

@@ -4,8 +4,13 @@
 
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 #include <openssl/obj_mac.h>
 
@@ -16,6 +21,9 @@ namespace
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
+namespace http = beast::http;
+using beast::error_code;
+using Client = beast::ssl_stream<beast::tcp_stream>;
 
 HttpReply Answered(const HttpRequest&)
 {
@@ -30,18 +38,35 @@ protected:
         return {.Tls = certificate, .TlsGroups = std::move(groups), .Answer = Answered};
     }
 
-    /// The key exchange that a client which offers these groups, and sends its share for the first, ends up with.
-    int Negotiated(const HttpListener& listener, const std::string& offered)
+    asio::ssl::context ClientContext() const
     {
         asio::ssl::context context(asio::ssl::context::tls_client);
         context.load_verify_file(certificate.File.string());
         context.set_verify_mode(asio::ssl::verify_peer);
+        return context;
+    }
+
+    /// The key exchange that a client which offers these groups, and sends its share for the first, ends up with.
+    int Negotiated(const HttpListener& listener, const std::string& offered)
+    {
+        asio::ssl::context context = ClientContext();
         EXPECT_EQ(SSL_CTX_set1_groups_list(context.native_handle(), offered.c_str()), 1) << offered;
-        beast::ssl_stream<beast::tcp_stream> client(io, context);
+        Client client(io, context);
         beast::get_lowest_layer(client).connect(
             {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
         client.handshake(asio::ssl::stream_base::client);
         return SSL_get_negotiated_group(client.native_handle());
+    }
+
+    static unsigned Get(Client& client)
+    {
+        http::request<http::empty_body> request(http::verb::get, "/", 11);
+        request.set(http::field::host, "127.0.0.1");
+        http::write(client, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(client, buffer, response);
+        return response.result_int();
     }
 
     TempFolder folder;
@@ -68,6 +93,57 @@ TEST_F(Tls, TakesTheCheapKeyExchangesItNamesOverTheClientsFirstAndTheSettingChan
         const HttpListener listener(Secure(each.Server));
         EXPECT_EQ(Negotiated(listener, each.Client), each.Expected) << each.Server << " against " << each.Client;
     }
+}
+
+TEST_F(Tls, HandshakesAndAnswersWhileAThreadOfTheListenerIsHeldByAnotherConnection)
+{
+    std::promise<void> charging;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> isFirst = true;
+    HttpListener::Options options = Secure();
+    options.Charge = [&](const HttpRequest&) -> std::optional<HttpReply> {
+        if (isFirst.exchange(false))
+        {
+            charging.set_value();
+            released.wait();
+        }
+        return std::nullopt;
+    };
+    const HttpListener listener(options);
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
+                                           static_cast<std::uint16_t>(listener.Port()));
+
+    asio::ssl::context context = ClientContext();
+    std::thread held([&] {
+        asio::io_context own;
+        Client client(own, context);
+        beast::get_lowest_layer(client).connect(endpoint);
+        client.handshake(asio::ssl::stream_base::client);
+        EXPECT_EQ(Get(client), 200u);
+    });
+    charging.get_future().wait();
+
+    // Given up on only when the listener would never get to it.
+    Client other(io, context);
+    beast::get_lowest_layer(other).expires_after(std::chrono::seconds(60));
+    error_code shaken = asio::error::would_block;
+    beast::get_lowest_layer(other).async_connect(endpoint, [&](error_code error) {
+        if (error)
+            shaken = error;
+        else
+            other.async_handshake(asio::ssl::stream_base::client, [&](error_code error) { shaken = error; });
+    });
+    io.run();
+    EXPECT_FALSE(shaken) << shaken.message();
+    if (!shaken)
+    {
+        beast::get_lowest_layer(other).expires_never();
+        EXPECT_EQ(Get(other), 200u);
+    }
+
+    release.set_value();
+    held.join();
 }
 
 TEST_F(Tls, RefusesToListenWithAGroupItDoesNotKnow)
