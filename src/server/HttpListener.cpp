@@ -252,10 +252,9 @@ public:
             connections->Took(id, isWhole);
     }
 
-    void Answer(std::size_t bytes) const
+    bool Answer(std::size_t bytes) const
     {
-        if (connections)
-            connections->Answer(id, bytes);
+        return !connections || connections->Answer(id, bytes);
     }
 
     void Paced(std::uint64_t taken) const
@@ -678,8 +677,9 @@ private:
             ticket.Mark(Connections::Use::Idle);
             return Discard(false);
         }
-        if (isCounted)
-            ticket.Answer(reply.Body.size());
+        // One that would hold more of the answers on their way than those that would give way for it is refused.
+        if (isCounted && !ticket.Answer(reply.Body.size()))
+            return Refuse({.Status = 503, .Body = R"({"error":"The server is busy; try again later"})"});
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};

@@ -249,13 +249,13 @@ TEST(ConnectionLimits, AnAnswerBearsAStallOfSecondsAndIsCutWhenItsClientTakesNex
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
-TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
+TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestOfTheAddressThatHoldsTheMostIsCut)
 {
     const std::string large(8 << 20, 'x');
     const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
                                  .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
     Peer steady(listener.Port(), "127.0.0.2", 4096);
-    Peer stalled(listener.Port(), "127.0.0.3", 4096);
+    Peer stalled(listener.Port(), "127.0.0.2", 4096);
     steady.Send(CLOSING_REQUEST);
     std::this_thread::sleep_for(100ms);
     stalled.Send(CLOSING_REQUEST);
@@ -270,7 +270,8 @@ TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
     ASSERT_GT(taken, 64 << 10);
     ASSERT_FALSE(stalled.IsClosed());
 
-    // A third answer goes beyond the bound: the oldest stays, the slowest goes.
+    // A third answer, of another address, goes beyond the bound: of the address that holds the most, the oldest stays
+    // and the slowest goes.
     Peer newcomer(listener.Port(), "127.0.0.4");
     newcomer.Send(CLOSING_REQUEST);
     EXPECT_GT(newcomer.ReadAll(), large.size());
