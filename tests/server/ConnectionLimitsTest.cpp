@@ -279,6 +279,29 @@ TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestOfTheAddressTha
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
+TEST(ConnectionLimits, AnAnswerThatWouldHoldAsMuchOfItsNetworksAsAnotherAddressIsRefusedAndNoneIsCutForIt)
+{
+    const std::string large(8 << 20, 'x');
+    const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    std::vector<Peer> holding;
+    holding.reserve(2);
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+    {
+        Peer& peer = holding.emplace_back(listener.Port(), from, 4096);
+        peer.Send(CLOSING_REQUEST);
+        // Its answer is on its way once its first bytes are here.
+        char byte = 0;
+        ASSERT_EQ(recv(peer.Fd(), &byte, 1, MSG_PEEK), 1) << from;
+    }
+
+    Peer newcomer(listener.Port(), "127.0.0.4");
+    EXPECT_EQ(newcomer.Ask(CLOSING_REQUEST, R"({"error":"The server is busy; try again later"})").substr(0, 12),
+              "HTTP/1.1 503");
+    for (Peer& peer : holding)
+        EXPECT_GT(peer.ReadAll(), large.size());
+}
+
 TEST(ConnectionLimits, ARequestIsDroppedWhileItWaitsOnlyWhenItsClientResetsItNotWhenItOnlySendsItsEnd)
 {
     std::promise<void> release;
