@@ -51,14 +51,14 @@ public:
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);
 
-    /// As `Answer` has it for an answer of no bytes.
+    /// What the connection does now; an answer that begins does so as `Answer` has it for one of no bytes.
     void Mark(Id id, Use use);
 
     /// An answer of that many bytes begins. Beyond the bound of answers of its address, the address's slowest is cut;
     /// beyond that of its network, and the bytes of answers of its network or of all, the slowest answer of whoever
     /// holds the most of the bound, as `Holdings` has it. The one that begins is never cut: where its own address is
     /// the one to give way and holds no other answer, it may not begin, unless it is all that the bound holds, and the
-    /// connection is idle again. Whether it may.
+    /// connection is idle again. Says whether it begins.
     bool Answer(Id id, std::size_t bytes);
 
     /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
