@@ -17,13 +17,12 @@ struct ConnectionLimits
     /// idle one, failing that the slowest answer on its way, failing that the oldest subscription.
     std::size_t Total = 4096;
     std::size_t PerAddress = 64;
-    /// Answers on their way at once; beyond these the slowest of the address, or of the network's address that has
-    /// the most, is cut.
+    /// Answers on their way at once; beyond these the slowest of whoever has the most is cut, as `Connections` has it.
     std::size_t AnsweringPerAddress = 4;
     std::size_t AnsweringPerNetwork = 16;
-    /// The bytes of answers on their way, of a network and in all; beyond these the slowest answer of the network, or
-    /// of the network that holds the most, is cut. Otherwise an answer is cut only when its client takes next to
-    /// nothing of it for `AnswerStall`, so a link that goes dark for a while keeps its answer.
+    /// The bytes of answers on their way, of a network and in all; beyond these the slowest answer of whoever holds the
+    /// most is cut, as `Connections` has it. Otherwise an answer is cut only when its client takes next to nothing of
+    /// it for `AnswerStall`, so a link that goes dark for a while keeps its answer.
     std::size_t AnswerBytesPerNetwork = 16 << 20;
     std::size_t AnswerBytes = 64 << 20;
     std::chrono::seconds AnswerStall{30};

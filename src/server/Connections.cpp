@@ -61,16 +61,16 @@ void Connections::Mark(Id id, Use use)
     Change(id, use, 0);
 }
 
-void Connections::Answer(Id id, std::size_t bytes)
+bool Connections::Answer(Id id, std::size_t bytes)
 {
-    Change(id, Use::Answering, bytes);
+    return Change(id, Use::Answering, bytes);
 }
 
-void Connections::Change(Id id, Use use, std::size_t bytes)
+bool Connections::Change(Id id, Use use, std::size_t bytes)
 {
     const auto found = held.find(id);
     if (found == held.end() || (found->second.State == use && found->second.Bytes == bytes))
-        return;
+        return true;
     Held& connection = found->second;
     Unindex(id, connection);
     connection.State = use;
@@ -78,23 +78,36 @@ void Connections::Change(Id id, Use use, std::size_t bytes)
     connection.Pace = MAX_PACE;
     Index(id, connection);
     if (use != Use::Answering)
-        return;
+        return true;
 
-    // It is not paced yet and the newest, so the others go first.
+    // It is not paced yet and the newest, so the others of its address go first.
     Address& from = *connection.From;
     if (from.Answering.size() > limits.AnsweringPerAddress)
         Evict(from.Answering.begin()->second);
-    Network& network = *from.In;
-    if (network.Answering > limits.AnsweringPerNetwork)
-    {
-        const Address& most = addresses.at(std::string(std::get<std::string_view>(*network.Answerers.begin())));
-        Evict(most.Answering.begin()->second);
-    }
-    while (network.AnswerBytes > limits.AnswerBytesPerNetwork && network.Answers.size() > 1)
-        Evict(network.Answers.begin()->second);
-    while (answerBytes > limits.AnswerBytes && EvictSlowest(id))
-    {
-    }
+    const std::string network = from.In->Name;
+    bool isRoomy = true;
+    while (isRoomy && answers.OfNetwork(network) > limits.AnsweringPerNetwork)
+        isRoomy = MakeRoom(id, answers, network);
+    while (isRoomy && answerBytes.OfNetwork(network) > std::max(limits.AnswerBytesPerNetwork, connection.Bytes))
+        isRoomy = MakeRoom(id, answerBytes, network);
+    while (isRoomy && answerBytes.Total() > std::max(limits.AnswerBytes, connection.Bytes))
+        isRoomy = MakeRoom(id, answerBytes, std::string(answerBytes.Most(network)));
+    if (!isRoomy)
+        Change(id, Use::Idle, 0);
+    return isRoomy;
+}
+
+bool Connections::MakeRoom(Id beginning, const Holdings& holders, const std::string& network)
+{
+    const Held& connection = held.at(beginning);
+    const Address& most = addresses.at(std::string(holders.MostOf(network, connection.From->Name)));
+    for (const auto& [order, id] : most.Answering)
+        if (id != beginning)
+        {
+            Evict(id);
+            return true;
+        }
+    return false;
 }
 
 void Connections::Paced(Id id, std::uint64_t taken)
@@ -189,12 +202,9 @@ void Connections::Index(Id id, Held& connection, bool isNew)
         place->insert(OrderOf(id, connection));
     if (connection.State == Use::Answering)
     {
-        Network& network = *connection.From->In;
-        ++network.Answering;
-        network.Answers.insert(OrderOf(id, connection));
-        network.AnswerBytes += connection.Bytes;
-        answerBytes += connection.Bytes;
-        Rehold(network);
+        const Address& from = *connection.From;
+        answers.Add(from.Name, from.In->Name, 1);
+        answerBytes.Add(from.Name, from.In->Name, connection.Bytes);
     }
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
@@ -208,12 +218,9 @@ void Connections::Unindex(Id id, Held& connection)
         place->erase(OrderOf(id, connection));
     if (connection.State == Use::Answering)
     {
-        Network& network = *connection.From->In;
-        --network.Answering;
-        network.Answers.erase(OrderOf(id, connection));
-        network.AnswerBytes -= connection.Bytes;
-        answerBytes -= connection.Bytes;
-        Rehold(network);
+        const Address& from = *connection.From;
+        answers.Remove(from.Name, from.In->Name, 1);
+        answerBytes.Remove(from.Name, from.In->Name, connection.Bytes);
     }
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
@@ -240,35 +247,6 @@ void Connections::Rerank(Address& address)
     network.Ranked.reset();
     if (!network.Ranking.empty())
         ranking.insert(*(network.Ranked = NetworkRank(~network.Count, *network.Ranking.begin(), network.Name)));
-
-    std::set<Share>& answerers = address.In->Answerers;
-    if (address.Shared)
-        answerers.erase(*address.Shared);
-    address.Shared.reset();
-    if (!address.Answering.empty())
-        answerers.insert(
-            *(address.Shared = Share(~address.Answering.size(), address.Answering.begin()->first, address.Name)));
-}
-
-void Connections::Rehold(Network& network)
-{
-    if (network.Holding)
-        answerHolders.erase(*network.Holding);
-    network.Holding.reset();
-    if (!network.Answers.empty())
-        answerHolders.insert(*(network.Holding = std::pair(~network.AnswerBytes, std::string_view(network.Name))));
-}
-
-bool Connections::EvictSlowest(Id spared)
-{
-    for (const auto& [bytes, name] : answerHolders)
-        for (const auto& [order, id] : networks.at(std::string(name)).Answers)
-            if (id != spared)
-            {
-                Evict(id);
-                return true;
-            }
-    return false;
 }
 
 bool Connections::EvictAny()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/ConnectionLimits.h"
+#include "server/Holdings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +51,15 @@ public:
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);
 
-    /// An answer that begins closes the slowest answer of its address, and of the address that has the most of its
-    /// network's, beyond their bounds.
+    /// What the connection does now; an answer that begins does so as `Answer` has it for one of no bytes.
     void Mark(Id id, Use use);
 
-    /// An answer of that many bytes begins, as `Mark` has it; beyond the bytes of answers of its network or of all,
-    /// the slowest answer of its network, or of the network that holds the most, is cut, never the one that begins.
-    void Answer(Id id, std::size_t bytes);
+    /// An answer of that many bytes begins. Beyond the bound of answers of its address, the address's slowest is cut;
+    /// beyond that of its network, and the bytes of answers of its network or of all, the slowest answer of whoever
+    /// holds the most of the bound, as `Holdings` has it. The one that begins is never cut: where its own address is
+    /// the one to give way and holds no other answer, it may not begin, unless it is all that the bound holds, and the
+    /// connection is idle again. Says whether it begins.
+    bool Answer(Id id, std::size_t bytes);
 
     /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
     /// paced counts as the fastest, and of those the oldest goes first.
@@ -91,20 +94,12 @@ private:
     using Rank = std::tuple<std::size_t, int, std::uint64_t, std::string_view>;
     /// Of the network that holds the most, the first to give way of its addresses; then the network.
     using NetworkRank = std::tuple<std::size_t, Rank, std::string_view>;
-    /// Of a network's addresses, the one with the most answers on their way, and the oldest; then the address.
-    using Share = std::tuple<std::size_t, std::uint64_t, std::string_view>;
 
     struct Network
     {
         std::string Name;
         std::size_t Addresses = 0;
         std::size_t Count = 0;
-        std::size_t Answering = 0;
-        std::set<Share> Answerers;
-        /// Its answers on their way, the slowest first, and their bytes.
-        std::set<Age> Answers;
-        std::size_t AnswerBytes = 0;
-        std::optional<std::pair<std::size_t, std::string_view>> Holding;
         /// Of its addresses with a connection that may give way, the first to give way first.
         std::set<Rank> Ranking;
         std::optional<NetworkRank> Ranked;
@@ -120,7 +115,6 @@ private:
         std::set<Age> Answering;
         std::set<Age> Subscribed;
         std::optional<Rank> Ranked;
-        std::optional<Share> Shared;
         bool LeavesAnswers = false;
     };
 
@@ -144,12 +138,12 @@ private:
     static std::set<Age>* Place(Held& connection);
     /// Where it stands among those of its use: by age, and an answer by its pace first.
     static Age OrderOf(Id id, const Held& connection);
-    void Change(Id id, Use use, std::size_t bytes);
+    bool Change(Id id, Use use, std::size_t bytes);
+    /// Cuts the slowest answer of the address that holds the most of what `holders` count, of the network, other than
+    /// the one that begins; false when that is the only one the address holds.
+    bool MakeRoom(Id beginning, const Holdings& holders, const std::string& network);
     void Index(Id id, Held& connection, bool isNew = true);
     void Unindex(Id id, Held& connection);
-    void Rehold(Network& network);
-    /// Cuts the slowest answer of the network that holds the most, other than the one named.
-    bool EvictSlowest(Id spared);
     void Rerank(Address& address);
     bool EvictAny();
     static const std::set<Age>& FirstToGo(const Address& address);
@@ -166,9 +160,9 @@ private:
     std::unordered_map<std::string, Network> networks;
     /// Of every network with a connection that may give way, the first to give way first.
     std::set<NetworkRank> ranking;
-    /// The networks with answers on their way, the one that holds the most bytes of them first, and those bytes.
-    std::set<std::pair<std::size_t, std::string_view>> answerHolders;
-    std::size_t answerBytes = 0;
+    /// Of the answers on their way, how many and how many bytes.
+    Holdings answers;
+    Holdings answerBytes;
     /// The subscriptions of each channel.
     std::unordered_map<std::string, std::set<Age>> hearers;
     Id last = 0;

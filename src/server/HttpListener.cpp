@@ -329,10 +329,10 @@ public:
         site->Connections.Took(id, isWhole);
     }
 
-    void Answer(std::size_t bytes) const
+    bool Answer(std::size_t bytes) const
     {
         const Guard guard(site->Lock);
-        site->Connections.Answer(id, bytes);
+        return site->Connections.Answer(id, bytes);
     }
 
     void Paced(std::uint64_t taken) const
@@ -757,8 +757,9 @@ private:
             ticket.Mark(Connections::Use::Idle);
             return Discard(false);
         }
-        if (isCounted)
-            ticket.Answer(reply.Body.size());
+        // One that would hold more of the answers on their way than those that would give way for it is refused.
+        if (isCounted && !ticket.Answer(reply.Body.size()))
+            return Refuse({.Status = 503, .Body = R"({"error":"The server is busy; try again later"})"});
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};

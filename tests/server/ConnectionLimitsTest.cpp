@@ -249,13 +249,13 @@ TEST(ConnectionLimits, AnAnswerBearsAStallOfSecondsAndIsCutWhenItsClientTakesNex
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
-TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
+TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestOfTheAddressThatHoldsTheMostIsCut)
 {
     const std::string large(8 << 20, 'x');
     const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
                                  .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
     Peer steady(listener.Port(), "127.0.0.2", 4096);
-    Peer stalled(listener.Port(), "127.0.0.3", 4096);
+    Peer stalled(listener.Port(), "127.0.0.2", 4096);
     steady.Send(CLOSING_REQUEST);
     std::this_thread::sleep_for(100ms);
     stalled.Send(CLOSING_REQUEST);
@@ -270,12 +270,36 @@ TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestIsCutFirst)
     ASSERT_GT(taken, 64 << 10);
     ASSERT_FALSE(stalled.IsClosed());
 
-    // A third answer goes beyond the bound: the oldest stays, the slowest goes.
+    // A third answer, of another address, goes beyond the bound: of the address that holds the most, the oldest stays
+    // and the slowest goes.
     Peer newcomer(listener.Port(), "127.0.0.4");
     newcomer.Send(CLOSING_REQUEST);
     EXPECT_GT(newcomer.ReadAll(), large.size());
     EXPECT_GT(taken + steady.ReadAll(), large.size());
     EXPECT_LT(stalled.ReadAll(), large.size());
+}
+
+TEST(ConnectionLimits, AnAnswerThatWouldHoldAsMuchOfItsNetworksAsAnotherAddressIsRefusedAndNoneIsCutForIt)
+{
+    const std::string large(8 << 20, 'x');
+    const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
+                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    std::vector<Peer> holding;
+    holding.reserve(2);
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+    {
+        Peer& peer = holding.emplace_back(listener.Port(), from, 4096);
+        peer.Send(CLOSING_REQUEST);
+        // Its answer is on its way once its first bytes are here.
+        char byte = 0;
+        ASSERT_EQ(recv(peer.Fd(), &byte, 1, MSG_PEEK), 1) << from;
+    }
+
+    Peer newcomer(listener.Port(), "127.0.0.4");
+    EXPECT_EQ(newcomer.Ask(CLOSING_REQUEST, R"({"error":"The server is busy; try again later"})").substr(0, 12),
+              "HTTP/1.1 503");
+    for (Peer& peer : holding)
+        EXPECT_GT(peer.ReadAll(), large.size());
 }
 
 TEST(ConnectionLimits, ARequestIsDroppedWhileItWaitsOnlyWhenItsClientResetsItNotWhenItOnlySendsItsEnd)

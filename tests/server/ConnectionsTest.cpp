@@ -101,7 +101,7 @@ TEST_F(ConnectionsTest, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
     }
 }
 
-TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirst)
+TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestFirstOfTheAddressThatHasTheMost)
 {
     // An address's third answer cuts its first.
     const Connections::Id first = Answering("2001:db8:1:1::1");
@@ -120,18 +120,18 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     const Connections::Id busy = Open("2001:db8:1:2::9");
     connections.Mark(busy, Connections::Use::Busy);
     Answering("2001:db8:2::1");
-    const Connections::Id oldest = Answering("192.0.2.1");
-    Answering("::ffff:192.0.2.2");
+    Answering("192.0.2.1");
+    const Connections::Id mapped = Answering("::ffff:192.0.2.2");
     Answering("192.0.2.3");
     EXPECT_THAT(closed, IsEmpty());
     // An IPv4 network counts its addresses mapped into IPv6 with the others.
-    Answering("::ffff:192.0.2.4");
-    EXPECT_THAT(closed, ElementsAre(oldest));
+    Answering("192.0.2.2");
+    EXPECT_THAT(closed, ElementsAre(mapped));
     connections.Leave(busy);
     connections.Leave(other);
 }
 
-TEST_F(ConnectionsTest, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesWayButNeverTheOneThatBegins)
+TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverHoldsTheMostGivesWayItsSlowestFirst)
 {
     struct Answer
     {
@@ -143,46 +143,72 @@ TEST_F(ConnectionsTest, BeyondTheBytesOfAnswersOfANetworkOrOfAllTheSlowestGivesW
     struct Case
     {
         std::string Name;
+        /// In the order they begin; the last is the newcomer.
         std::vector<Answer> Answers;
         /// Of the answers, by their index.
         std::vector<std::size_t> Cut;
+        bool NewcomerBegins;
     };
     for (const Case& each : std::initializer_list<Case>{
-             {"the network's slowest, not its oldest",
-              {{"192.0.2.1", 4, 900}, {"192.0.2.2", 4, 5}, {"192.0.2.3", 4, 70}},
-              {1}},
+             {"of an address, its slowest, not its oldest",
+              {{"192.0.2.1", 4, 900}, {"192.0.2.1", 4, 5}, {"192.0.2.1", 4, 70}},
+              {1},
+              true},
              {"of those not paced yet, the oldest",
-              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, {}}, {"192.0.2.3", 4, {}}},
-              {0}},
+              {{"192.0.2.1", 4, {}}, {"192.0.2.1", 4, {}}, {"192.0.2.1", 4, {}}},
+              {0},
+              true},
              {"a paced one before one that is not",
-              {{"192.0.2.1", 4, {}}, {"192.0.2.2", 4, 9000}, {"192.0.2.3", 4, {}}},
-              {1}},
-             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}},
-             {"a newcomer larger than the bound cuts the others", {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}}, {0}},
-             {"of all, the slowest of the network that holds the most",
-              {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 60}, {"203.0.113.1", 8, {}}},
-              {1}},
-             {"the one that begins is spared, though its network holds the most",
+              {{"192.0.2.1", 4, {}}, {"192.0.2.1", 4, 9000}, {"192.0.2.1", 4, {}}},
+              {1},
+              true},
+             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}, true},
+             {"of a network, its address that holds the most bytes, not its slowest",
+              {{"192.0.2.1", 6, 900}, {"192.0.2.2", 3, 5}, {"192.0.2.3", 2, {}}},
+              {0},
+              true},
+             {"a newcomer that would hold the most of its network, not one that holds less",
+              {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}},
+              {},
+              false},
+             {"of all, the slowest of the address that holds the most of the network that holds the most",
+              {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 0}, {"203.0.113.1", 8, {}}},
+              {1},
+              true},
+             {"a newcomer whose network would hold the most of all, not the networks that hold less",
               {{"192.0.2.1", 8, 3}, {"198.51.100.1", 9, 0}, {"203.0.113.1", 10, {}}},
-              {1}},
+              {},
+              false},
+             {"a newcomer whose network comes to hold as much as another's takes the room from its own",
+              {{"192.0.2.1", 9, 0}, {"198.51.100.1", 9, 50}, {"203.0.113.1", 4, 100}, {"203.0.113.1", 5, {}}},
+              {2},
+              true},
+             {"beyond a network's answers, its address that has the most",
+              {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}},
+              {1},
+              true},
+             {"a newcomer whose address comes to have as many as another",
+              {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}, {"192.0.2.4", 1, {}}},
+              {},
+              false},
          })
     {
         Connections registry(
-            {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 8, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
-        std::vector<Connections::Id> ids;
+            {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 3, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
         std::vector<std::size_t> cut;
-        for (const Answer& answer : each.Answers)
+        bool begins = false;
+        for (std::size_t index = 0; index < each.Answers.size(); ++index)
         {
+            const Answer& answer = each.Answers[index];
             const ip::address address = ip::make_address(answer.Peer);
             const Connections::Id id = registry.Open(AddressOf(address), NetworkOf(address)).value();
-            const std::size_t index = ids.size();
-            ids.push_back(id);
             registry.Hold(id, [&cut, index] { cut.push_back(index); });
-            registry.Answer(id, answer.Bytes);
+            begins = registry.Answer(id, answer.Bytes);
             if (answer.Pace)
                 registry.Paced(id, *answer.Pace);
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
+        EXPECT_EQ(begins, each.NewcomerBegins) << each.Name;
     }
 }
 
@@ -444,7 +470,7 @@ TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledge
     Answering("::ffff:198.51.100.9");
     const Connections::Id cut = Answering("198.51.100.10");
     EXPECT_FALSE(connections.LeavesAnswers(again));
-    Answering("198.51.100.11");
+    Answering("198.51.100.7");
     EXPECT_THAT(closed, ElementsAre(player));
     EXPECT_FALSE(connections.LeavesAnswers(cut));
     EXPECT_TRUE(connections.LeavesAnswers(again));
