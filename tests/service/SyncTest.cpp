@@ -225,8 +225,7 @@ TEST(Sync, EveryEntryIsOnTheServerOrOnTheDeviceWhileAnotherAccountFillsWhatTheNe
     EXPECT_TRUE(game.CanSteer());
     EXPECT_THAT(game.Windows(), IsEmpty());
     const std::vector<int> onServer = MarksOnServer(game);
-    EXPECT_TRUE(onServer.size() > 20 && std::equal(onServer.begin(), onServer.end(), marks.begin()))
-        << onServer.size();
+    EXPECT_TRUE(onServer.size() > 20 && std::equal(onServer.begin(), onServer.end(), marks.begin())) << onServer.size();
 
     // Once the other account has gone, the rest arrives.
     EXPECT_EQ(ask("api.php", command("unlink", Json::object())).Status, 200);
