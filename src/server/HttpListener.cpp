@@ -960,6 +960,12 @@ public:
                            endpoint.address().is_v6() ? "[" + address + "]" : address, Port());
     }
 
+    std::size_t BodyBytes()
+    {
+        const Guard guard(site.Lock);
+        return site.Bodies.Held();
+    }
+
     /// Shows every subscriber to the visitor on its own executor, and counts those it says true of.
     int Visit(const std::function<bool(Subscriber&)>& visitor)
     {
@@ -1111,6 +1117,11 @@ int HttpListener::Publish(const std::string& channel, const std::string& text)
 int HttpListener::Subscribers(const std::string& channel)
 {
     return loop->Visit([&](const Subscriber& subscriber) { return subscriber.Hears(channel); });
+}
+
+std::size_t HttpListener::BodyBytes()
+{
+    return loop->BodyBytes();
 }
 
 void HttpListener::CloseSockets(std::optional<int> code)

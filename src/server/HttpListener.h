@@ -100,6 +100,8 @@ public:
     int Subscribers(const std::string& channel);
     /// Ends every web socket with the close code; without one the connections just break.
     void CloseSockets(std::optional<int> code = {});
+    /// What the bodies being read hold now.
+    std::size_t BodyBytes();
 
 private:
     class Loop;

@@ -374,13 +374,13 @@ TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGiv
     std::mutex mutex;
     std::vector<std::string> answered;
     // All of loopback is one network.
-    const HttpListener listener({.MaxBodyBytes = 4 << 20,
-                                 .Limits = {.BodyBytesPerAddress = 16 << 20, .BodyBytesPerNetwork = 4 << 20},
-                                 .Answer = [&](const HttpRequest& request) {
-                                     const std::lock_guard lock(mutex);
-                                     answered.push_back(request.Path);
-                                     return HttpReply{.Body = "ok"};
-                                 }});
+    HttpListener listener({.MaxBodyBytes = 4 << 20,
+                           .Limits = {.BodyBytesPerAddress = 16 << 20, .BodyBytesPerNetwork = 4 << 20},
+                           .Answer = [&](const HttpRequest& request) {
+                               const std::lock_guard lock(mutex);
+                               answered.push_back(request.Path);
+                               return HttpReply{.Body = "ok"};
+                           }});
     const auto isAnswered = [&](const std::string& path) {
         const std::lock_guard lock(mutex);
         return std::ranges::count(answered, path) > 0;
@@ -403,7 +403,8 @@ TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGiv
             std::this_thread::sleep_for(1s);
         }
     });
-    std::this_thread::sleep_for(200ms);
+    // What has come of them is held before the player comes.
+    ASSERT_TRUE(Eventually([&] { return listener.BodyBytes() >= 3 * (1200 << 10); })) << listener.BodyBytes();
 
     // Another address's body finds room at once: the crowd's oldest, which brought the least for its time, gives way.
     Peer player(listener.Port(), "127.0.0.3");
