@@ -93,6 +93,9 @@ public:
     /// Ends in a slash.
     std::string Url() const;
 
+    /// What the bodies being read hold now.
+    std::size_t BodyBytes();
+
     // These three wait for the listener's threads.
 
     /// Sends the text to every web socket on the channel, and says how many there are.
@@ -100,8 +103,6 @@ public:
     int Subscribers(const std::string& channel);
     /// Ends every web socket with the close code; without one the connections just break.
     void CloseSockets(std::optional<int> code = {});
-    /// What the bodies being read hold now.
-    std::size_t BodyBytes();
 
 private:
     class Loop;
