@@ -32,18 +32,21 @@ bool Bodies::Hold(Id id, std::size_t held, std::size_t arrived, Clock::time_poin
     body.Held = held;
     body.Arrived = arrived;
 
-    // Counted with what it holds now, the body's own go first of those that hold as much.
+    // Counted with what it holds now. Of addresses that hold as much, the one whose slowest body is slower.
     const std::string address = body.Address;
     const std::string network = body.Network;
+    const Holdings::Before before = [this, now](std::string_view one, std::string_view other) {
+        return Pace(Slowest(std::string(one), now), now) < Pace(Slowest(std::string(other), now), now);
+    };
     while (bodies.contains(id))
     {
         std::string_view from;
         if (holdings.OfAddress(address) > perAddress)
             from = address;
         else if (holdings.OfNetwork(network) > perNetwork)
-            from = holdings.MostOf(network, address);
+            from = holdings.GivingWay(network, address, before);
         else if (holdings.Total() > total)
-            from = holdings.MostOf(std::string(holdings.Most(network)), address);
+            from = holdings.GivingWayOfAll(network, address, before);
         else
             return true;
         Cut(Slowest(std::string(from), now));
@@ -71,12 +74,10 @@ Bodies::Id Bodies::Slowest(const std::string& address, Clock::time_point now) co
     double slowestPace = 0;
     for (const Id id : ofAddress.at(address))
     {
-        const Body& body = bodies.at(id);
-        if (body.Held == 0)
+        if (bodies.at(id).Held == 0)
             continue;
-        const std::chrono::duration<double> taken = now - body.Began;
-        const double pace = taken.count() > 0 ? static_cast<double>(body.Arrived) / taken.count() : HUGE_VAL;
         // Of those as slow, the oldest.
+        const double pace = Pace(id, now);
         if (slowest == 0 || pace < slowestPace)
         {
             slowest = id;
@@ -84,6 +85,16 @@ Bodies::Id Bodies::Slowest(const std::string& address, Clock::time_point now) co
         }
     }
     return slowest;
+}
+
+double Bodies::Pace(Id id, Clock::time_point now) const
+{
+    const auto found = bodies.find(id);
+    if (found == bodies.end())
+        return HUGE_VAL;
+    const Body& body = found->second;
+    const std::chrono::duration<double> taken = now - body.Began;
+    return taken.count() > 0 ? static_cast<double>(body.Arrived) / taken.count() : HUGE_VAL;
 }
 
 void Bodies::Cut(Id id)

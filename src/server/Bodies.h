@@ -16,10 +16,10 @@ namespace tillwave::server
 {
 
 /// The bytes that the bodies being read hold, counted as they arrive, by their address, their network and in all. A
-/// body that goes beyond a bound is read on, and a body gives way as `Holdings` has it: beyond its address's bound the
-/// slowest of the address, beyond its network's the slowest of the network's address that holds the most, and beyond
-/// the bound in all the slowest of that address of the network that holds the most. So a body of one that holds less
-/// never waits for room, however many bodies others keep coming. Touched under the listener's lock only.
+/// body that goes beyond a bound is read on, and beyond its address's bound the slowest body of the address gives way,
+/// beyond its network's or the bound in all the slowest body of whoever gives way, as `Holdings` has it. So a body of
+/// one that holds less never waits for room, however many bodies others keep coming. Touched under the listener's lock
+/// only.
 class Bodies
 {
 public:
@@ -52,6 +52,8 @@ private:
     /// Of the bodies of the address, the one that has brought the least for its time; a body that has just begun
     /// counts as the fastest.
     Id Slowest(const std::string& address, Clock::time_point now) const;
+    /// What it has brought for its time; none that has just begun or is gone, the fastest.
+    double Pace(Id id, Clock::time_point now) const;
     void Cut(Id id);
 
     const std::size_t perAddress;

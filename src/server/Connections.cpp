@@ -19,6 +19,12 @@ enum Tier
     SUBSCRIBED
 };
 
+/// Whether its answer counts among those on their way.
+bool IsAnswering(Connections::Use use)
+{
+    return use == Connections::Use::Busy || use == Connections::Use::Answering;
+}
+
 }
 
 Connections::Connections(const ConnectionLimits& given, std::size_t room)
@@ -32,13 +38,12 @@ Connections::Connections(const ConnectionLimits& given, std::size_t room)
 
 std::optional<Connections::Id> Connections::Open(const std::string& address, const std::string& network)
 {
-    // The newcomer counts with its address and network before any gives way, so that where they would hold as many
-    // as another, theirs go first: a crowd that holds as much as a player takes its room from itself.
+    // The newcomer counts with its address and network before any gives way.
     Address& from = Enter(addresses, networks, address, network, [](Network&) {});
     ++from.Count;
     ++from.In->Count;
     Rerank(from);
-    const bool isRoomy = from.Count > limits.PerAddress ? EvictFrom(from) : held.size() < capacity || EvictAny();
+    const bool isRoomy = from.Count > limits.PerAddress ? EvictFrom(from) : held.size() < capacity || EvictAny(&from);
     if (!isRoomy)
     {
         Release(from);
@@ -61,47 +66,72 @@ void Connections::Mark(Id id, Use use)
     Change(id, use, 0);
 }
 
-bool Connections::Answer(Id id, std::size_t bytes)
+bool Connections::Admit(Id id)
 {
-    return Change(id, Use::Answering, bytes);
+    Change(id, Use::Busy, 0);
+    if (!held.contains(id) || MakeRoom(id))
+        return true;
+    Change(id, Use::Idle, 0);
+    return false;
 }
 
-bool Connections::Change(Id id, Use use, std::size_t bytes)
+bool Connections::Answer(Id id, std::size_t bytes)
+{
+    Change(id, Use::Answering, bytes);
+    if (held.contains(id))
+        MakeRoom(id);
+    return true;
+}
+
+void Connections::Change(Id id, Use use, std::size_t bytes)
 {
     const auto found = held.find(id);
     if (found == held.end() || (found->second.State == use && found->second.Bytes == bytes))
-        return true;
+        return;
     Held& connection = found->second;
     Unindex(id, connection);
     connection.State = use;
     connection.Bytes = use == Use::Answering ? bytes : 0;
     connection.Pace = MAX_PACE;
     Index(id, connection);
-    if (use != Use::Answering)
-        return true;
-
-    // It is not paced yet and the newest, so the others of its address go first.
-    Address& from = *connection.From;
-    if (from.Answering.size() > limits.AnsweringPerAddress)
-        Evict(from.Answering.begin()->second);
-    const std::string network = from.In->Name;
-    bool isRoomy = true;
-    while (isRoomy && answers.OfNetwork(network) > limits.AnsweringPerNetwork)
-        isRoomy = MakeRoom(id, answers, network);
-    while (isRoomy && answerBytes.OfNetwork(network) > std::max(limits.AnswerBytesPerNetwork, connection.Bytes))
-        isRoomy = MakeRoom(id, answerBytes, network);
-    while (isRoomy && answerBytes.Total() > std::max(limits.AnswerBytes, connection.Bytes))
-        isRoomy = MakeRoom(id, answerBytes, std::string(answerBytes.Most(network)));
-    if (!isRoomy)
-        Change(id, Use::Idle, 0);
-    return isRoomy;
 }
 
-bool Connections::MakeRoom(Id beginning, const Holdings& holders, const std::string& network)
+bool Connections::MakeRoom(Id beginning)
 {
     const Held& connection = held.at(beginning);
-    const Address& most = addresses.at(std::string(holders.MostOf(network, connection.From->Name)));
-    for (const auto& [order, id] : most.Answering)
+    const std::string address = connection.From->Name;
+    const std::string network = connection.From->In->Name;
+    const std::size_t bytes = connection.Bytes;
+    // Of addresses that hold as much, the one whose slowest answer is slower; one with none to cut, last.
+    const Holdings::Before before = [this, beginning](std::string_view one, std::string_view other) {
+        const auto slowest = [&](std::string_view name) -> std::optional<Age> {
+            for (const Age& age : addresses.at(std::string(name)).Answering)
+                if (age.second != beginning)
+                    return age;
+            return std::nullopt;
+        };
+        const std::optional<Age> first = slowest(one);
+        const std::optional<Age> second = slowest(other);
+        return first && (!second || *first < *second);
+    };
+    while (answers.OfAddress(address) > limits.AnsweringPerAddress)
+        if (!CutSlowest(address, beginning))
+            return false;
+    while (answers.OfNetwork(network) > limits.AnsweringPerNetwork)
+        if (!CutSlowest(std::string(answers.GivingWay(network, address, before)), beginning))
+            return false;
+    while (answerBytes.OfNetwork(network) > std::max(limits.AnswerBytesPerNetwork, bytes))
+        if (!CutSlowest(std::string(answerBytes.GivingWay(network, address, before)), beginning))
+            return false;
+    while (answerBytes.Total() > std::max(limits.AnswerBytes, bytes))
+        if (!CutSlowest(std::string(answerBytes.GivingWayOfAll(network, address, before)), beginning))
+            return false;
+    return true;
+}
+
+bool Connections::CutSlowest(const std::string& address, Id beginning)
+{
+    for (const auto& [order, id] : addresses.at(address).Answering)
         if (id != beginning)
         {
             Evict(id);
@@ -200,7 +230,7 @@ void Connections::Index(Id id, Held& connection, bool isNew)
         connection.Since = ++clock;
     if (std::set<Age>* place = Place(connection))
         place->insert(OrderOf(id, connection));
-    if (connection.State == Use::Answering)
+    if (IsAnswering(connection.State))
     {
         const Address& from = *connection.From;
         answers.Add(from.Name, from.In->Name, 1);
@@ -216,7 +246,7 @@ void Connections::Unindex(Id id, Held& connection)
 {
     if (std::set<Age>* place = Place(connection))
         place->erase(OrderOf(id, connection));
-    if (connection.State == Use::Answering)
+    if (IsAnswering(connection.State))
     {
         const Address& from = *connection.From;
         answers.Remove(from.Name, from.In->Name, 1);
@@ -249,12 +279,20 @@ void Connections::Rerank(Address& address)
         ranking.insert(*(network.Ranked = NetworkRank(~network.Count, *network.Ranking.begin(), network.Name)));
 }
 
-bool Connections::EvictAny()
+bool Connections::EvictAny(const Address* newcomer)
 {
-    if (ranking.empty())
+    const std::string_view address = newcomer ? std::string_view(newcomer->Name) : std::string_view();
+    const std::string_view network = newcomer ? std::string_view(newcomer->In->Name) : std::string_view();
+    const auto most = Holdings::GivesWay(
+        ranking, [](const NetworkRank& rank) { return std::get<0>(rank); },
+        [network](const NetworkRank& rank) { return std::get<2>(rank) == network; });
+    if (most == ranking.end())
         return false;
-    const Rank& first = std::get<Rank>(*ranking.begin());
-    return EvictFrom(addresses.at(std::string(std::get<std::string_view>(first))));
+    const std::set<Rank>& ofNetwork = networks.at(std::string(std::get<2>(*most))).Ranking;
+    const auto first = Holdings::GivesWay(
+        ofNetwork, [](const Rank& rank) { return std::get<0>(rank); },
+        [address](const Rank& rank) { return std::get<std::string_view>(rank) == address; });
+    return EvictFrom(addresses.at(std::string(std::get<std::string_view>(*first))));
 }
 
 const std::set<Connections::Age>& Connections::FirstToGo(const Address& address)

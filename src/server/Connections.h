@@ -22,9 +22,7 @@ namespace tillwave::server
 {
 
 /// Connections are counted by their address and their network (`AddressOf`, `NetworkOf`), and whichever gives way is
-/// found without looking at the others: of the network that holds the most, its address that holds the most, so that a
-/// crowd of many addresses in one network gives way before a household that holds a few. Touched under the listener's
-/// lock only.
+/// found without looking at the others, as `Holdings` has it. Touched under the listener's lock only.
 class Connections
 {
 public:
@@ -34,9 +32,10 @@ public:
     {
         /// Being made, between requests, waiting for the rest of one, or for its turn to be answered.
         Idle,
-        /// Its request is being worked on, which nothing cuts short: how many there are is bounded by their turns.
+        /// Its request is being worked on, which nothing cuts short: how many there are is bounded by their turns. Its
+        /// answer counts among those on their way from then on, of no bytes until it begins.
         Busy,
-        /// Its answer is on its way.
+        /// Its answer is on its way, until the system has all of it.
         Answering,
         Subscribed
     };
@@ -51,14 +50,18 @@ public:
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);
 
-    /// What the connection does now; an answer that begins does so as `Answer` has it for one of no bytes.
+    /// What the connection does now, whatever the bounds of answers hold.
     void Mark(Id id, Use use);
 
-    /// An answer of that many bytes begins. Beyond the bound of answers of its address, the address's slowest is cut;
-    /// beyond that of its network, and the bytes of answers of its network or of all, the slowest answer of whoever
-    /// holds the most of the bound, as `Holdings` has it. The one that begins is never cut: where its own address is
-    /// the one to give way and holds no other answer, it may not begin, unless it is all that the bound holds, and the
-    /// connection is idle again. Says whether it begins.
+    /// On its request's turn, before it is worked on, the connection is busy and its answer counts. Beyond the bound of
+    /// answers of its address, or of its network, the slowest answer on its way of whoever gives way is cut, as
+    /// `Holdings` has it. False when none can be, and then the connection is idle again and its request may not be
+    /// worked on.
+    bool Admit(Id id);
+
+    /// The admitted answer begins with that many bytes. Beyond the bytes of answers of its network, or of all, the
+    /// slowest answer of whoever gives way is cut, never this one: where its own address alone would give way, the
+    /// bound holds this one more until it ends.
     bool Answer(Id id, std::size_t bytes);
 
     /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
@@ -90,7 +93,7 @@ private:
     /// On a clock of the registry's own, when it began to be used as it is now; then which it is.
     using Age = std::pair<std::uint64_t, Id>;
     /// Of the address that holds the most, one that is idle rather than answered or subscribed, and the oldest; then
-    /// the address.
+    /// the address. Of those that hold as many, the newcomer's side gives way last, as `Holdings` has it.
     using Rank = std::tuple<std::size_t, int, std::uint64_t, std::string_view>;
     /// Of the network that holds the most, the first to give way of its addresses; then the network.
     using NetworkRank = std::tuple<std::size_t, Rank, std::string_view>;
@@ -138,14 +141,16 @@ private:
     static std::set<Age>* Place(Held& connection);
     /// Where it stands among those of its use: by age, and an answer by its pace first.
     static Age OrderOf(Id id, const Held& connection);
-    bool Change(Id id, Use use, std::size_t bytes);
-    /// Cuts the slowest answer of the address that holds the most of what `holders` count, of the network, other than
-    /// the one that begins; false when that is the only one the address holds.
-    bool MakeRoom(Id beginning, const Holdings& holders, const std::string& network);
+    void Change(Id id, Use use, std::size_t bytes);
+    /// Cuts answers until every bound of answers holds again with the one that begins; false when none can be cut.
+    bool MakeRoom(Id beginning);
+    /// Cuts the slowest answer of the address other than the one that begins; false when it has none.
+    bool CutSlowest(const std::string& address, Id beginning);
     void Index(Id id, Held& connection, bool isNew = true);
     void Unindex(Id id, Held& connection);
     void Rerank(Address& address);
-    bool EvictAny();
+    /// Of those that hold the most, the first to give way, as `Holdings` has it.
+    bool EvictAny(const Address* newcomer = nullptr);
     static const std::set<Age>& FirstToGo(const Address& address);
     bool EvictFrom(const Address& address);
     void Evict(Id id);

@@ -51,23 +51,29 @@ std::size_t Holdings::OfNetwork(const std::string& network) const
     return found != networks.end() ? found->second.Held : 0;
 }
 
-std::string_view Holdings::Most(std::string_view own) const
-{
-    return First(ranking, own);
-}
-
-std::string_view Holdings::MostOf(const std::string& network, std::string_view own) const
+std::string_view Holdings::GivingWay(const std::string& network, std::string_view own, const Before& before) const
 {
     const auto found = networks.find(network);
-    return found != networks.end() ? First(found->second.Addresses, own) : std::string_view();
+    if (found == networks.end())
+        return {};
+    const Ranking& addresses = found->second.Addresses;
+    const auto gives = GivesWay(
+        addresses, [](const auto& entry) { return entry.first; },
+        [own](const auto& entry) { return entry.second == own; },
+        [&before](const auto& one, const auto& other) { return before(one.second, other.second); });
+    return gives->second;
 }
 
-std::string_view Holdings::First(const Ranking& ranking, std::string_view own)
+std::string_view Holdings::GivingWayOfAll(std::string_view ownNetwork, std::string_view ownAddress,
+                                          const Before& before) const
 {
-    if (ranking.empty())
-        return {};
-    const auto& [most, name] = *ranking.begin();
-    return ranking.contains({most, own}) ? own : name;
+    // Of the networks that hold as much, the one whose address that would give way goes first.
+    const auto addressOf = [&](const auto& entry) { return GivingWay(std::string(entry.second), ownAddress, before); };
+    const auto gives = GivesWay(
+        ranking, [](const auto& entry) { return entry.first; },
+        [ownNetwork](const auto& entry) { return entry.second == ownNetwork; },
+        [&](const auto& one, const auto& other) { return before(addressOf(one), addressOf(other)); });
+    return gives != ranking.end() ? addressOf(*gives) : std::string_view();
 }
 
 void Holdings::Move(Ranking& ranking, std::string_view name, std::size_t from, std::size_t to)

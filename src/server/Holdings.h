@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -12,14 +14,23 @@ namespace tillwave::server
 {
 
 /// What each network and each of its addresses (`NetworkOf`, `AddressOf`) holds of a bound that they share, in whatever
-/// unit the bound counts, and who gives way when it is full: the network that holds the most, and of it the address
-/// that holds the most. So a crowd of many addresses in one network gives way before a household that holds a few, and
-/// one that holds less than another never gives way to it. Of those that hold as much, the one named as the newcomer's
-/// goes first: counted with its own, a newcomer that comes to hold as much as another takes the room from itself. An
-/// address and a network are forgotten once they hold nothing.
+/// unit the bound counts, and who gives way when it is full. This is the rule of every bound of the server that peers
+/// share (connections, answers on their way and their bytes, bodies being read):
+///
+/// Whoever holds the most gives way: the network that holds the most, and of it the address that holds the most, each
+/// counted with what comes. So a crowd of many addresses in one network gives way before a household that holds a few,
+/// and one that holds less than another never gives way to it. Of those that hold as much, the newcomer's side (the
+/// network and the address of what comes) gives way only where none other holds as much: a tie goes against those
+/// already there, the first of them to give way by the bound's own order (the slowest answer or body, the oldest idle
+/// connection). What was taken on (a request being worked on, an answer that began after it) is never made to give way.
+///
+/// An address and a network are forgotten once they hold nothing.
 class Holdings
 {
 public:
+    /// Whether, of two addresses that hold as much, the first gives way before the second.
+    using Before = std::function<bool(std::string_view, std::string_view)>;
+
     void Add(const std::string& address, const std::string& network, std::size_t amount);
     void Remove(const std::string& address, const std::string& network, std::size_t amount);
 
@@ -27,10 +38,32 @@ public:
     std::size_t OfNetwork(const std::string& network) const;
     std::size_t Total() const { return total; }
 
-    /// The network that holds the most, `own` among those that hold as much; empty while none holds anything.
-    std::string_view Most(std::string_view own = {}) const;
-    /// Of the network, the address that holds the most, `own` among those that hold as much.
-    std::string_view MostOf(const std::string& network, std::string_view own = {}) const;
+    /// Of the network, the address that gives way, `own` being the newcomer's; empty while none holds anything.
+    std::string_view GivingWay(const std::string& network, std::string_view own, const Before& before) const;
+    /// Of all, the address that gives way of the network that does.
+    std::string_view GivingWayOfAll(std::string_view ownNetwork, std::string_view ownAddress,
+                                    const Before& before) const;
+
+    /// The rule above on any ranking kept most first by `held`, of those that hold as much in the order in which they
+    /// give way, unless `before` orders those: the first that is not the newcomer's by `isOwn`, and the newcomer's only
+    /// where none other holds as much. The end while the ranking is empty.
+    template <class Ranking, class Held, class IsOwn, class Order = std::nullptr_t>
+    static typename Ranking::const_iterator GivesWay(const Ranking& ranking, const Held& held, const IsOwn& isOwn,
+                                                     const Order& before = nullptr)
+    {
+        auto own = ranking.end();
+        auto chosen = ranking.end();
+        for (auto each = ranking.begin(); each != ranking.end() && held(*each) == held(*ranking.begin()); ++each)
+        {
+            if (isOwn(*each))
+                own = each;
+            else if constexpr (std::is_null_pointer_v<Order>)
+                return each;
+            else if (chosen == ranking.end() || before(*each, *chosen))
+                chosen = each;
+        }
+        return chosen != ranking.end() ? chosen : own;
+    }
 
 private:
     /// By what they hold, the most first.
@@ -48,7 +81,6 @@ private:
         std::string Network;
     };
 
-    static std::string_view First(const Ranking& ranking, std::string_view own);
     static void Move(Ranking& ranking, std::string_view name, std::size_t from, std::size_t to);
 
     std::unordered_map<std::string, Address> addresses;

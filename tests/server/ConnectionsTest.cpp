@@ -73,7 +73,8 @@ protected:
     Connections::Id Answering(const std::string& peer)
     {
         const Connections::Id id = Open(peer);
-        connections.Mark(id, Connections::Use::Answering);
+        if (connections.Admit(id))
+            connections.Answer(id, 0);
         return id;
     }
 
@@ -131,7 +132,7 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     connections.Leave(other);
 }
 
-TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverHoldsTheMostGivesWayItsSlowestFirst)
+TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCutsItsSlowestNeverAnAnswerAdmitted)
 {
     struct Answer
     {
@@ -167,30 +168,30 @@ TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverHoldsTheMos
               {{"192.0.2.1", 6, 900}, {"192.0.2.2", 3, 5}, {"192.0.2.3", 2, {}}},
               {0},
               true},
-             {"a newcomer that would hold the most of its network, not one that holds less",
+             {"a newcomer that alone would hold the most of its network, and no other that holds less",
               {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}},
               {},
-              false},
+              true},
              {"of all, the slowest of the address that holds the most of the network that holds the most",
               {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 0}, {"203.0.113.1", 8, {}}},
               {1},
               true},
-             {"a newcomer whose network would hold the most of all, not the networks that hold less",
+             {"a newcomer whose network alone would hold the most of all, and no network that holds less",
               {{"192.0.2.1", 8, 3}, {"198.51.100.1", 9, 0}, {"203.0.113.1", 10, {}}},
               {},
-              false},
-             {"a newcomer whose network comes to hold as much as another's takes the room from its own",
+              true},
+             {"a newcomer whose network comes to hold as much as others', the slowest of the others",
               {{"192.0.2.1", 9, 0}, {"198.51.100.1", 9, 50}, {"203.0.113.1", 4, 100}, {"203.0.113.1", 5, {}}},
-              {2},
+              {0},
               true},
              {"beyond a network's answers, its address that has the most",
               {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}},
               {1},
               true},
-             {"a newcomer whose address comes to have as many as another",
+             {"a newcomer whose address comes to have as many as others, the oldest of the others not paced yet",
               {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}, {"192.0.2.4", 1, {}}},
-              {},
-              false},
+              {0},
+              true},
          })
     {
         Connections registry(
@@ -203,23 +204,39 @@ TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverHoldsTheMos
             const ip::address address = ip::make_address(answer.Peer);
             const Connections::Id id = registry.Open(AddressOf(address), NetworkOf(address)).value();
             registry.Hold(id, [&cut, index] { cut.push_back(index); });
-            begins = registry.Answer(id, answer.Bytes);
+            begins = registry.Admit(id);
+            if (begins)
+                registry.Answer(id, answer.Bytes);
             if (answer.Pace)
                 registry.Paced(id, *answer.Pace);
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
         EXPECT_EQ(begins, each.NewcomerBegins) << each.Name;
     }
+
+    // Answers still being made are never cut: where only they could give way, the newcomer may not begin, and is idle.
+    Connections registry({.AnsweringPerNetwork = 2}, 1000);
+    std::vector<Connections::Id> made;
+    for (const char* peer : {"192.0.2.1/32", "192.0.2.2/32", "192.0.2.3/32"})
+    {
+        made.push_back(registry.Open(peer, "192.0.2.0/24").value());
+        registry.Hold(made.back(), [] { ADD_FAILURE() << "cut"; });
+    }
+    EXPECT_TRUE(registry.Admit(made[0]));
+    EXPECT_TRUE(registry.Admit(made[1]));
+    EXPECT_FALSE(registry.Admit(made[2]));
+    registry.Mark(made[0], Connections::Use::Idle);
+    EXPECT_TRUE(registry.Admit(made[2]));
 }
 
-TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostAndOfThoseThatHoldAsMuchTheNewcomers)
+TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostAndATieGoesAgainstThoseThere)
 {
     struct Case
     {
         const char* Name;
         /// Who holds what: "address network amount", the newcomer's last.
         std::vector<std::tuple<std::string, std::string, std::size_t>> Held;
-        /// Who gives way in all, and of the newcomer's network.
+        /// Who gives way in all, and of the newcomer's network; of those that hold as much, the first by name.
         std::string First;
         std::string FirstOfItsNetwork;
     };
@@ -229,10 +246,18 @@ TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostA
               "c1",
               "h1"},
              {"one that holds less never", {{"big", "B", 9}, {"small", "S", 1}}, "big", "small"},
-             {"a newcomer that comes to hold as much takes the room from itself",
+             {"a newcomer whose network comes to hold as much as another's",
               {{"p1", "P", 4}, {"n1", "N", 3}, {"n1", "N", 1}},
-              "n1",
+              "p1",
               "n1"},
+             {"a newcomer whose address comes to hold as much as another of its network",
+              {{"a1", "A", 1}, {"a2", "A", 3}, {"a3", "A", 2}, {"a3", "A", 1}},
+              "a2",
+              "a2"},
+             {"of the others that hold as much, the first by their order",
+              {{"x2", "X", 1}, {"x3", "X", 1}, {"x1", "X", 1}},
+              "x2",
+              "x2"},
              {"of a network, its address that holds the most",
               {{"a1", "A", 1}, {"a2", "A", 6}, {"a3", "A", 2}, {"b1", "B", 5}, {"a3", "A", 1}},
               "a2",
@@ -243,23 +268,142 @@ TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostA
         for (const auto& [address, network, amount] : held)
             holdings.Add(address, network, amount);
         const auto& [newcomer, itsNetwork, amount] = held.back();
-        const std::string most(holdings.Most(itsNetwork));
-        EXPECT_EQ(holdings.MostOf(most, newcomer), first) << name;
-        EXPECT_EQ(holdings.MostOf(itsNetwork, newcomer), firstOfItsNetwork) << name;
+        const auto byName = [](std::string_view one, std::string_view other) { return one < other; };
+        EXPECT_EQ(holdings.GivingWayOfAll(itsNetwork, newcomer, byName), first) << name;
+        EXPECT_EQ(holdings.GivingWay(itsNetwork, newcomer, byName), firstOfItsNetwork) << name;
     }
 
     // Given back, a holder is forgotten, and the next gives way.
     Holdings holdings;
+    const auto none = [](std::string_view, std::string_view) { return false; };
     holdings.Add("a1", "A", 6);
     holdings.Add("b1", "B", 4);
     holdings.Remove("a1", "A", 3);
-    EXPECT_EQ(holdings.Most(), "B");
+    EXPECT_EQ(holdings.GivingWayOfAll("", "", none), "b1");
     holdings.Remove("a1", "A", 5);
     EXPECT_EQ(holdings.OfNetwork("A"), 0u);
     EXPECT_EQ(holdings.Total(), 4u);
     holdings.Remove("b1", "B", 4);
-    EXPECT_EQ(holdings.Most(), "");
-    EXPECT_EQ(holdings.MostOf("B"), "");
+    EXPECT_EQ(holdings.GivingWayOfAll("", "", none), "");
+    EXPECT_EQ(holdings.GivingWay("B", "", none), "");
+}
+
+TEST(GivingWay, ATieAtEveryBoundGoesAgainstThoseThereTheFirstOfThemToGiveWay)
+{
+    enum class Bound
+    {
+        Connections,
+        Answers,
+        AnswerBytes,
+        Bodies
+    };
+    struct Holder
+    {
+        std::string Peer;
+        /// Connections, answers, or units of bytes.
+        std::size_t Amount;
+        /// What an answer's client took in the last while, or what a body brought for its time.
+        std::uint64_t Pace = 1000;
+    };
+    struct Case
+    {
+        std::string Name;
+        Bound Of;
+        /// Each bound holds 3 of a network (connections: 3 in all); in the order they come.
+        std::vector<Holder> Held;
+        Holder Newcomer;
+        /// The peer that gives way; none when the newcomer does.
+        std::string GivesWay;
+    };
+    // Three addresses of one network that hold one each, as many slow readers of one /24 do, and a fourth that comes.
+    const std::vector<Holder> ofA24{{"198.51.100.1", 1, 90}, {"198.51.100.2", 1, 5}, {"198.51.100.3", 1, 40}};
+    const std::vector<Holder> ofA48{{"2001:db8:1:1::1", 1, 90}, {"2001:db8:1:2::1", 1, 5}, {"2001:db8:1:3::1", 1, 40}};
+    for (const Case& each : std::vector<Case>{
+             {"answers of a /24", Bound::Answers, ofA24, {"198.51.100.4", 1}, "198.51.100.2"},
+             {"answers of /64s of a /48", Bound::Answers, ofA48, {"2001:db8:1:ff::1", 1}, "2001:db8:1:2::1"},
+             {"answers, the newcomer's address holding the most",
+              Bound::Answers,
+              {{"198.51.100.1", 1, 5}, {"198.51.100.4", 1, 90}, {"198.51.100.4", 1, 900}},
+              {"198.51.100.4", 1},
+              "198.51.100.4"},
+             {"answer bytes of a /24", Bound::AnswerBytes, ofA24, {"198.51.100.4", 1}, "198.51.100.2"},
+             {"answer bytes, one that comes to hold as much as another",
+              Bound::AnswerBytes,
+              {{"198.51.100.1", 2, 5}, {"198.51.100.4", 1, 90}},
+              {"198.51.100.4", 1},
+              "198.51.100.1"},
+             {"bodies of a /24", Bound::Bodies, ofA24, {"198.51.100.4", 1}, "198.51.100.2"},
+             {"bodies, one that comes to hold as much as another",
+              Bound::Bodies,
+              {{"2001:db8:1:1::1", 2, 900}, {"2001:db8:1:2::1", 1, 900}},
+              {"2001:db8:1:2::1", 1, 1},
+              "2001:db8:1:1::1"},
+             {"bodies, the newcomer's address holding the most",
+              Bound::Bodies,
+              {{"198.51.100.1", 1, 5}, {"198.51.100.4", 2, 900}},
+              {"198.51.100.4", 1, 9000},
+              "198.51.100.4"},
+             {"connections of a network that comes to hold as many as another's, older than theirs",
+              Bound::Connections,
+              {{"203.0.113.1", 1}, {"198.51.100.1", 1}, {"198.51.100.2", 1}},
+              {"203.0.113.2", 1},
+              "198.51.100.1"},
+             {"connections of an address that comes to hold as many as another of its network",
+              Bound::Connections,
+              {{"198.51.100.1", 1}, {"198.51.100.2", 2}},
+              {"198.51.100.1", 1},
+              "198.51.100.2"},
+             {"connections, the newcomer's network holding the most",
+              Bound::Connections,
+              {{"198.51.100.1", 1}, {"203.0.113.1", 1}, {"198.51.100.2", 1}},
+              {"198.51.100.3", 1},
+              "198.51.100.1"},
+         })
+    {
+        constexpr std::size_t UNIT = 64 << 10;
+        const auto bound = [&each](Bound of) -> std::size_t { return each.Of == of ? 3 : 100; };
+        Connections connections({.Total = bound(Bound::Connections),
+                                 .AnsweringPerNetwork = bound(Bound::Answers),
+                                 .AnswerBytesPerNetwork = bound(Bound::AnswerBytes) * UNIT,
+                                 .AnswerBytes = 100 * UNIT},
+                                1000);
+        Bodies bodies(100 * UNIT, bound(Bound::Bodies) * UNIT, 100 * UNIT);
+        const Bodies::Clock::time_point now = Bodies::Clock::time_point() + std::chrono::hours(100);
+        std::vector<std::string> gone;
+        const auto come = [&](const Holder& holder) {
+            const ip::address address = ip::make_address(holder.Peer);
+            const auto cut = [&gone, peer = holder.Peer] { gone.push_back(peer); };
+            if (each.Of == Bound::Bodies)
+            {
+                // Began as long ago as makes its pace.
+                const std::size_t bytes = holder.Amount * UNIT;
+                const Bodies::Id id =
+                    bodies.Begin(AddressOf(address), NetworkOf(address),
+                                 now - std::chrono::microseconds(bytes * 1'000'000 / holder.Pace), cut);
+                bodies.Hold(id, bytes, bytes, now);
+                return;
+            }
+            const std::size_t count = each.Of == Bound::Connections ? holder.Amount : 1;
+            for (std::size_t one = 0; one < count; ++one)
+            {
+                const std::optional<Connections::Id> id = connections.Open(AddressOf(address), NetworkOf(address));
+                if (!id)
+                    return gone.push_back("refused " + holder.Peer);
+                connections.Hold(*id, cut);
+                if (each.Of == Bound::Connections)
+                    continue;
+                if (!connections.Admit(*id))
+                    return gone.push_back("refused " + holder.Peer);
+                connections.Answer(*id, each.Of == Bound::AnswerBytes ? holder.Amount * UNIT : 4);
+                connections.Paced(*id, holder.Pace);
+            }
+        };
+        for (const Holder& holder : each.Held)
+            come(holder);
+        ASSERT_THAT(gone, IsEmpty()) << each.Name;
+        come(each.Newcomer);
+        EXPECT_THAT(gone, ElementsAre(each.GivesWay)) << each.Name << ": " << testing::PrintToString(gone);
+    }
 }
 
 TEST(Bodies, BeyondABoundTheSlowestBodyOfTheAddressThatHoldsTheMostOfTheNetworkThatHoldsTheMostGivesWay)
@@ -286,11 +430,11 @@ TEST(Bodies, BeyondABoundTheSlowestBodyOfTheAddressThatHoldsTheMostOfTheNetworkT
              {"a1.fast", 9, 3, 11, {"a1.slow"}},
              {"a2.one", 11, 7, 12, {}},
              {"b1.one", 11, 6, 12, {}},
-             // Beyond its network's, the network's address that holds the most; the newcomer's own, holding as much.
-             {"a3.one", 12, 7, 13, {"a3.one"}},
+             // Beyond its network's, the network's address that holds the most; of those that hold as much, another's.
+             {"a3.one", 12, 7, 13, {"a2.one"}},
              {"c1.one", 12, 8, 13, {}},
              // Beyond the bound in all, the network that holds the most, and not the newcomer that holds less.
-             {"d1.one", 13, 1, 14, {"a2.one"}},
+             {"d1.one", 13, 1, 14, {"a3.one"}},
              // A body that has just begun counts as the fastest.
              {"b1.one", 11, 7, 15, {}},
              {"b1.new", 15, 2, 15, {"b1.one"}},
