@@ -22,7 +22,7 @@ enum Tier
 /// Whether its answer counts among those on their way.
 bool IsAnswering(Connections::Use use)
 {
-    return use == Connections::Use::Busy || use == Connections::Use::Answering;
+    return use == Connections::Use::Answering;
 }
 
 }
@@ -66,21 +66,11 @@ void Connections::Mark(Id id, Use use)
     Change(id, use, 0);
 }
 
-bool Connections::Admit(Id id)
-{
-    Change(id, Use::Busy, 0);
-    if (!held.contains(id) || MakeRoom(id))
-        return true;
-    Change(id, Use::Idle, 0);
-    return false;
-}
-
-bool Connections::Answer(Id id, std::size_t bytes)
+void Connections::Answer(Id id, std::size_t bytes)
 {
     Change(id, Use::Answering, bytes);
     if (held.contains(id))
         MakeRoom(id);
-    return true;
 }
 
 void Connections::Change(Id id, Use use, std::size_t bytes)
@@ -96,7 +86,7 @@ void Connections::Change(Id id, Use use, std::size_t bytes)
     Index(id, connection);
 }
 
-bool Connections::MakeRoom(Id beginning)
+void Connections::MakeRoom(Id beginning)
 {
     const Held& connection = held.at(beginning);
     const std::string address = connection.From->Name;
@@ -114,19 +104,15 @@ bool Connections::MakeRoom(Id beginning)
         const std::optional<Age> second = slowest(other);
         return first && (!second || *first < *second);
     };
-    while (answers.OfAddress(address) > limits.AnsweringPerAddress)
-        if (!CutSlowest(address, beginning))
-            return false;
-    while (answers.OfNetwork(network) > limits.AnsweringPerNetwork)
-        if (!CutSlowest(std::string(answers.GivingWay(network, address, before)), beginning))
-            return false;
-    while (answerBytes.OfNetwork(network) > std::max(limits.AnswerBytesPerNetwork, bytes))
-        if (!CutSlowest(std::string(answerBytes.GivingWay(network, address, before)), beginning))
-            return false;
-    while (answerBytes.Total() > std::max(limits.AnswerBytes, bytes))
-        if (!CutSlowest(std::string(answerBytes.GivingWayOfAll(network, address, before)), beginning))
-            return false;
-    return true;
+    bool isRoomy = true;
+    while (isRoomy && answers.OfAddress(address) > limits.AnsweringPerAddress)
+        isRoomy = CutSlowest(address, beginning);
+    while (isRoomy && answers.OfNetwork(network) > limits.AnsweringPerNetwork)
+        isRoomy = CutSlowest(std::string(answers.GivingWay(network, address, before)), beginning);
+    while (isRoomy && answerBytes.OfNetwork(network) > std::max(limits.AnswerBytesPerNetwork, bytes))
+        isRoomy = CutSlowest(std::string(answerBytes.GivingWay(network, address, before)), beginning);
+    while (isRoomy && answerBytes.Total() > std::max(limits.AnswerBytes, bytes))
+        isRoomy = CutSlowest(std::string(answerBytes.GivingWayOfAll(network, address, before)), beginning);
 }
 
 bool Connections::CutSlowest(const std::string& address, Id beginning)
@@ -180,8 +166,12 @@ void Connections::Leave(Id id)
 
 void Connections::Took(Id id, bool isWhole)
 {
-    if (const auto found = held.find(id); found != held.end())
-        found->second.From->LeavesAnswers = !isWhole;
+    const auto found = held.find(id);
+    if (found == held.end())
+        return;
+    found->second.From->LeavesAnswers = !isWhole;
+    if (found->second.State == Use::Answering)
+        Change(id, Use::Idle, 0);
 }
 
 bool Connections::LeavesAnswers(Id id) const

@@ -32,8 +32,7 @@ public:
     {
         /// Being made, between requests, waiting for the rest of one, or for its turn to be answered.
         Idle,
-        /// Its request is being worked on, which nothing cuts short: how many there are is bounded by their turns. Its
-        /// answer counts among those on their way from then on, of no bytes until it begins.
+        /// Its request is being worked on, which nothing cuts short: how many there are is bounded by their turns.
         Busy,
         /// Its answer is on its way, until the system has all of it.
         Answering,
@@ -50,19 +49,15 @@ public:
     /// How the connection is closed when it has to give way.
     void Hold(Id id, std::function<void()> close);
 
-    /// What the connection does now, whatever the bounds of answers hold.
+    /// What the connection does now; an answer that begins does so as `Answer` has it.
     void Mark(Id id, Use use);
 
-    /// On its request's turn, before it is worked on, the connection is busy and its answer counts. Beyond the bound of
-    /// answers of its address, or of its network, the slowest answer on its way of whoever gives way is cut, as
-    /// `Holdings` has it. False when none can be, and then the connection is idle again and its request may not be
-    /// worked on.
-    bool Admit(Id id);
-
-    /// The admitted answer begins with that many bytes. Beyond the bytes of answers of its network, or of all, the
-    /// slowest answer of whoever gives way is cut, never this one: where its own address alone would give way, the
-    /// bound holds this one more until it ends.
-    bool Answer(Id id, std::size_t bytes);
+    /// An answer of that many bytes begins, the request having been worked on, and is never refused or cut for the
+    /// bounds: beyond the answers of its address, or of its network, or their bytes of its network or of all, the
+    /// slowest answer of whoever gives way is cut, as `Holdings` has it. Where that is its own address, which holds
+    /// only this one (a single answer larger than the others'), the bound holds this one more until it ends or another
+    /// comes. At a bound of answers, whoever gives way other than this one always has one on its way.
+    void Answer(Id id, std::size_t bytes);
 
     /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
     /// paced counts as the fastest, and of those the oldest goes first.
@@ -74,8 +69,8 @@ public:
 
     void Leave(Id id);
 
-    /// An answer of the connection has been handed whole to the system, and whether its client took it, or left
-    /// most of it unacknowledged.
+    /// An answer of the connection has been handed whole to the system, and counts no more; and whether its client took
+    /// it, or left most of it unacknowledged.
     void Took(Id id, bool isWhole);
 
     /// Whether the last answer of the connection's address that ended did so before its client took it: cut, its
@@ -142,8 +137,8 @@ private:
     /// Where it stands among those of its use: by age, and an answer by its pace first.
     static Age OrderOf(Id id, const Held& connection);
     void Change(Id id, Use use, std::size_t bytes);
-    /// Cuts answers until every bound of answers holds again with the one that begins; false when none can be cut.
-    bool MakeRoom(Id beginning);
+    /// Cuts answers until every bound of answers holds again with the one that begins, or none can be cut.
+    void MakeRoom(Id beginning);
     /// Cuts the slowest answer of the address other than the one that begins; false when it has none.
     bool CutSlowest(const std::string& address, Id beginning);
     void Index(Id id, Held& connection, bool isNew = true);

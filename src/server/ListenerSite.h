@@ -58,6 +58,10 @@ constexpr std::chrono::seconds LINGER{30};
 constexpr std::size_t DISCARD_BYTES = 16 << 10;
 /// An answer is cut when its client takes less than this of it in the limits' `AnswerStall`.
 constexpr std::uint64_t MIN_ANSWER_BYTES = 2048;
+/// An answer this small goes out in one TLS record, which the system takes whole at once when its send buffer has room
+/// for it and for `HEADER_BYTES` more.
+constexpr std::size_t WHOLE_AT_ONCE_BYTES = 15 << 10;
+constexpr std::size_t HEADER_BYTES = 1 << 10;
 /// After a request or an answer this large, the allocator soon hands back what it holds free.
 constexpr std::size_t LARGE_BYTES = 64 << 10;
 constexpr std::chrono::milliseconds TRIM_AFTER{200};
@@ -212,10 +216,10 @@ public:
         site->Connections.Took(id, isWhole);
     }
 
-    bool Answer(std::size_t bytes) const
+    void Answer(std::size_t bytes) const
     {
         const Guard guard(site->Lock);
-        return site->Connections.Answer(id, bytes);
+        site->Connections.Answer(id, bytes);
     }
 
     void Paced(std::uint64_t taken) const

@@ -214,7 +214,7 @@ private:
         beast::get_lowest_layer(stream).expires_never();
         const Guard guard(site.Lock);
         // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
-        // cut by nothing: the few workers bound what they hold.
+        // cut by nothing: the few workers bound what they hold, and its answer is never refused once it is done.
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
                              [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body] {
                                  site.Connections.Mark(id, Connections::Use::Busy);
@@ -324,7 +324,7 @@ private:
         Write({.Status = 403, .Body = R"({"error":"No such channel"})"}, false);
     }
 
-    /// Answers a request whose body is not read. The few bytes of a refusal go to the system at once, so they are not
+    /// Answers a request that was not worked on. The few bytes of a refusal go to the system at once, so they are not
     /// counted among the answers on their way, whose bounds would cut this one or another for it.
     void Refuse(HttpReply reply, bool keepAlive = false) { Write(std::move(reply), keepAlive, false); }
 
@@ -335,9 +335,17 @@ private:
             ticket.Mark(Connections::Use::Idle);
             return Discard(false);
         }
-        // One that would hold more of the answers on their way than those that would give way for it is refused.
-        if (isCounted && !ticket.Answer(reply.Body.size()))
-            return Refuse({.Status = 503, .Body = R"({"error":"The server is busy; try again later"})"});
+        // The answer of a request that was worked on counts while the server holds some of it: one that the system
+        // takes whole at once does not.
+        if (isCounted)
+        {
+            const std::optional<std::uint64_t> room =
+                SendRoom(beast::get_lowest_layer(stream).socket().native_handle());
+            if (reply.Body.size() <= WHOLE_AT_ONCE_BYTES && room && reply.Body.size() + HEADER_BYTES <= *room)
+                ticket.Mark(Connections::Use::Idle);
+            else
+                ticket.Answer(reply.Body.size());
+        }
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
         response = {};
@@ -353,14 +361,18 @@ private:
         http::async_write(stream, response,
                           [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
                               self->watch.cancel();
+                              if (!error && !isCut)
+                              {
+                                  // The system has it all, though it may hold a large answer for a client that never
+                                  // reads it.
+                                  const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+                                  self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
+                              }
                               const std::size_t size = self->response.body().size();
                               self->response = {};
                               self->site.Trim.After(size);
                               if (error || isCut)
                                   return;
-                              // The system may hold a large answer for a client that never reads it.
-                              const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-                              self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
                               if (keepAlive)
                                   return self->Read();
                               self->Linger();

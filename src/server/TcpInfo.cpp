@@ -42,6 +42,18 @@ std::optional<std::uint64_t> BytesUnacknowledged(int socket)
     return static_cast<std::uint64_t>(bytes);
 }
 
+std::optional<std::uint64_t> SendRoom(int socket)
+{
+    int buffer = 0;
+    socklen_t size = sizeof buffer;
+    const std::optional<std::uint64_t> held = BytesUnacknowledged(socket);
+    if (getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &buffer, &size) != 0 || buffer < 0 || !held)
+        return std::nullopt;
+    // The system reports twice what it gives the bytes themselves, the rest being for its bookkeeping.
+    const auto bytes = static_cast<std::uint64_t>(buffer) / 2;
+    return bytes > *held ? bytes - *held : 0;
+}
+
 bool IsBroken(int socket)
 {
     const std::optional<tcp_info> info = InfoOf(socket);

@@ -279,11 +279,12 @@ TEST(ConnectionLimits, BeyondTheBytesOfANetworksAnswersTheSlowestOfTheAddressTha
     EXPECT_LT(stalled.ReadAll(), large.size());
 }
 
-TEST(ConnectionLimits, AnAnswerThatWouldHoldAsMuchOfItsNetworksAsAnotherAddressIsRefusedAndNoneIsCutForIt)
+TEST(ConnectionLimits, ANewcomerThatHoldsAsManyAnswersAsOthersOfItsNetworkIsAnsweredAndTheOthersSlowestIsCut)
 {
     const std::string large(8 << 20, 'x');
-    const HttpListener listener({.Limits = {.AnswerBytesPerNetwork = 20 << 20},
-                                 .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
+    const HttpListener listener(
+        {.Limits = {.AnsweringPerNetwork = 2, .AnswerBytesPerNetwork = 64 << 20, .AnswerBytes = 64 << 20},
+         .Answer = [&](const HttpRequest&) { return HttpReply{.Body = large}; }});
     std::vector<Peer> holding;
     holding.reserve(2);
     for (const char* from : {"127.0.0.2", "127.0.0.3"})
@@ -295,11 +296,35 @@ TEST(ConnectionLimits, AnAnswerThatWouldHoldAsMuchOfItsNetworksAsAnotherAddressI
         ASSERT_EQ(recv(peer.Fd(), &byte, 1, MSG_PEEK), 1) << from;
     }
 
+    // Its one answer ties with each of theirs: one of those already there gives way, and the newcomer is answered.
     Peer newcomer(listener.Port(), "127.0.0.4");
-    EXPECT_EQ(newcomer.Ask(CLOSING_REQUEST, R"({"error":"The server is busy; try again later"})").substr(0, 12),
-              "HTTP/1.1 503");
+    newcomer.Send(CLOSING_REQUEST);
+    EXPECT_GT(newcomer.ReadAll(), large.size());
+    std::vector<bool> whole;
     for (Peer& peer : holding)
-        EXPECT_GT(peer.ReadAll(), large.size());
+        whole.push_back(peer.ReadAll() > large.size());
+    EXPECT_THAT(whole, testing::UnorderedElementsAre(true, false));
+}
+
+TEST(ConnectionLimits, AnAnswerOfARequestWorkedOnIsNeverRefusedNorCutForAnotherThatHoldsLess)
+{
+    std::atomic<int> worked = 0;
+    const HttpListener listener(
+        {.Limits = {.AnswerBytesPerNetwork = 20 << 20}, .Answer = [&](const HttpRequest& request) {
+             ++worked;
+             return HttpReply{.Body = std::string(request.Path == "/large" ? 16 << 20 : 8 << 20, 'x')};
+         }});
+    Peer holding(listener.Port(), "127.0.0.2", 4096);
+    holding.Send(CLOSING_REQUEST);
+    char byte = 0;
+    ASSERT_EQ(recv(holding.Fd(), &byte, 1, MSG_PEEK), 1);
+
+    // Its one answer alone would hold the most of the network's bytes: the bound holds it too, while it is on its way.
+    Peer newcomer(listener.Port(), "127.0.0.3");
+    newcomer.Send("POST /large HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    EXPECT_GT(newcomer.ReadAll(), std::size_t{16 << 20});
+    EXPECT_GT(holding.ReadAll(), std::size_t{8 << 20});
+    EXPECT_EQ(worked, 2);
 }
 
 TEST(ConnectionLimits, ARequestIsDroppedWhileItWaitsOnlyWhenItsClientResetsItNotWhenItOnlySendsItsEnd)

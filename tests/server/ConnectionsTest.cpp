@@ -73,8 +73,7 @@ protected:
     Connections::Id Answering(const std::string& peer)
     {
         const Connections::Id id = Open(peer);
-        if (connections.Admit(id))
-            connections.Answer(id, 0);
+        connections.Answer(id, 0);
         return id;
     }
 
@@ -146,87 +145,58 @@ TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCut
         std::string Name;
         /// In the order they begin; the last is the newcomer.
         std::vector<Answer> Answers;
-        /// Of the answers, by their index.
+        /// Of the answers, by their index; never the newcomer, whose request was worked on.
         std::vector<std::size_t> Cut;
-        bool NewcomerBegins;
     };
     for (const Case& each : std::initializer_list<Case>{
              {"of an address, its slowest, not its oldest",
               {{"192.0.2.1", 4, 900}, {"192.0.2.1", 4, 5}, {"192.0.2.1", 4, 70}},
-              {1},
-              true},
+              {1}},
              {"of those not paced yet, the oldest",
               {{"192.0.2.1", 4, {}}, {"192.0.2.1", 4, {}}, {"192.0.2.1", 4, {}}},
-              {0},
-              true},
+              {0}},
              {"a paced one before one that is not",
               {{"192.0.2.1", 4, {}}, {"192.0.2.1", 4, 9000}, {"192.0.2.1", 4, {}}},
-              {1},
-              true},
-             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}, true},
+              {1}},
+             {"one answer larger than the bound alone", {{"192.0.2.1", 40, {}}}, {}},
              {"of a network, its address that holds the most bytes, not its slowest",
               {{"192.0.2.1", 6, 900}, {"192.0.2.2", 3, 5}, {"192.0.2.3", 2, {}}},
-              {0},
-              true},
+              {0}},
              {"a newcomer that alone would hold the most of its network, and no other that holds less",
               {{"192.0.2.1", 4, 0}, {"192.0.2.2", 40, {}}},
-              {},
-              true},
+              {}},
              {"of all, the slowest of the address that holds the most of the network that holds the most",
               {{"192.0.2.1", 8, 0}, {"198.51.100.1", 9, 50}, {"198.51.100.2", 1, 0}, {"203.0.113.1", 8, {}}},
-              {1},
-              true},
+              {1}},
              {"a newcomer whose network alone would hold the most of all, and no network that holds less",
               {{"192.0.2.1", 8, 3}, {"198.51.100.1", 9, 0}, {"203.0.113.1", 10, {}}},
-              {},
-              true},
+              {}},
              {"a newcomer whose network comes to hold as much as others', the slowest of the others",
               {{"192.0.2.1", 9, 0}, {"198.51.100.1", 9, 50}, {"203.0.113.1", 4, 100}, {"203.0.113.1", 5, {}}},
-              {0},
-              true},
+              {0}},
              {"beyond a network's answers, its address that has the most",
               {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}},
-              {1},
-              true},
+              {1}},
              {"a newcomer whose address comes to have as many as others, the oldest of the others not paced yet",
               {{"192.0.2.1", 1, {}}, {"192.0.2.2", 1, {}}, {"192.0.2.3", 1, {}}, {"192.0.2.4", 1, {}}},
-              {0},
-              true},
+              {0}},
          })
     {
         Connections registry(
             {.AnsweringPerAddress = 8, .AnsweringPerNetwork = 3, .AnswerBytesPerNetwork = 10, .AnswerBytes = 25}, 1000);
         std::vector<std::size_t> cut;
-        bool begins = false;
         for (std::size_t index = 0; index < each.Answers.size(); ++index)
         {
             const Answer& answer = each.Answers[index];
             const ip::address address = ip::make_address(answer.Peer);
             const Connections::Id id = registry.Open(AddressOf(address), NetworkOf(address)).value();
             registry.Hold(id, [&cut, index] { cut.push_back(index); });
-            begins = registry.Admit(id);
-            if (begins)
-                registry.Answer(id, answer.Bytes);
+            registry.Answer(id, answer.Bytes);
             if (answer.Pace)
                 registry.Paced(id, *answer.Pace);
         }
         EXPECT_EQ(cut, each.Cut) << each.Name;
-        EXPECT_EQ(begins, each.NewcomerBegins) << each.Name;
     }
-
-    // Answers still being made are never cut: where only they could give way, the newcomer may not begin, and is idle.
-    Connections registry({.AnsweringPerNetwork = 2}, 1000);
-    std::vector<Connections::Id> made;
-    for (const char* peer : {"192.0.2.1/32", "192.0.2.2/32", "192.0.2.3/32"})
-    {
-        made.push_back(registry.Open(peer, "192.0.2.0/24").value());
-        registry.Hold(made.back(), [] { ADD_FAILURE() << "cut"; });
-    }
-    EXPECT_TRUE(registry.Admit(made[0]));
-    EXPECT_TRUE(registry.Admit(made[1]));
-    EXPECT_FALSE(registry.Admit(made[2]));
-    registry.Mark(made[0], Connections::Use::Idle);
-    EXPECT_TRUE(registry.Admit(made[2]));
 }
 
 TEST(Holdings, TheNetworkThatHoldsTheMostGivesWayThenItsAddressThatHoldsTheMostAndATieGoesAgainstThoseThere)
@@ -392,8 +362,6 @@ TEST(GivingWay, ATieAtEveryBoundGoesAgainstThoseThereTheFirstOfThemToGiveWay)
                 connections.Hold(*id, cut);
                 if (each.Of == Bound::Connections)
                     continue;
-                if (!connections.Admit(*id))
-                    return gone.push_back("refused " + holder.Peer);
                 connections.Answer(*id, each.Of == Bound::AnswerBytes ? holder.Amount * UNIT : 4);
                 connections.Paced(*id, holder.Pace);
             }
@@ -630,6 +598,21 @@ TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledge
     EXPECT_TRUE(connections.LeavesAnswers(other));
     connections.Took(other, true);
     EXPECT_FALSE(connections.LeavesAnswers(Open("198.51.100.12")));
+}
+
+TEST_F(ConnectionsTest, AnAnswerHandedWholeToTheSystemCountsNoMore)
+{
+    // An address has two answers on its way at most: two handed whole count no more beside two on their way.
+    const Connections::Id first = Answering("198.51.100.7");
+    connections.Took(first, true);
+    const Connections::Id second = Answering("198.51.100.7");
+    connections.Took(second, false);
+    const Connections::Id third = Answering("198.51.100.7");
+    Answering("198.51.100.7");
+    EXPECT_THAT(closed, IsEmpty());
+    connections.Leave(first);
+    Answering("198.51.100.7");
+    EXPECT_THAT(closed, ElementsAre(third));
 }
 
 /// Requests that note when they start.
