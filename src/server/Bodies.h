@@ -17,9 +17,8 @@ namespace tillwave::server
 
 /// The bytes that the bodies being read hold, counted as they arrive, by their address, their network and in all. A
 /// body that goes beyond a bound is read on, and beyond its address's bound the slowest body of the address gives way,
-/// beyond its network's or the bound in all the slowest body of whoever gives way, as `Holdings` has it. So a body of
-/// one that holds less never waits for room, however many bodies others keep coming. Touched under the listener's lock
-/// only.
+/// beyond its network's or the bound in all the slowest body of whoever gives way, as `Holdings` has it. Touched under
+/// the listener's lock only.
 class Bodies
 {
 public:

@@ -6,13 +6,16 @@
 //         sysctl -qw net.ipv6.ip_nonlocal_bind=1 && build/release/bin/tillwave-measure-flood'
 //
 // The server listens on 2001:db8:1::1, the flood comes from 2001:db8:bad::/48 and the player from 2001:db8:9::1, a
-// network of its own. Every case is bounded in count and time and stops by itself.
+// network of its own. Every case is bounded in count and time and stops by itself. The case of slow readers of one
+// network runs over IPv4 too, from 198.18.0.0/15, which needs `ip route add local 198.18.0.0/15 dev lo` and
+// `sysctl -qw net.ipv4.ip_nonlocal_bind=1` besides; with `ip link set lo mtu 1500` it sees the segments of a real link.
 
 #include "ServerUnderTest.h"
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -425,6 +428,164 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
     std::fflush(stdout);
 }
 
+/// Eight devices of one address, each on a connection it keeps, sending a signed load_profile and reading its answer
+/// before the next, as fast as they can; counts the requests whose connection ended before their status.
+void MeasureHousehold(const std::filesystem::path& program, std::chrono::seconds during)
+{
+    constexpr int DEVICES = 8;
+    Server server(program, OnItsAddress({"--requests-a-second", "1000000", "--entries-a-second", "1000000"}));
+    Json command = AccountOf(server, PLAYER_ADDRESS);
+    command["action"] = "load_profile";
+    http::request<http::string_body> request(http::verb::post, "/api.php", 11);
+    request.set(http::field::host, server.Authority());
+    request.body() = Signed(command.dump());
+    request.prepare_payload();
+
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    tls.load_verify_file(server.CaFile);
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    std::atomic<bool> isDone = false;
+    std::atomic<int> answered = 0, other = 0, cut = 0;
+    for (int device = 0; device < DEVICES; ++device)
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                while (!isDone)
+                    try
+                    {
+                        TlsStream stream(io, tls);
+                        co_await Connect(stream, server.Endpoint(), PLAYER_ADDRESS, 10s);
+                        beast::flat_buffer buffer;
+                        while (!isDone)
+                        {
+                            beast::get_lowest_layer(stream).expires_after(10s);
+                            co_await http::async_write(stream, request, asio::use_awaitable);
+                            http::response<http::string_body> response;
+                            co_await http::async_read(stream, buffer, response, asio::use_awaitable);
+                            (response.result_int() == 200 && response.body().find("error") == std::string::npos
+                                 ? answered
+                                 : other)++;
+                        }
+                    }
+                    catch (const std::exception&)
+                    {
+                        if (!isDone)
+                            ++cut;
+                    }
+            },
+            asio::detached);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([&] { io.run(); });
+    std::this_thread::sleep_for(during);
+    isDone = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    fmt::print("{} devices of one address, kept alive, each reading its answer before it asks again, for {} s: {} "
+               "answered, {} refused, {} ended without their status\n",
+               DEVICES, during.count(), answered.load(), other.load(), cut.load());
+    std::fflush(stdout);
+}
+
+/// Sixteen addresses of one network, each on one connection with a receive buffer of 4 KB, ask for a batch of 100
+/// info_server, with the next already sent, and take 16 KB of the answers every 20 s; meanwhile another address of that
+/// network, in another of its /56s over IPv6, asks for its profile, uploads ten entries and registers every second.
+void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool isIpv6, std::chrono::seconds during)
+{
+    const auto reader = [isIpv6](int index) {
+        return isIpv6 ? fmt::format("2001:db8:bad:{:x}::1", index) : fmt::format("198.18.5.{}", 1 + index);
+    };
+    const std::string other = isIpv6 ? "2001:db8:bad:100::1" : "198.18.5.200";
+    fmt::print("16 slow readers of {} and another address of it, {}:\n", isIpv6 ? "/64s of one /56 of a /48" : "a /24",
+               other);
+    Server server(program, {.Host = isIpv6 ? SERVER_ADDRESS : "198.18.0.1", .OpenFiles = 16384});
+    const std::string batch = ApiRequest(server, SignedBatch(AccountOf(server, isIpv6 ? PLAYER_ADDRESS : "198.18.9.1"),
+                                                             std::vector<Json>(100, Json{{"action", "info_server"}})));
+    const std::string twice = batch + batch;
+    const Json account = AccountOf(server, other);
+
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    tls.load_verify_file(server.CaFile);
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    std::atomic<bool> isDone = false;
+    std::atomic<int> cut = 0;
+    for (int index = 0; index < 16; ++index)
+        asio::co_spawn(
+            io,
+            [&, index]() -> asio::awaitable<void> {
+                try
+                {
+                    TlsStream stream(io, tls);
+                    co_await Connect(stream, server.Endpoint(), reader(index), 30s, 4096);
+                    beast::get_lowest_layer(stream).expires_never();
+                    co_await asio::async_write(stream, asio::buffer(twice), asio::use_awaitable);
+                    std::vector<char> bytes(16 << 10);
+                    while (!isDone)
+                    {
+                        co_await asio::async_read(stream, asio::buffer(bytes), asio::use_awaitable);
+                        co_await asio::async_write(stream, asio::buffer(batch), asio::use_awaitable);
+                        asio::steady_timer pause(io, 20s);
+                        co_await pause.async_wait(asio::use_awaitable);
+                    }
+                }
+                catch (const std::exception&)
+                {
+                    ++cut;
+                }
+            },
+            asio::detached);
+    std::thread reading([&] { io.run(); });
+    std::this_thread::sleep_for(5s);
+
+    Player player(server, other);
+    struct Tally
+    {
+        int Asked = 0;
+        int Within = 0;
+        int Refused = 0;
+        double SlowestMs = 0;
+    };
+    Tally loads, uploads, registrations;
+    const auto tally = [](Tally& tally, const std::optional<std::pair<Json, double>>& answer, bool isDone) {
+        ++tally.Asked;
+        if (answer && answer->first.value("error", "").find("busy") != std::string::npos)
+            ++tally.Refused;
+        else if (answer && isDone && answer->second <= 2)
+        {
+            ++tally.Within;
+            tally.SlowestMs = std::max(tally.SlowestMs, answer->second * 1000);
+        }
+    };
+    for (auto [until, asked] = std::pair(Clock::now() + during, 0); Clock::now() < until; ++asked)
+    {
+        const auto sent = Clock::now();
+        Json load = account;
+        load["action"] = "load_profile";
+        const auto loaded = player.Ask("api.php", load);
+        tally(loads, loaded, loaded && !loaded->first.contains("error"));
+        Json upload = account;
+        upload["action"] = "fllogs2";
+        for (int entry = 0; entry < 10; ++entry)
+            upload["logs"].push_back({{"n", asked * 10 + entry}});
+        const auto uploaded = player.Ask("api.php", upload);
+        tally(uploads, uploaded, uploaded && !uploaded->first.contains("error"));
+        const auto registered = player.Ask("reg_guest.php", {{"sn", "and_ru"}});
+        tally(registrations, registered, registered && registered->first.contains("muid"));
+        std::this_thread::sleep_until(sent + 1s);
+    }
+    for (const auto& [name, each] :
+         {std::pair("load_profile", loads), std::pair("uploads", uploads), std::pair("registrations", registrations)})
+        fmt::print("  {}: {} of {} done within 2 s, slowest {:.0f} ms; {} refused as busy\n", name, each.Within,
+                   each.Asked, each.SlowestMs, each.Refused);
+    fmt::print("  of the readers {} cut\n", cut.load());
+    isDone = true;
+    io.stop();
+    reading.join();
+    std::fflush(stdout);
+}
+
 }
 }
 
@@ -448,7 +609,8 @@ int main(int argc, char** argv)
     app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
     app.add_option("--readers", readers, "Slow readers")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
-    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, slow");
+    app.add_option("--only", only,
+                   "Measure only these cases: bodies, held, stops, readers, slow, household, network-readers");
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
     app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
     app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
@@ -470,6 +632,11 @@ int main(int argc, char** argv)
             MeasureSlowReaders(program, readers, during);
         if (wanted("slow"))
             MeasureSlowBodies(program, slowLarge, slowSmall, slowAtOnce, during);
+        if (wanted("household"))
+            MeasureHousehold(program, std::chrono::seconds(10));
+        if (wanted("network-readers"))
+            for (const bool isIpv6 : {false, true})
+                MeasureSlowReadersOfOneNetwork(program, isIpv6, during);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
