@@ -19,12 +19,6 @@ enum Tier
     SUBSCRIBED
 };
 
-/// Whether its answer counts among those on their way.
-bool IsAnswering(Connections::Use use)
-{
-    return use == Connections::Use::Answering;
-}
-
 }
 
 Connections::Connections(const ConnectionLimits& given, std::size_t room)
@@ -220,7 +214,7 @@ void Connections::Index(Id id, Held& connection, bool isNew)
         connection.Since = ++clock;
     if (std::set<Age>* place = Place(connection))
         place->insert(OrderOf(id, connection));
-    if (IsAnswering(connection.State))
+    if (connection.State == Use::Answering)
     {
         const Address& from = *connection.From;
         answers.Add(from.Name, from.In->Name, 1);
@@ -236,7 +230,7 @@ void Connections::Unindex(Id id, Held& connection)
 {
     if (std::set<Age>* place = Place(connection))
         place->erase(OrderOf(id, connection));
-    if (IsAnswering(connection.State))
+    if (connection.State == Use::Answering)
     {
         const Address& from = *connection.From;
         answers.Remove(from.Name, from.In->Name, 1);

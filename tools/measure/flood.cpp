@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace tillwave::measure
@@ -499,7 +500,10 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
     const std::string other = isIpv6 ? "2001:db8:bad:100::1" : "198.18.5.200";
     fmt::print("16 slow readers of {} and another address of it, {}:\n", isIpv6 ? "/64s of one /56 of a /48" : "a /24",
                other);
-    Server server(program, {.Host = isIpv6 ? SERVER_ADDRESS : "198.18.0.1", .OpenFiles = 16384});
+    // The rates lifted, so that only the bounds of answers stand in their way.
+    Server server(program, {.Host = isIpv6 ? SERVER_ADDRESS : "198.18.0.1",
+                            .OpenFiles = 16384,
+                            .Arguments = {"--requests-a-second", "1000000", "--entries-a-second", "1000000"}});
     const std::string batch = ApiRequest(server, SignedBatch(AccountOf(server, isIpv6 ? PLAYER_ADDRESS : "198.18.9.1"),
                                                              std::vector<Json>(100, Json{{"action", "info_server"}})));
     const std::string twice = batch + batch;
@@ -525,7 +529,6 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
                     while (!isDone)
                     {
                         co_await asio::async_read(stream, asio::buffer(bytes), asio::use_awaitable);
-                        co_await asio::async_write(stream, asio::buffer(batch), asio::use_awaitable);
                         asio::steady_timer pause(io, 20s);
                         co_await pause.async_wait(asio::use_awaitable);
                     }
@@ -579,7 +582,23 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
          {std::pair("load_profile", loads), std::pair("uploads", uploads), std::pair("registrations", registrations)})
         fmt::print("  {}: {} of {} done within 2 s, slowest {:.0f} ms; {} refused as busy\n", name, each.Within,
                    each.Asked, each.SlowestMs, each.Refused);
-    fmt::print("  of the readers {} cut\n", cut.load());
+    // What the server keeps: two accounts were made before, for the batches and for the player.
+    const auto count = [&](const char* table) {
+        sqlite3* database = nullptr;
+        sqlite3_stmt* statement = nullptr;
+        long long rows = -1;
+        if (sqlite3_open_v2((server.Folder / "server.db").c_str(), &database, SQLITE_OPEN_READONLY, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(database, fmt::format("SELECT COUNT(*) FROM {}", table).c_str(), -1, &statement,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            rows = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(database);
+        return rows;
+    };
+    fmt::print("  of the readers {} cut; the server holds {} accounts besides the first two, {} entries\n", cut.load(),
+               count("accounts") - 2, count("entries"));
     isDone = true;
     io.stop();
     reading.join();
