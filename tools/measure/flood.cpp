@@ -491,7 +491,8 @@ void MeasureHousehold(const std::filesystem::path& program, std::chrono::seconds
 
 /// Sixteen addresses of one network, each on one connection with a receive buffer of 4 KB, ask for a batch of 100
 /// info_server, with the next already sent, and take 16 KB of the answers every 20 s; meanwhile another address of that
-/// network, in another of its /56s over IPv6, asks for its profile, uploads ten entries and registers every second.
+/// network, in another of its /56s over IPv6, asks for its profile, uploads ten entries, registers and asks for a batch
+/// as large as theirs every second.
 void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool isIpv6, std::chrono::seconds during)
 {
     const auto reader = [isIpv6](int index) {
@@ -550,7 +551,7 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
         int Refused = 0;
         double SlowestMs = 0;
     };
-    Tally loads, uploads, registrations;
+    Tally loads, uploads, registrations, batches;
     const auto tally = [](Tally& tally, const std::optional<std::pair<Json, double>>& answer, bool isDone) {
         ++tally.Asked;
         if (answer && answer->first.value("error", "").find("busy") != std::string::npos)
@@ -576,10 +577,16 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
         tally(uploads, uploaded, uploaded && !uploaded->first.contains("error"));
         const auto registered = player.Ask("reg_guest.php", {{"sn", "and_ru"}});
         tally(registrations, registered, registered && registered->first.contains("muid"));
+        // An answer as large as the readers' own, which ties with each of theirs.
+        Json batch = account;
+        batch["action"] = "requests";
+        batch["requests"] = std::vector<Json>(100, Json{{"action", "info_server"}});
+        const auto batched = player.Ask("api.php", batch);
+        tally(batches, batched, batched && batched->first.contains("responses"));
         std::this_thread::sleep_until(sent + 1s);
     }
-    for (const auto& [name, each] :
-         {std::pair("load_profile", loads), std::pair("uploads", uploads), std::pair("registrations", registrations)})
+    for (const auto& [name, each] : {std::pair("load_profile", loads), std::pair("uploads", uploads),
+                                     std::pair("registrations", registrations), std::pair("batches", batches)})
         fmt::print("  {}: {} of {} done within 2 s, slowest {:.0f} ms; {} refused as busy\n", name, each.Within,
                    each.Asked, each.SlowestMs, each.Refused);
     // What the server keeps: two accounts were made before, for the batches and for the player.
