@@ -131,7 +131,7 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     connections.Leave(other);
 }
 
-TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCutsItsSlowestNeverAnAnswerAdmitted)
+TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCutsItsSlowestNeverTheOneThatBegins)
 {
     struct Answer
     {
