@@ -102,17 +102,19 @@ void MeasurePlayer(const Server& server, std::chrono::seconds during)
                waits.Seconds.size(), waits.Asked, ANSWER_LIMIT.count(), waits.MedianMs(), waits.SlowestMs());
 }
 
-/// Connections that each send a large body over and over, or all of it but its last byte and then wait, until told to
-/// stop; they count the statuses of the answers.
+/// Connections that each send a request over and over, a large body by default, or all of it but its last byte and then
+/// wait, until told to stop; they count the statuses of the answers.
 class Flood
 {
 public:
-    Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld)
-        : server(server.Endpoint()), from(std::move(from)), isHeld(isHeld)
+    Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld,
+          std::string request = {})
+        : server(server.Endpoint()), from(std::move(from)), isHeld(isHeld), request(std::move(request))
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
-        request = ApiRequest(server, std::string(BODY_BYTES, 'x'));
+        if (this->request.empty())
+            this->request = ApiRequest(server, std::string(BODY_BYTES, 'x'));
         for (int index = 0; index < connections; ++index)
             asio::co_spawn(io, Send(index), asio::detached);
         for (int thread = 0; thread < 4; ++thread)
@@ -350,7 +352,11 @@ void MeasureSlowBodies(const std::filesystem::path& program, int large, int smal
     }
 }
 
-void MeasureStops(const std::filesystem::path& program, int connections)
+/// Stops the server 3 s into a flood of 60 connections of 4 MB uploads from one address, or right after it; and then
+/// `crowdedRuns` times 2 to 4 s into a crowd whose connections give way to one another while their bodies are read (one
+/// connection an address, 96 clients of 32 addresses each sending 4 KB bodies), while batches of 100 info_server from 8
+/// networks of their own keep the workers busy, so that bodies that have come wait for their turn.
+void MeasureStops(const std::filesystem::path& program, int crowdedRuns)
 {
     for (const bool isAfter : {false, true})
         for (int run = 0; run < 3; ++run)
@@ -359,17 +365,42 @@ void MeasureStops(const std::filesystem::path& program, int connections)
             std::string ended;
             {
                 Flood flood(
-                    server, connections, [](int) { return FloodAddress(0); }, false);
+                    server, 60, [](int) { return FloodAddress(0); }, false);
                 std::this_thread::sleep_for(3s);
                 if (!isAfter)
                     ended = server.Stop();
             }
             if (isAfter)
                 ended = server.Stop();
-            fmt::print("Stopped {} a flood of {} connections of 4 MB uploads: {}\n", isAfter ? "right after" : "during",
-                       connections, ended);
+            fmt::print("Stopped {} a flood of 60 connections of 4 MB uploads: {}\n", isAfter ? "right after" : "during",
+                       ended);
             std::fflush(stdout);
         }
+
+    int clean = 0;
+    for (int run = 0; run < crowdedRuns; ++run)
+    {
+        Server server(program, OnItsAddress({"--connections-per-address", "1"}));
+        const std::string batch = ApiRequest(server, SignedBatch(AccountOf(server, PLAYER_ADDRESS),
+                                                                 std::vector<Json>(100, {{"action", "info_server"}})));
+        std::string ended;
+        {
+            const Flood crowd(
+                server, 96, [](int index) { return fmt::format("2001:db8:bad:{:x}::1", index % 32); }, false,
+                ApiRequest(server, std::string(4096, 'x')));
+            const Flood batches(
+                server, 8, [](int index) { return ManyNetworksAddress(16 * index); }, false, batch);
+            std::this_thread::sleep_for(2s + run % 5 * 500ms);
+            ended = server.Stop();
+            clean += ended == "exit 0";
+            fmt::print("Stopped a crowd giving way while its bodies are read, beside batches: {}\n", ended);
+            crowd.Print();
+            batches.Print();
+        }
+        std::fflush(stdout);
+    }
+    if (crowdedRuns > 0)
+        fmt::print("  {} of {} ended with status 0\n", clean, crowdedRuns);
 }
 
 /// Readers of many networks that each ask for a batch of 100 info_server and read 3 KB of its answer every 4 s.
@@ -435,6 +466,7 @@ int main(int argc, char** argv)
     int seconds = 20;
     int connections = 512;
     int readers = 1024;
+    int stops = 20;
     std::vector<std::string> only;
     std::vector<std::string> options;
     int slowLarge = 12;
@@ -447,6 +479,7 @@ int main(int argc, char** argv)
     app.add_option("--seconds", seconds, "How long the player asks in each case")->capture_default_str();
     app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
     app.add_option("--readers", readers, "Slow readers")->capture_default_str();
+    app.add_option("--stops", stops, "Stops in the middle of a crowd that gives way")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
     app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, slow");
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
@@ -465,7 +498,7 @@ int main(int argc, char** argv)
         if (wanted("held"))
             MeasureBodies(program, options, connections / 2, true, during);
         if (wanted("stops"))
-            MeasureStops(program, 60);
+            MeasureStops(program, stops);
         if (wanted("readers"))
             MeasureSlowReaders(program, readers, during);
         if (wanted("slow"))
