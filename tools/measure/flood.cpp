@@ -380,7 +380,9 @@ void MeasureStops(const std::filesystem::path& program, int crowdedRuns)
     int clean = 0;
     for (int run = 0; run < crowdedRuns; ++run)
     {
-        Server server(program, OnItsAddress({"--connections-per-address", "1"}));
+        // Rates lifted, so that the batches reach the workers rather than being refused at their headers.
+        Server server(program, OnItsAddress({"--connections-per-address", "1", "--requests-a-second", "1000000",
+                                             "--entries-a-second", "1000000"}));
         const std::string batch = ApiRequest(server, SignedBatch(AccountOf(server, PLAYER_ADDRESS),
                                                                  std::vector<Json>(100, {{"action", "info_server"}})));
         std::string ended;
