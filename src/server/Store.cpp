@@ -400,7 +400,7 @@ bool Store::KeepWithinNetwork(const std::string& uid, const std::string& network
 bool Store::FitsOnDisk(std::int64_t held)
 {
     const std::optional<std::int64_t> free = FreeDiskBytes();
-    // Free space past the floor, which below it is less than nothing.
+    // Free space past the floor, less than nothing below it; a disk that cannot be asked, as in `HasRoom`, has room.
     const std::int64_t above = free ? *free - limits.FreeDiskBytes : limits.FreeDiskBytes;
     if (above >= limits.FreeDiskBytes)
         return true;

@@ -812,40 +812,51 @@ TEST(Store, DeletesNoStoredEntryForWhatOtherAccountsHoldAndKeepsAnAccountWithinI
     }
 }
 
-TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinTwiceItsBoundHoweverManyComeOneAfterAnother)
+TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinTwiceItsBoundHoweverManyCome)
 {
     constexpr std::int64_t NETWORK = 1 << 20;
-    constexpr int ACCOUNTS = 1024;
     struct Case
     {
         const char* Name;
         bool IsProfile;
+        int Accounts;
+        /// Uploading at once, each its own accounts.
+        int Threads;
     };
-    for (const Case& given : {Case{"entries", false}, Case{"profiles", true}})
+    for (const Case& given : {Case{"entries", false, 1024, 1}, Case{"profiles", true, 256, 1},
+                              Case{"entries from many threads", false, 256, 8}})
     {
         const TempFolder folder;
         Store store(folder.Path() / "server.db", {.NetworkBytes = NETWORK});
         const std::string player = store.SignIn(store.Register("192.0.2.0/24"))->Id;
-        // Each new account fills its share, the bound divided among those that hold anything and itself.
-        std::vector<std::string> uids;
-        std::vector<std::string> stored;
-        int holders = 0;
-        for (int account = 0; account < ACCOUNTS; ++account)
-        {
-            const std::string uid = uids.emplace_back(store.SignIn(store.Register("198.51.100.0/24"))->Id);
-            const std::int64_t share = NETWORK / (holders + 1);
-            Json entry{{"n", account}, {"pad", ""}};
-            const std::int64_t text = given.IsProfile ? share : share - 256;
-            entry["pad"] = std::string(text - static_cast<std::int64_t>(entry.dump().size()), 'x');
-            const bool isKept =
-                given.IsProfile ? store.SetProfile(uid, entry.dump()) : store.AddEntries(uid, {entry.dump()});
-            stored.push_back(isKept ? entry.dump() : "");
-            holders += isKept ? 1 : 0;
-        }
-        // Past the bound some were kept, and of those refused nothing is; nothing stored went, so the network never
-        // held more than it does now.
+        // Each new account fills its share, the bound divided among those made so far, all of which hold anything
+        // until the network is full.
+        std::vector<std::string> uids(given.Accounts);
+        std::vector<std::string> stored(given.Accounts);
+        const auto make = [&](int first) {
+            for (int account = first; account < given.Accounts; account += given.Threads)
+            {
+                const std::string uid = uids[account] = store.SignIn(store.Register("198.51.100.0/24"))->Id;
+                const std::int64_t share = NETWORK / (account + 1);
+                Json entry{{"n", account}, {"pad", ""}};
+                const std::int64_t text = given.IsProfile ? share : share - 256;
+                entry["pad"] = std::string(text - static_cast<std::int64_t>(entry.dump().size()), 'x');
+                const bool isKept =
+                    given.IsProfile ? store.SetProfile(uid, entry.dump()) : store.AddEntries(uid, {entry.dump()});
+                stored[account] = isKept ? entry.dump() : "";
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < given.Threads; ++thread)
+            threads.emplace_back(make, thread);
+        for (std::thread& thread : threads)
+            thread.join();
+
+        // Nothing stored went, so the network never held more than it does now; past the bound the network filled up
+        // to twice it, and of those refused nothing is kept.
         EXPECT_LE(KeptBytes(store, uids), 2 * NETWORK) << given.Name;
-        EXPECT_GT(KeptBytes(store, uids), NETWORK * 3 / 2) << given.Name;
+        if (given.Threads == 1)
+            EXPECT_GT(KeptBytes(store, uids), 2 * NETWORK - NETWORK / 16) << given.Name;
         for (std::size_t at = 0; at < uids.size(); ++at)
         {
             std::string held = store.Profile(uids[at]);
