@@ -8,9 +8,10 @@
 // The server listens on 2001:db8:1::1, the flood comes from 2001:db8:bad::/48 and the player from 2001:db8:9::1, a
 // network of its own. Every case is bounded in count and time and stops by itself.
 //
-// The case of storage, run only when named, has one address of the flood's network make the accounts that its network
-// may make at once and fill each as far as the server keeps it, while the player uploads. Put the server's data on a
-// small disk of its own by pointing TMPDIR at one, e.g. a tmpfs of 1,250 MB mounted in the same namespace.
+// The case of storage, run only when named, has an address of a network of its own (or of each of several) make the
+// accounts that its network may make at once and fill each as far as the server keeps it, while the player uploads.
+// Put the server's data on a small disk of its own by pointing TMPDIR at one, e.g. a tmpfs of 1,250 MB mounted in the
+// same namespace.
 
 #include "ServerUnderTest.h"
 
@@ -463,15 +464,15 @@ Json UploadOf(const Json& account, bool isProfile, std::size_t bytes, int number
     return command;
 }
 
-/// One address makes all the accounts its network may make at once, and each stores what it can: its profile and
+/// The address makes all the accounts its network may make at once, and each stores what it can: its profile and
 /// then entries, as large as a body may hold, halving the size at each refusal until it is small.
-Uploads StoreAllItMay(const Server& server, int& accounts)
+Uploads StoreAllItMay(const Server& server, const std::string& from, int& accounts)
 {
     constexpr std::size_t LARGEST = 3 << 20;
     constexpr std::size_t SMALLEST = 64 << 10;
     // Past it an account's own oldest entries would go, so that what is answered as stored is what is kept.
     constexpr double ACCOUNT_MEGABYTES = 32;
-    Player player(server, FloodAddress(0));
+    Player player(server, from);
     Uploads uploads;
     for (int number = 0;; ++accounts)
     {
@@ -517,11 +518,11 @@ Uploads StoreAllItMay(const Server& server, int& accounts)
     return uploads;
 }
 
-/// While one address stores all that its network may, a player of another network uploads ten entries and a profile
-/// of 4 KB, a little larger each time, every second, as the game does while played.
-void MeasureStorage(const std::filesystem::path& program)
+/// While an address of each of the networks stores all that its network may, a player of another network uploads ten
+/// entries and a profile of 4 KB, a little larger each time, every second, as the game does while played.
+void MeasureStorage(const std::filesystem::path& program, int networks)
 {
-    fmt::print("One address storing all that its network's accounts may, made at once:\n");
+    fmt::print("An address of each of {} /48s storing all that its network's accounts may, made at once:\n", networks);
     Server server(program, OnItsAddress());
     const Json account = AccountOf(server, PLAYER_ADDRESS);
     const double freeAtFirst = FreeMegabytes(server);
@@ -548,13 +549,22 @@ void MeasureStorage(const std::filesystem::path& program)
         }
     });
     const Clock::time_point start = Clock::now();
-    int accounts = 0;
-    const Uploads stored = StoreAllItMay(server, accounts);
+    std::vector<int> accounts(networks);
+    std::vector<Uploads> stored(networks);
+    std::vector<std::thread> storing;
+    for (int network = 0; network < networks; ++network)
+        storing.emplace_back([&, network] {
+            stored[network] = StoreAllItMay(server, ManyNetworksAddress(16 * network), accounts[network]);
+        });
+    for (std::thread& each : storing)
+        each.join();
     const std::chrono::duration<double> took = Clock::now() - start;
     isDone = true;
     player.join();
-    fmt::print("  the address: {} accounts in {:.0f} s, {} uploads stored ({:.0f} MB), {} refused, {} unanswered\n",
-               accounts, took.count(), stored.Stored, stored.Megabytes, stored.Refused, stored.Unanswered);
+    for (int network = 0; network < networks; ++network)
+        fmt::print("  an address: {} accounts in {:.0f} s, {} uploads stored ({:.0f} MB), {} refused, {} unanswered\n",
+                   accounts[network], took.count(), stored[network].Stored, stored[network].Megabytes,
+                   stored[network].Refused, stored[network].Unanswered);
     fmt::print("  the disk: {:.0f} MB free at first, {:.0f} MB at the least\n", freeAtFirst, leastFree.load());
     fmt::print("  the player, another network: {} of {} uploads stored, {} refused, {} unanswered\n", played.Stored,
                played.Stored + played.Refused + played.Unanswered, played.Refused, played.Unanswered);
@@ -576,6 +586,7 @@ int main(int argc, char** argv)
     int slowLarge = 12;
     int slowSmall = 256;
     double slowAtOnce = 0;
+    int storingNetworks = 1;
 
     CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
                  "namespace");
@@ -588,6 +599,7 @@ int main(int argc, char** argv)
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
     app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
     app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
+    app.add_option("--storing-networks", storingNetworks, "Networks storing all that they may")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     const rlimit files{65536, 65536};
@@ -608,7 +620,7 @@ int main(int argc, char** argv)
         if (wanted("slow"))
             MeasureSlowBodies(program, slowLarge, slowSmall, slowAtOnce, during);
         if (named("storage"))
-            MeasureStorage(program);
+            MeasureStorage(program, storingNetworks);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
