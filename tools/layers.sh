@@ -13,8 +13,16 @@
 #                          for the file named as FILE without its .d
 #   tools/layers.sh --roots
 #                          prints the folders that the build may look for includes in
+#   tools/layers.sh --help
+#                          prints this
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
+
+# Prints the comment above, without its marks.
+if [[ ${1-} == -h || ${1-} == --help ]]; then
+    sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' tools/layers.sh
+    exit 0
+fi
 root=$(pwd -P)
 
 # From the bottom up; folders on one line stand side by side and include only from the lines below.
@@ -55,6 +63,10 @@ while [[ ${1-} == --build || ${1-} == --depfile ]]; do
     fi
     shift 2
 done
+if [[ ${1-} == -* ]]; then
+    echo "tools/layers.sh: unknown option $1 (tools/layers.sh --help tells the options)" >&2
+    exit 2
+fi
 if ((!${#builds[@]})); then
     for folder in build/release build/*/; do
         [[ -f $folder/compile_commands.json ]] && { builds=("${folder%/}"); break; }
