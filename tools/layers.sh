@@ -585,7 +585,7 @@ done >"$scratch/lines"
 # Each fault, with the directive that it lies on as written; one through a file outside the layers, with the directive
 # of the file at fault that leads there too. An include that the compiler does not find is the compiler's to refuse,
 # but one that names a file of the project is one that the target may not see. A fault that not every build has names
-# the builds that have it.
+# the builds that have it. They go out by file, and those of one file by the number of their line.
 awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "${builds[@]}")" -v bom=$'\xef\xbb\xbf' \
     "$written"'
     # Sets file and line from a place given as both.
@@ -634,7 +634,7 @@ awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "
     END {
         for (i = 1; i <= reports; i++)
             print order[i] (seen[order[i]] < count ? " (in " substr(list[order[i]], 3) ")" : "")
-    }' "$scratch/index" "$scratch/lines" "$scratch/faults" | sort -u >"$scratch/report"
+    }' "$scratch/index" "$scratch/lines" "$scratch/faults" | sort -u | sort -s -t: -k1,1 -k2,2n >"$scratch/report"
 if [[ -s $scratch/report ]]; then
     cat "$scratch/report" >&2
     failed=1
