@@ -23,9 +23,9 @@ namespace tillwave::server
 /// network have only so many requests worked on at once. An address that leaves its answers untaken goes behind all the
 /// others of its network, and those of a network have one request fewer worked on at once than it may have, so that a
 /// crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its own
-/// who reads. It is the rule of the server's other shared bounds (`Holdings`) seen from the side of who goes next: while
-/// the workers are all taken, whoever would give way there is the one that waits. Touched under the listener's lock
-/// only.
+/// who reads. It is the rule of the server's other shared bounds (`Holdings`) seen from the side of who goes next:
+/// while the workers are all taken, whoever would give way there is the one that waits. Touched under the listener's
+/// lock only.
 class Admission
 {
 public:
