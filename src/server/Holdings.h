@@ -22,7 +22,8 @@ namespace tillwave::server
 /// and one that holds less than another never gives way to it. Of those that hold as much, the newcomer's side (the
 /// network and the address of what comes) gives way only where none other holds as much: a tie goes against those
 /// already there, the first of them to give way by the bound's own order (the slowest answer or body, the oldest idle
-/// connection). What was taken on (a request being worked on, an answer that began after it) is never made to give way.
+/// connection). A request being worked on never gives way, and the answer that comes of it never gives way for itself:
+/// where its own side alone would, the bound holds it too.
 ///
 /// An address and a network are forgotten once they hold nothing.
 class Holdings
