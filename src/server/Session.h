@@ -49,13 +49,7 @@ public:
 
     void Start()
     {
-        ticket.Hold([weak = this->weak_from_this()] {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            self->LetGoOfBody();
-            beast::get_lowest_layer(self->stream).close();
-        });
+        HoldPlace();
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
             stream.async_handshake(asio::ssl::stream_base::server, buffer.data(),
@@ -70,6 +64,22 @@ public:
 
 private:
     static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
+
+    /// A secure session hands its socket to a plain one for its end.
+    template <class>
+    friend class Session;
+
+    /// How the connection closes when it gives way.
+    void HoldPlace()
+    {
+        ticket.Hold([weak = this->weak_from_this()] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->LetGoOfBody();
+            beast::get_lowest_layer(self->stream).close();
+        });
+    }
 
     /// The next request, once what is left of the last is skipped.
     void Read()
@@ -393,9 +403,20 @@ private:
     }
 
     /// Ends the connection in stages, as HTTP/1.1 asks: our side's end first, and then what the client still sends is
-    /// discarded until it ends too, so that it reads what it was sent.
+    /// discarded until it ends too, so that it reads what it was sent. What is discarded is read past TLS, so a secure
+    /// connection lets go of its TLS state first, which holds several times what the discarding does: a plain session
+    /// takes over its socket and its place.
     void Linger()
     {
+        if constexpr (IS_SECURE)
+        {
+            LetGoOfBody();
+            const auto plain = std::make_shared<Session<beast::tcp_stream>>(
+                site, workers, beast::tcp_stream(std::move(beast::get_lowest_layer(stream).socket())),
+                beast::flat_buffer(), std::move(ticket));
+            plain->HoldPlace();
+            return plain->Linger();
+        }
         skipped.reset();
         ticket.Mark(Connections::Use::Idle);
         error_code ignored;
