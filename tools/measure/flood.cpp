@@ -511,7 +511,8 @@ std::string CrowdAddress(int index)
 /// What the bounds leave the server holding: 64 /48s of 64 connections each, which either ask for answers larger than
 /// the sockets hold and never read them, or send a body too large to be read and then go on writing 2.1 KB every 4 s
 /// while the server ends the connection; the player of another network meanwhile.
-void MeasureHangers(const std::filesystem::path& program, bool isLingering, std::chrono::seconds during)
+void MeasureHangers(const std::filesystem::path& program, bool isLingering, std::chrono::seconds renew,
+                    std::chrono::seconds during)
 {
     fmt::print("4,096 connections of 64 /48s, each {}:\n",
                isLingering ? "sending the header of a 5 MB body and then 2.1 KB every 4 s"
@@ -525,7 +526,7 @@ void MeasureHangers(const std::filesystem::path& program, bool isLingering, std:
     {
         const Sampler sampler(server);
         {
-            const Hangers crowd(server, 4096, CrowdAddress, head, isLingering, isLingering ? 60s : 10s);
+            const Hangers crowd(server, 4096, CrowdAddress, head, isLingering, isLingering ? 60s : renew);
             std::this_thread::sleep_for(10s);
             MeasurePlayer(server, during);
             crowd.Print();
@@ -551,6 +552,7 @@ int main(int argc, char** argv)
     int slowLarge = 12;
     int slowSmall = 256;
     double slowAtOnce = 0;
+    int renew = 10;
 
     CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
                  "namespace");
@@ -564,6 +566,8 @@ int main(int argc, char** argv)
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
     app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
     app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
+    app.add_option("--renew", renew, "Seconds after which a connection that never reads its answer is made anew")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     const rlimit files{65536, 65536};
@@ -585,9 +589,9 @@ int main(int argc, char** argv)
         if (wanted("full"))
             MeasureSlowCrowd(program, 5, PLAYER_ADDRESS, 16, 0, 0.99, during);
         if (wanted("unread"))
-            MeasureHangers(program, false, during);
+            MeasureHangers(program, false, std::chrono::seconds(renew), during);
         if (wanted("lingering"))
-            MeasureHangers(program, true, during);
+            MeasureHangers(program, true, std::chrono::seconds(renew), during);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
