@@ -167,7 +167,7 @@ private:
                 if (error)
                     return self->OnRead(error);
                 self->bodyTaken += bytes;
-                if (!self->Hold(bytes, self->skipped ? self->buffer.capacity() : self->parser->get().body().capacity()))
+                if (!self->Hold(bytes, self->skipped ? self->buffer.capacity() : self->parser->get().body().Capacity()))
                     return self->LetGoOfBody();
                 self->ReadBody();
             });
