@@ -212,61 +212,51 @@ private:
         if (error)
             return;
         beast::get_lowest_layer(stream).expires_never();
-        const Guard guard(site.Lock);
-        // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
-        // cut by nothing: the few workers bound what they hold.
-        site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body] {
-                                 site.Connections.Mark(id, Connections::Use::Busy);
-                                 if (waiting)
-                                     site.Bodies.End(*waiting);
-                                 asio::post(self->stream.get_executor(), [self] { self->Begin(); });
-                                 return true;
-                             });
-    }
-
-    /// On the request's turn. When its client has gone meanwhile, the request is left unanswered and its turn goes
-    /// to the next.
-    void Begin()
-    {
-        auto& socket = beast::get_lowest_layer(stream).socket();
-        if (!socket.is_open() || IsBroken(socket.native_handle()))
-        {
-            LetGoOfBody();
-            beast::get_lowest_layer(stream).close();
-            const Guard guard(site.Lock);
-            site.Admission.Done(ticket.Id());
-            return;
-        }
-        // Its body was forgotten among the bodies on its turn.
-        body.reset();
         Message message = parser->release();
+        auto& socket = beast::get_lowest_layer(stream).socket();
         error_code unknown;
-        const tcp::endpoint peer = socket.remote_endpoint(unknown);
-        HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
-        asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
-                             request = std::move(request)]() mutable {
-            Session& session = *self;
-            session.Answer(std::move(self), std::move(message), std::move(request));
-        });
+        HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
+        const Guard guard(site.Lock);
+        // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
+        // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
+        // connection's thread. The few workers bound what they hold.
+        site.Admission.Queue(
+            ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
+            [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body,
+             socket = socket.native_handle(), message = std::move(message), request = std::move(request)]() mutable {
+                site.Connections.Mark(id, Connections::Use::Busy);
+                if (waiting)
+                    site.Bodies.End(*waiting);
+                asio::post(self->workers, [self = std::move(self), socket, message = std::move(message),
+                                           request = std::move(request)]() mutable {
+                    Session& session = *self;
+                    session.Answer(std::move(self), socket, std::move(message), std::move(request));
+                });
+                return true;
+            });
     }
 
-    /// On a worker; what the connection does next goes back to its own executor, and so does the session, so that it
-    /// ends there. The request is let go of first.
-    void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
+    /// On a worker, on the request's turn, which goes to the next once the request is done with; what the connection
+    /// does next goes back to its own thread, and so does the session, so that it ends there. When its client has gone
+    /// meanwhile, the request is left unanswered.
+    void Answer(std::shared_ptr<Session> self, int socket, Message message, HttpRequest request)
     {
         const std::uint64_t began = WorkedMicroseconds();
         const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
             const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
-            asio::post(stream.get_executor(), [this, cost, step = std::move(step)]() mutable {
-                {
-                    const Guard guard(site.Lock);
-                    site.Admission.Done(ticket.Id(), cost);
-                }
+            {
+                const Guard guard(site.Lock);
+                site.Admission.Done(ticket.Id(), cost);
+            }
+            asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
+                // Its body was forgotten among the bodies on its turn.
+                body.reset();
                 LetGoOfBody();
                 step();
             });
         };
+        if (IsBroken(socket))
+            return next([self = std::move(self)] { beast::get_lowest_layer(self->stream).close(); });
         if (beast::websocket::is_upgrade(message))
         {
             std::vector<std::string> channels = Channels(request);

@@ -179,8 +179,7 @@ void MeasureWrk(const std::filesystem::path& program, const std::vector<std::str
 {
     const Server server(program, {.Arguments = arguments});
     const std::filesystem::path script = server.Folder / "load_profile.lua";
-    std::ofstream(script) << "wrk.method = \"POST\"\nwrk.body = [==[" << LoadProfile(server, "127.0.0.1")
-                          << "]==]\n";
+    std::ofstream(script) << "wrk.method = \"POST\"\nwrk.body = [==[" << LoadProfile(server, "127.0.0.1") << "]==]\n";
     std::vector<std::string> command{"wrk",
                                      "-t",
                                      std::to_string(connections),
