@@ -71,10 +71,11 @@ public:
 private:
     static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
 
-    /// The next request, once what is left of the last is skipped.
-    void Read()
+    /// The next request, once what is left of the last is skipped; unless `isMarked`, the connection is marked idle.
+    void Read(bool isMarked = false)
     {
-        ticket.Mark(Connections::Use::Idle);
+        if (!isMarked)
+            ticket.Mark(Connections::Use::Idle);
         if (skipped)
         {
             CountBody();
@@ -152,25 +153,41 @@ private:
         if (body.is_done())
             return OnRead({});
         PaceBody();
-        http::async_read_some(
-            stream, buffer, body, [self = this->shared_from_this()](error_code error, std::size_t bytes) {
-                if (error)
-                    return self->OnRead(error);
-                self->bodyTaken += bytes;
-                if (!self->Hold(bytes, self->skipped ? self->buffer.capacity() : self->parser->get().body().capacity()))
-                    return self->LetGoOfBody();
-                self->ReadBody();
-            });
+        http::async_read_some(stream, buffer, body,
+                              [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                                  if (error)
+                                      return self->OnRead(error);
+                                  self->bodyTaken += bytes;
+                                  const std::size_t held =
+                                      self->skipped ? self->buffer.capacity() : self->parser->get().body().capacity();
+                                  // A request whose body has come whole counts its last bytes as it waits for its turn.
+                                  if (!self->skipped && self->parser->is_done())
+                                  {
+                                      self->Arrived(bytes, held);
+                                      return self->OnRead({}, true);
+                                  }
+                                  if (!self->Hold(bytes, held))
+                                      return self->LetGoOfBody();
+                                  self->ReadBody();
+                              });
     }
 
     /// Counts what the body holds now, `bytes` more of it having come; false when it gave way.
     bool Hold(std::size_t bytes, std::size_t held)
     {
+        Arrived(bytes, held);
+        const Guard guard(site.Lock);
+        return IsHeld();
+    }
+
+    void Arrived(std::size_t bytes, std::size_t held)
+    {
         bodyArrived += bytes;
         bodyBytes = held;
-        const Guard guard(site.Lock);
-        return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now());
     }
+
+    /// Under the lock: counts among the bodies what has arrived of this one; false when it gave way.
+    bool IsHeld() { return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now()); }
 
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
@@ -193,7 +210,8 @@ private:
     }
 
     /// The request waits for its turn, idle meanwhile, so that it may give way; a skipped body leads to the next.
-    void OnRead(error_code error)
+    /// With `isArriving`, what last arrived of the body is counted first, and it may give way.
+    void OnRead(error_code error, bool isArriving = false)
     {
         if (error || skipped)
             LetGoOfBody();
@@ -217,6 +235,8 @@ private:
         error_code unknown;
         HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
         const Guard guard(site.Lock);
+        if (isArriving && !IsHeld())
+            return LetGoOfBody();
         // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
         // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
         // connection's thread. The few workers bound what they hold.
@@ -350,9 +370,15 @@ private:
                                   return;
                               // The system may hold a large answer for a client that never reads it.
                               const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-                              self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
+                              const bool isWhole = BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES;
+                              {
+                                  // Once for the answer and for the wait that follows it.
+                                  const Guard guard(self->site.Lock);
+                                  self->ticket.Took(isWhole);
+                                  self->ticket.Mark(Connections::Use::Idle);
+                              }
                               if (keepAlive)
-                                  return self->Read();
+                                  return self->Read(true);
                               self->Linger();
                           });
     }
