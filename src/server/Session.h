@@ -7,6 +7,7 @@
 #include "server/Subscriber.h"
 #include "server/TcpInfo.h"
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -28,6 +29,10 @@
 
 namespace tillwave::server::listener
 {
+
+/// On a worker that is done with a request, while it gives up its turn: the first request to start then is the one that
+/// it takes up next.
+inline thread_local bool isHandingOn = false;
 
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
@@ -240,20 +245,27 @@ private:
         // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
         // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
         // connection's thread. The few workers bound what they hold.
-        site.Admission.Queue(
-            ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-            [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body,
-             socket = socket.native_handle(), message = std::move(message), request = std::move(request)]() mutable {
-                site.Connections.Mark(id, Connections::Use::Busy);
-                if (waiting)
-                    site.Bodies.End(*waiting);
-                asio::post(self->workers, [self = std::move(self), socket, message = std::move(message),
-                                           request = std::move(request)]() mutable {
-                    Session& session = *self;
-                    session.Answer(std::move(self), socket, std::move(message), std::move(request));
-                });
-                return true;
-            });
+        site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
+                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body,
+                              socket = socket.native_handle(), message = std::move(message),
+                              request = std::move(request)]() mutable {
+                                 site.Connections.Mark(id, Connections::Use::Busy);
+                                 if (waiting)
+                                     site.Bodies.End(*waiting);
+                                 asio::thread_pool& workers = self->workers;
+                                 auto answer = [self = std::move(self), socket, message = std::move(message),
+                                                request = std::move(request)]() mutable {
+                                     Session& session = *self;
+                                     session.Answer(std::move(self), socket, std::move(message), std::move(request));
+                                 };
+                                 // A worker that has just given up its turn takes this one up itself once it is free,
+                                 // waking no other.
+                                 if (std::exchange(isHandingOn, false))
+                                     asio::defer(workers, std::move(answer));
+                                 else
+                                     asio::post(workers, std::move(answer));
+                                 return true;
+                             });
     }
 
     /// On a worker, on the request's turn, which goes to the next once the request is done with; what the connection
@@ -266,7 +278,9 @@ private:
             const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
             {
                 const Guard guard(site.Lock);
+                isHandingOn = true;
                 site.Admission.Done(ticket.Id(), cost);
+                isHandingOn = false;
             }
             asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
                 // Its body was forgotten among the bodies on its turn.
