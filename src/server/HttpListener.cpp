@@ -1,15 +1,15 @@
 // The listener's threads: one a core, and one for the acceptor, each running an io context of its own. The acceptor
 // hands each new connection to the next thread in turn, which makes its handshakes and every read and write of it, so
 // that handshakes take every core while a connection's steps stay on one thread and wake no other. A request's work
-// goes to a few workers
-// (`ANSWERING_THREADS`) straight from whichever thread gives it its turn, and what comes of it goes back to its
-// connection's thread. The registries that the connections share (`Connections`, `Admission`, `Bodies`) live in the
-// `Site`, touched under its one lock, which whatever they call back holds too. A registry never touches another
-// connection's stream: to close one that gives way it posts to that connection's thread, and a request whose turn has
-// come takes to its worker all that it needs, its connection left alone until the worker posts back. The parts: the
-// `Site` and a connection's `Ticket` (ListenerSite.h), the wire's messages (ListenerMessages.h), a connection
-// (`Session`, Session.h) and a push subscription (`Subscriber`, Subscriber.h); here the `Loop`, which accepts
-// connections, runs the threads and ends them.
+// goes to a few workers (`ANSWERING_THREADS`) straight from whichever thread gives it its turn, a worker that gives up
+// its turn taking up the request that it starts, and what comes of it goes back to its connection's thread. The
+// registries that the connections share (`Connections`, `Admission`, `Bodies`) live in the `Site`, touched under its
+// one lock, which whatever they call back holds too. A registry never touches another connection's stream: to close
+// one that gives way it posts to that connection's thread, and a request whose turn has come takes to its worker all
+// that it needs, its connection left alone until the worker posts back. The parts: the `Site` and a connection's
+// `Ticket` (ListenerSite.h), the wire's messages (ListenerMessages.h), a connection (`Session`, Session.h) and a push
+// subscription (`Subscriber`, Subscriber.h); here the `Loop`, which accepts connections, runs the threads and ends
+// them.
 
 #include "server/HttpListener.h"
 
@@ -20,7 +20,6 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -127,6 +126,10 @@ public:
             thread.join();
         workers.stop();
         workers.join();
+        // A request may have come to wait after its connection was freed, on a thread that was still at work; it ends
+        // here, while the context lives.
+        const Guard guard(site.Lock);
+        site.Admission.DropWaiting();
     }
 
     int Port() const { return endpoint.port(); }

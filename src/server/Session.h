@@ -240,6 +240,9 @@ private:
         error_code unknown;
         HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
         const Guard guard(site.Lock);
+        // A connection that has given way meanwhile is closing on its own thread, and its request waits for nothing.
+        if (!site.Connections.Holds(ticket.Id()))
+            return LetGoOfBody();
         if (isArriving && !IsHeld())
             return LetGoOfBody();
         // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
