@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -61,6 +62,13 @@ class ArrivedBytes
 {
 public:
     ArrivedBytes() = default;
+    ArrivedBytes(const ArrivedBytes& other)
+    {
+        Reserve(other.size);
+        if (other.size > 0)
+            std::memcpy(Append(other.size), other.bytes, other.size);
+    }
+    ArrivedBytes& operator=(const ArrivedBytes& other) { return *this = ArrivedBytes(other); }
     ArrivedBytes(ArrivedBytes&& other) noexcept
         : bytes(std::exchange(other.bytes, nullptr)), size(std::exchange(other.size, 0)),
           capacity(std::exchange(other.capacity, 0))
