@@ -90,8 +90,6 @@ public:
             // When the client's first share is not for one of them, ours is the order that picks the one it is asked
             // for, and its ciphers' too.
             SSL_CTX_set_options(tls->native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
-            // A connection holds the buffers of its records only while one is under way, not for as long as it lasts.
-            SSL_CTX_set_mode(tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
             if (SSL_CTX_set1_groups_list(tls->native_handle(), site.Options.TlsGroups.c_str()) != 1)
             {
                 ERR_clear_error();
