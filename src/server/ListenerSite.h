@@ -100,13 +100,11 @@ inline std::size_t RoomForConnections()
 
 /// The allocator keeps what it freed for later, and a few large requests or answers at once would leave the server
 /// holding hundreds of megabytes for good; so soon after one it hands back what it holds free, once for all that come
-/// meanwhile. Left to itself it would also take a block as large as a body from the arena of the thread that asks, and
-/// keep it there once freed, where the others' bodies cannot use it: the free blocks of a dozen threads' arenas held as
-/// much again as the bodies' bound. So a block that large is mapped apart, and goes back to the system when freed.
+/// meanwhile. The server's program also has such large blocks mapped apart, which go back to the system when freed.
 class Trimmer
 {
 public:
-    explicit Trimmer(asio::io_context& io) : timer(asio::make_strand(io)) { mallopt(M_MMAP_THRESHOLD, LARGE_BYTES); }
+    explicit Trimmer(asio::io_context& io) : timer(asio::make_strand(io)) {}
 
     /// On any of the listener's threads.
     void After(std::size_t bytes)
