@@ -13,8 +13,16 @@
 #                          for the file named as FILE without its .d
 #   tools/layers.sh --roots
 #                          prints the folders that the build may look for includes in
+#   tools/layers.sh --help
+#                          prints this
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
+
+# Prints the comment above, without its marks.
+if [[ ${1-} == -h || ${1-} == --help ]]; then
+    sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' tools/layers.sh
+    exit 0
+fi
 root=$(pwd -P)
 
 # From the bottom up; folders on one line stand side by side and include only from the lines below.
@@ -55,6 +63,10 @@ while [[ ${1-} == --build || ${1-} == --depfile ]]; do
     fi
     shift 2
 done
+if [[ ${1-} == -* ]]; then
+    echo "tools/layers.sh: unknown option $1 (tools/layers.sh --help tells the options)" >&2
+    exit 2
+fi
 if ((!${#builds[@]})); then
     for folder in build/release build/*/; do
         [[ -f $folder/compile_commands.json ]] && { builds=("${folder%/}"); break; }
@@ -573,7 +585,7 @@ done >"$scratch/lines"
 # Each fault, with the directive that it lies on as written; one through a file outside the layers, with the directive
 # of the file at fault that leads there too. An include that the compiler does not find is the compiler's to refuse,
 # but one that names a file of the project is one that the target may not see. A fault that not every build has names
-# the builds that have it.
+# the builds that have it. They go out by file, and those of one file by the number of their line.
 awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "${builds[@]}")" -v bom=$'\xef\xbb\xbf' \
     "$written"'
     # Sets file and line from a place given as both.
@@ -622,7 +634,7 @@ awk -F '\t' -v root="$root/" -v roots="${roots[*]}" -v builds="$(printf '%s\n' "
     END {
         for (i = 1; i <= reports; i++)
             print order[i] (seen[order[i]] < count ? " (in " substr(list[order[i]], 3) ")" : "")
-    }' "$scratch/index" "$scratch/lines" "$scratch/faults" | sort -u >"$scratch/report"
+    }' "$scratch/index" "$scratch/lines" "$scratch/faults" | sort -u | sort -s -t: -k1,1 -k2,2n >"$scratch/report"
 if [[ -s $scratch/report ]]; then
     cat "$scratch/report" >&2
     failed=1

@@ -52,6 +52,9 @@ expected+=("src/ui/windows/AbstractWindow.h:30: $up: src/ui includes src/hud")
 
 plant src/ui/PlantedSpace.h 12 '#include \\  \n    "hud/HUDController.h"'
 expected+=("src/ui/PlantedSpace.h:12: $up: src/ui includes src/hud")
+# A second fault of the file, on a line of more digits, which must still come after the first.
+plant src/ui/PlantedSpace.h 100 '#include "hud/HudButtons.h"'
+expected+=("src/ui/PlantedSpace.h:100: #include \"hud/HudButtons.h\": src/ui includes src/hud")
 
 plant src/ui/PlantedSplit.h 11 '#inc\\\r\nlude "hud/HUDController.h"\r'
 expected+=("src/ui/PlantedSplit.h:11: $up: src/ui includes src/hud")
@@ -87,5 +90,9 @@ for want in "${expected[@]}"; do
     echo "tools/layers.sh did not start a message with: $want" >&2
     failed=1
 done
+if ! sort -C -s -t: -k1,1 -k2,2n <<<"$output"; then
+    echo "tools/layers.sh did not give the messages in the order of their files and lines" >&2
+    failed=1
+fi
 ((!failed)) || echo "$output" >&2
 exit "$failed"

@@ -20,12 +20,30 @@ class ScriptedPartner : public AbstractMobileAdvertising
 {
 public:
     using AbstractMobileAdvertising::OnBannerLoaded;
+    using AbstractMobileAdvertising::OnBannerLoadFailed;
+    using AbstractMobileAdvertising::OnBannerOpened;
+    using AbstractMobileAdvertising::OnBannerPaidEvent;
+    using AbstractMobileAdvertising::OnInterstitialLoaded;
+    using AbstractMobileAdvertising::OnInterstitialLoadFailed;
+    using AbstractMobileAdvertising::OnInterstitialOpened;
+    using AbstractMobileAdvertising::OnInterstitialPaidEvent;
+    using AbstractMobileAdvertising::OnInterstitialRecordImpression;
+    using AbstractMobileAdvertising::OnOfferwallLoaded;
+    using AbstractMobileAdvertising::OnOfferwallLoadFailed;
+    using AbstractMobileAdvertising::OnOfferwallOpened;
     using AbstractMobileAdvertising::OnRewardClosed;
     using AbstractMobileAdvertising::OnRewarded;
     using AbstractMobileAdvertising::OnRewardedInterstitialDismiss;
     using AbstractMobileAdvertising::OnRewardedInterstitialLoaded;
+    using AbstractMobileAdvertising::OnRewardedInterstitialLoadFailed;
+    using AbstractMobileAdvertising::OnRewardedInterstitialOpened;
+    using AbstractMobileAdvertising::OnRewardedInterstitialPaidEvent;
+    using AbstractMobileAdvertising::OnRewardedInterstitialRecordImpression;
     using AbstractMobileAdvertising::OnRewardLoaded;
     using AbstractMobileAdvertising::OnRewardLoadFailed;
+    using AbstractMobileAdvertising::OnRewardOpened;
+    using AbstractMobileAdvertising::OnRewardPaidEvent;
+    using AbstractMobileAdvertising::OnRewardRecordImpression;
 
     std::string PartnerName() const override { return "scripted"; }
     void UpdateData(const AdPartnerSettings&) override {}
@@ -108,6 +126,58 @@ TEST_F(AdPartner, ARewardedInterstitialClosesWhenItIsMissingOrDismissed)
     game.Wait(1);
     EXPECT_THAT(heard, ElementsAre("close", "close"));
     EXPECT_FALSE(partner.IsAdShowing());
+}
+
+TEST_F(AdPartner, EachFormatTellsTheServerHowItLoads)
+{
+    partner.UpdateServerSettings({{"err_timeout", "-1"}});
+    const RawJson unit(Json{{"unit", "u"}});
+    partner.OnInterstitialLoaded(unit);
+    partner.OnRewardLoaded();
+    partner.OnRewardedInterstitialLoaded();
+    partner.OnOfferwallLoaded();
+    partner.LoadBannerAd(AdSizeType::Standard, AdPosition::Bottom);
+    partner.OnBannerLoaded();
+    EXPECT_TRUE(partner.IsInterstitialLoadedReactive.Value() && partner.IsRewardLoaded() &&
+                partner.IsRewardedInterstitialLoaded() && partner.IsOfferwallLoadedReactive.Value() &&
+                partner.IsBannerLoaded());
+
+    partner.OnInterstitialOpened(unit);
+    partner.OnInterstitialRecordImpression();
+    partner.OnInterstitialPaidEvent("1");
+    partner.OnRewardOpened();
+    partner.OnRewardRecordImpression();
+    partner.OnRewardPaidEvent("2");
+    partner.OnRewardedInterstitialOpened();
+    partner.OnRewardedInterstitialRecordImpression();
+    partner.OnRewardedInterstitialPaidEvent();
+    partner.OnOfferwallOpened();
+    partner.OnBannerOpened();
+    partner.OnBannerPaidEvent("3");
+
+    // A failed load gives the caller of a shown advert its close; the interstitial's calls nothing.
+    partner.ShowOfferwallAd(Completion(), Close());
+    partner.OnInterstitialLoadFailed("a");
+    partner.OnRewardLoadFailed("b", true);
+    partner.OnRewardedInterstitialLoadFailed("c", false);
+    partner.OnOfferwallLoadFailed("d");
+    partner.OnBannerLoadFailed("e");
+    EXPECT_THAT(heard, ElementsAre("close"));
+    EXPECT_FALSE(partner.IsInterstitialLoadedReactive.Value() || partner.IsOfferwallLoadedReactive.Value());
+    EXPECT_TRUE(partner.IsRewardFailed() && partner.IsRewardedInterstitialLoading() && partner.IsBannerFailed());
+
+    std::vector<std::string> stats;
+    for (const Json& event : EventsAtServer(game, "ad"))
+        if (event["name"] == partner.PartnerName())
+            stats.push_back(event["stat"]);
+    EXPECT_THAT(stats, ElementsAre("INTERSTITIAL loaded", "REWARD loaded", "REWARDED_INTERSTITIAL loaded",
+                                   "OFFERWALL loaded", "BANNER loaded", "INTERSTITIAL opened",
+                                   "INTERSTITIAL record impression", "INTERSTITIAL paid event: 1", "REWARD opened",
+                                   "REWARD record impression", "REWARD paid event: 2", "REWARDED_INTERSTITIAL opened",
+                                   "REWARDED_INTERSTITIAL record impression", "REWARDED_INTERSTITIAL paid event",
+                                   "OFFERWALL opened", "BANNER opened", "BANNER paid event: 3", "OFFERWALL start show",
+                                   "INTERSTITIAL failed: a", "REWARD failed: b", "REWARDED_INTERSTITIAL failed: c",
+                                   "OFFERWALL failed: d", "BANNER failed: e"));
 }
 
 TEST_F(AdPartner, ABannerDestroyedWhileLoadingIsNotTaken)

@@ -38,6 +38,23 @@ void Tell(const Callback& callback, const Args&... arguments)
 
 }
 
+const AbstractMobileAdvertising::Format AbstractMobileAdvertising::INTERSTITIAL{
+    "INTERSTITIAL", &AbstractMobileAdvertising::IsInterstitialLoadedReactive, nullptr,
+    &AbstractMobileAdvertising::LoadInterstitialAd};
+const AbstractMobileAdvertising::Format AbstractMobileAdvertising::REWARD{
+    "REWARD", &AbstractMobileAdvertising::IsRewardLoadedReactive, &AbstractMobileAdvertising::CurrentRewardState,
+    &AbstractMobileAdvertising::LoadRewardAd};
+const AbstractMobileAdvertising::Format AbstractMobileAdvertising::REWARDED_INTERSTITIAL{
+    "REWARDED_INTERSTITIAL", &AbstractMobileAdvertising::IsRewardedInterstitialLoadedReactive,
+    &AbstractMobileAdvertising::CurrentRewardedInterstitialState,
+    &AbstractMobileAdvertising::LoadRewardedInterstitialAd};
+const AbstractMobileAdvertising::Format AbstractMobileAdvertising::OFFERWALL{
+    "OFFERWALL", &AbstractMobileAdvertising::IsOfferwallLoadedReactive, nullptr,
+    &AbstractMobileAdvertising::LoadOfferwallAd};
+const AbstractMobileAdvertising::Format AbstractMobileAdvertising::BANNER{
+    "BANNER", &AbstractMobileAdvertising::IsBannerLoadedReactive, &AbstractMobileAdvertising::CurrentBannerState,
+    nullptr};
+
 void AbstractMobileAdvertising::OnStarted()
 {
     for (const Reactive<bool>* loaded : {&IsRewardLoadedReactive, &IsRewardedInterstitialLoadedReactive,
@@ -67,7 +84,7 @@ void AbstractMobileAdvertising::ShowInterstitial(int adPoint, Completion onCompl
 {
     if (!IsInterstitialLoadedReactive.Value() || adShowing)
         return Tell(onFail);
-    BeginShow("INTERSTITIAL", interstitial, {adPoint, std::move(onComplete), std::move(onFail)});
+    BeginShow(INTERSTITIAL, interstitial, {adPoint, std::move(onComplete), std::move(onFail)});
     lastInterstitialTime = GameTime::Now();
     StartShowInterstitial();
 }
@@ -79,7 +96,7 @@ bool AbstractMobileAdvertising::ShowRewardAd(int adPoint, Completion onComplete,
         Debug("ShowRewardAd Not Loaded");
         return false;
     }
-    BeginShow("REWARD", reward, {adPoint, std::move(onComplete), std::move(onClose)});
+    BeginShow(REWARD, reward, {adPoint, std::move(onComplete), std::move(onClose)});
     rewardOnScreen = true;
     StartShowReward();
     return true;
@@ -93,7 +110,7 @@ bool AbstractMobileAdvertising::ShowRewardedInterstitialAd(int adPoint, Completi
         Tell(onClose);
         return false;
     }
-    BeginShow("REWARDED_INTERSTITIAL", rewardedInterstitial, {adPoint, std::move(onComplete), std::move(onClose)});
+    BeginShow(REWARDED_INTERSTITIAL, rewardedInterstitial, {adPoint, std::move(onComplete), std::move(onClose)});
     StartShowRewardedInterstitial();
     return true;
 }
@@ -118,9 +135,9 @@ void AbstractMobileAdvertising::SetShowing(bool showing)
     showing ? closing.Shows() : closing.Ended();
 }
 
-void AbstractMobileAdvertising::BeginShow(std::string_view format, Request& slot, Request request)
+void AbstractMobileAdvertising::BeginShow(const Format& format, Request& slot, Request request)
 {
-    SendLog(fmt::format("{} start show", format), RawJson(Json{{"ad_point", request.AdPoint}}));
+    SendLog(fmt::format("{} start show", format.Stat), RawJson(Json{{"ad_point", request.AdPoint}}));
     SetShowing(true);
     slot = std::move(request);
 }
@@ -138,13 +155,12 @@ void AbstractMobileAdvertising::AbandonShow()
 void AbstractMobileAdvertising::LoadInterstitialAd()
 {
     Debug("Interstitial start to load");
-    IsInterstitialLoadedReactive.Set(false);
+    BeginLoad(INTERSTITIAL);
 }
 
 void AbstractMobileAdvertising::OnInterstitialLoaded(const RawJson& parameters)
 {
-    SendLogWithParams("INTERSTITIAL loaded", parameters);
-    IsInterstitialLoadedReactive.Set(true);
+    Loaded(INTERSTITIAL, parameters);
     Reactive<int>& count = AdPartnerEvents::Get().InterstitialsCount;
     count.Set(count.Value() + 1);
     Debug("Interstitial Loaded");
@@ -152,16 +168,12 @@ void AbstractMobileAdvertising::OnInterstitialLoaded(const RawJson& parameters)
 
 void AbstractMobileAdvertising::OnInterstitialLoadFailed(const std::string& error)
 {
-    IsInterstitialLoadedReactive.Set(false);
-    SendLog("INTERSTITIAL failed: " + error);
-    Debug("Interstitial Load Failed : " + error);
-    RetryAfter(INTERSTITIAL_RETRY_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
+    LoadFailed(INTERSTITIAL, error, "Interstitial Load Failed : ", INTERSTITIAL_RETRY_SECONDS);
 }
 
 void AbstractMobileAdvertising::OnInterstitialOpened(const RawJson& parameters)
 {
-    SendLogWithParams("INTERSTITIAL opened", parameters);
-    Debug("Interstitial Opened");
+    Report(INTERSTITIAL, "opened", "Interstitial Opened", parameters);
 }
 
 void AbstractMobileAdvertising::OnInterstitialClosed(const RawJson& parameters)
@@ -192,8 +204,7 @@ void AbstractMobileAdvertising::EndInterstitial(const RawJson& parameters, bool 
 void AbstractMobileAdvertising::OnInterstitialFailedToShow(const std::string& error)
 {
     IsInterstitialLoadedReactive.Set(false);
-    SendLog("INTERSTITIAL failed to show: " + error);
-    Debug("Interstitial Failed to show: " + error);
+    Report(INTERSTITIAL, "failed to show: " + error, "Interstitial Failed to show: " + error);
     SetShowing(false);
     Tell(std::exchange(interstitial, {}).OnClose);
     RetryAfter(INTERSTITIAL_RETRY_SECONDS, &AbstractMobileAdvertising::LoadInterstitialAd);
@@ -201,14 +212,12 @@ void AbstractMobileAdvertising::OnInterstitialFailedToShow(const std::string& er
 
 void AbstractMobileAdvertising::OnInterstitialRecordImpression()
 {
-    SendLog("INTERSTITIAL record impression");
-    Debug("Interstitial Record Inpression");
+    Report(INTERSTITIAL, "record impression", "Interstitial Record Inpression");
 }
 
 void AbstractMobileAdvertising::OnInterstitialPaidEvent(const std::string& text)
 {
-    SendLog("INTERSTITIAL paid event: " + text);
-    Debug("Interstitial Paid Event: " + text);
+    Report(INTERSTITIAL, "paid event: " + text, "Interstitial Paid Event: " + text);
 }
 
 // The rewarded video
@@ -216,33 +225,25 @@ void AbstractMobileAdvertising::OnInterstitialPaidEvent(const std::string& text)
 void AbstractMobileAdvertising::LoadRewardAd()
 {
     Debug("Reward start to load");
-    IsRewardLoadedReactive.Set(false);
-    CurrentRewardState.Set(State::Loading);
+    BeginLoad(REWARD);
 }
 
 void AbstractMobileAdvertising::OnRewardLoaded()
 {
-    SendLog("REWARD loaded");
-    IsRewardLoadedReactive.Set(true);
-    CurrentRewardState.Set(State::Loaded);
+    Loaded(REWARD);
     Debug("Reward Loaded");
     Announce(Status::None);
 }
 
 void AbstractMobileAdvertising::OnRewardLoadFailed(const std::string& error, bool needFail)
 {
-    SendLog("REWARD failed: " + error);
-    Debug("Reward Load failed: " + error);
-    RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadRewardAd);
-    IsRewardLoadedReactive.Set(false);
-    CurrentRewardState.Set(needFail ? State::Failed : State::Loading);
+    LoadFailed(REWARD, error, "Reward Load failed: ", errorTimeout, needFail);
     Tell(std::exchange(reward.OnClose, {}));
 }
 
 void AbstractMobileAdvertising::OnRewardOpened(const RawJson& parameters)
 {
-    SendLogWithParams("REWARD opened", parameters);
-    Debug("Reward opened");
+    Report(REWARD, "opened", "Reward opened", parameters);
 }
 
 void AbstractMobileAdvertising::OnRewarded(const std::string& message, const RawJson& parameters)
@@ -287,8 +288,7 @@ void AbstractMobileAdvertising::OnRewardComplete()
 
 void AbstractMobileAdvertising::OnRewardFailedToShow(const std::string& error)
 {
-    SendLog("REWARD failed to show: " + error);
-    Debug("Reward Failed to show: " + error);
+    Report(REWARD, "failed to show: " + error, "Reward Failed to show: " + error);
     RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadRewardAd);
     IsRewardLoadedReactive.Set(false);
     CurrentRewardState.Set(State::Failed);
@@ -299,14 +299,12 @@ void AbstractMobileAdvertising::OnRewardFailedToShow(const std::string& error)
 
 void AbstractMobileAdvertising::OnRewardRecordImpression()
 {
-    SendLog("REWARD record impression");
-    Debug("Reward Record Inpression");
+    Report(REWARD, "record impression", "Reward Record Inpression");
 }
 
 void AbstractMobileAdvertising::OnRewardPaidEvent(const std::string& text)
 {
-    SendLog("REWARD paid event: " + text);
-    Debug("Reward Paid Event: " + text);
+    Report(REWARD, "paid event: " + text, "Reward Paid Event: " + text);
 }
 
 // The rewarded interstitial
@@ -314,26 +312,19 @@ void AbstractMobileAdvertising::OnRewardPaidEvent(const std::string& text)
 void AbstractMobileAdvertising::LoadRewardedInterstitialAd()
 {
     Debug("Rewarded Interstitial start to load");
-    IsRewardedInterstitialLoadedReactive.Set(false);
-    CurrentRewardedInterstitialState.Set(State::Loading);
+    BeginLoad(REWARDED_INTERSTITIAL);
 }
 
 void AbstractMobileAdvertising::OnRewardedInterstitialLoaded()
 {
-    SendLog("REWARDED_INTERSTITIAL loaded");
-    IsRewardedInterstitialLoadedReactive.Set(true);
-    CurrentRewardedInterstitialState.Set(State::Loaded);
+    Loaded(REWARDED_INTERSTITIAL);
     Debug("Rewarded Interstitial Loaded");
     Announce(Status::None);
 }
 
 void AbstractMobileAdvertising::OnRewardedInterstitialLoadFailed(const std::string& error, bool needFail)
 {
-    SendLog("REWARDED_INTERSTITIAL failed: " + error);
-    Debug("Rewarded Interstitial Load failed: " + error);
-    RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadRewardedInterstitialAd);
-    IsRewardedInterstitialLoadedReactive.Set(false);
-    CurrentRewardedInterstitialState.Set(needFail ? State::Failed : State::Loading);
+    LoadFailed(REWARDED_INTERSTITIAL, error, "Rewarded Interstitial Load failed: ", errorTimeout, needFail);
     Tell(std::exchange(rewardedInterstitial, {}).OnClose);
 }
 
@@ -406,8 +397,7 @@ void AbstractMobileAdvertising::OnRewardedInterstitialPaidEvent()
 
 void AbstractMobileAdvertising::LogRewardedInterstitial(const std::string& what) const
 {
-    SendLog("REWARDED_INTERSTITIAL " + what);
-    Debug("Rewarded Interstitial " + what);
+    Report(REWARDED_INTERSTITIAL, what, "Rewarded Interstitial " + what);
 }
 
 // The offerwall
@@ -415,30 +405,25 @@ void AbstractMobileAdvertising::LogRewardedInterstitial(const std::string& what)
 void AbstractMobileAdvertising::LoadOfferwallAd()
 {
     Debug("OFFERWALL start to load");
-    IsOfferwallLoadedReactive.Set(false);
+    BeginLoad(OFFERWALL);
 }
 
 void AbstractMobileAdvertising::OnOfferwallLoaded()
 {
-    SendLog("OFFERWALL loaded");
-    IsOfferwallLoadedReactive.Set(true);
+    Loaded(OFFERWALL);
     Debug("Offerwall Loaded");
     Announce(Status::None);
 }
 
 void AbstractMobileAdvertising::OnOfferwallLoadFailed(const std::string& error)
 {
-    IsOfferwallLoadedReactive.Set(false);
-    SendLog("OFFERWALL failed: " + error);
-    Debug("Offerwall Load failed: " + error);
-    RetryAfter(errorTimeout, &AbstractMobileAdvertising::LoadOfferwallAd);
+    LoadFailed(OFFERWALL, error, "Offerwall Load failed: ", errorTimeout);
     Tell(std::exchange(offerwall.OnClose, {}));
 }
 
 void AbstractMobileAdvertising::OnOfferwallOpened()
 {
-    SendLog("OFFERWALL opened");
-    Debug("Offerwall opened");
+    Report(OFFERWALL, "opened", "Offerwall opened");
 }
 
 void AbstractMobileAdvertising::OnOfferwallClosed()
@@ -466,8 +451,7 @@ void AbstractMobileAdvertising::OnOfferwallRewarded(const RawJson& data)
 void AbstractMobileAdvertising::LoadBannerAd(AdSizeType, AdPosition)
 {
     Debug("Banner start to load");
-    IsBannerLoadedReactive.Set(false);
-    CurrentBannerState.Set(State::Loading);
+    BeginLoad(BANNER);
     bannerWasDestroyed = false;
 }
 
@@ -498,8 +482,7 @@ void AbstractMobileAdvertising::OnBannerLoadFailed(const std::string& message)
 
 void AbstractMobileAdvertising::OnBannerOpened(const RawJson& parameters)
 {
-    SendLogWithParams("BANNER opened", parameters);
-    Debug("Banner opened");
+    Report(BANNER, "opened", "Banner opened", parameters);
 }
 
 void AbstractMobileAdvertising::OnBannerClosed()
@@ -520,11 +503,43 @@ void AbstractMobileAdvertising::OnBannerClosed()
 
 void AbstractMobileAdvertising::OnBannerPaidEvent(const std::string& text)
 {
-    SendLog("BANNER paid event: " + text);
-    Debug("Banner Paid Event: " + text);
+    Report(BANNER, "paid event: " + text, "Banner Paid Event: " + text);
 }
 
 // What the formats share
+
+void AbstractMobileAdvertising::BeginLoad(const Format& format)
+{
+    (this->*format.Loaded).Set(false);
+    if (format.Current)
+        (this->*format.Current).Set(State::Loading);
+}
+
+void AbstractMobileAdvertising::Loaded(const Format& format, const RawJson& parameters)
+{
+    SendLogWithParams(fmt::format("{} loaded", format.Stat), parameters);
+    (this->*format.Loaded).Set(true);
+    if (format.Current)
+        (this->*format.Current).Set(State::Loaded);
+}
+
+void AbstractMobileAdvertising::LoadFailed(const Format& format, const std::string& error, const std::string& line,
+                                           int retrySeconds, bool needFail)
+{
+    SendLog(fmt::format("{} failed: {}", format.Stat, error));
+    Debug(line + error);
+    RetryAfter(retrySeconds, format.Load);
+    (this->*format.Loaded).Set(false);
+    if (format.Current)
+        (this->*format.Current).Set(needFail ? State::Failed : State::Loading);
+}
+
+void AbstractMobileAdvertising::Report(const Format& format, const std::string& what, const std::string& line,
+                                       const RawJson& parameters) const
+{
+    SendLogWithParams(fmt::format("{} {}", format.Stat, what), parameters);
+    Debug(line);
+}
 
 void AbstractMobileAdvertising::AnnounceCompletion(const std::string& line)
 {

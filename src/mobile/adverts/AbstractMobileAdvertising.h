@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tillwave
 {
@@ -190,9 +191,37 @@ private:
 
     using Loader = void (AbstractMobileAdvertising::*)();
 
+    /// What the reports of every format do alike: the start of its "stat", its load flag, its load state where it has
+    /// one, and its load.
+    struct Format
+    {
+        std::string_view Stat;
+        Reactive<bool> AbstractMobileAdvertising::*Loaded;
+        Reactive<State> AbstractMobileAdvertising::*Current;
+        Loader Load;
+    };
+    static const Format INTERSTITIAL;
+    static const Format REWARD;
+    static const Format REWARDED_INTERSTITIAL;
+    static const Format OFFERWALL;
+    static const Format BANNER;
+
+    /// Not loaded, and loading where the format has a state.
+    void BeginLoad(const Format& format);
+    void Loaded(const Format& format, const RawJson& parameters = {});
+
+    /// Logs the SDK's error, also after the start of a debug line, and loads again after the delay; the state is then
+    /// loading, or failed when asked.
+    void LoadFailed(const Format& format, const std::string& error, const std::string& line, int retrySeconds,
+                    bool needFail = false);
+
+    /// The "stat" of the format followed by what happened, with the SDK's facts if any, and the debug line.
+    void Report(const Format& format, const std::string& what, const std::string& line,
+                const RawJson& parameters = {}) const;
+
     /// Whether an advert is on screen, or has left it and its end is not heard yet.
     void SetShowing(bool showing);
-    void BeginShow(std::string_view format, Request& slot, Request request);
+    void BeginShow(const Format& format, Request& slot, Request request);
     void EndInterstitial(const RawJson& parameters, bool watched);
     void EndRewardedInterstitial(const std::string& how);
     void ResetRewardedInterstitial();
