@@ -89,7 +89,8 @@ private:
         Network* In = nullptr;
         /// What its next request is expected to cost: what its last cost, or while more, what its dearest of late cost
         /// less what it has cost since, so that a cheap request sent just before a batch does not make the batch wait
-        /// where a cheap one waits, and one dear request of a player's is soon forgotten.
+        /// where a cheap one waits, and one dear request of a player's is forgotten once the address has cost as much
+        /// again.
         std::uint64_t Expected = 0;
         std::deque<std::pair<Id, std::function<bool()>>> Requests;
     };
