@@ -70,6 +70,16 @@ void Admission::Drop(Id id)
     Tidy(address);
 }
 
+void Admission::DropWaiting()
+{
+    std::vector<Id> waiting;
+    for (const auto& [id, request] : requests)
+        if (!request.second)
+            waiting.push_back(id);
+    for (const Id id : waiting)
+        Drop(id);
+}
+
 std::size_t Admission::Waiting() const
 {
     return static_cast<std::size_t>(

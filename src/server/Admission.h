@@ -42,6 +42,8 @@ public:
     void Done(Id id, std::uint64_t cost = 0);
     /// Forgets a request that still waits; its client has gone.
     void Drop(Id id);
+    /// Forgets every request that still waits, as at a stop, while what their turns hold can still end.
+    void DropWaiting();
 
     std::size_t Waiting() const;
 

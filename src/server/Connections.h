@@ -70,6 +70,8 @@ public:
     void Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<std::string> channels);
 
     void Leave(Id id);
+    /// Whether the connection still has its place: false once it has given way or left.
+    bool Holds(Id id) const { return held.contains(id); }
 
     /// An answer of the connection has been handed whole to the system, and whether its client took it, or left
     /// most of it unacknowledged.

@@ -119,6 +119,10 @@ public:
             thread.join();
         workers.stop();
         workers.join();
+        // A request may have come to wait after its connection was freed, on a thread that was still at work; it ends
+        // here, while the context lives.
+        const Guard guard(site.Lock);
+        site.Admission.DropWaiting();
     }
 
     int Port() const { return endpoint.port(); }

@@ -135,10 +135,12 @@ struct Site
     Trimmer& Trim;
     std::recursive_mutex Lock;
     server::Connections Connections{Options.Limits, RoomForConnections()};
-    server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
-                                Options.Limits.RequestsPerNetwork};
     server::Bodies Bodies{Options.Limits.BodyBytesPerAddress, Options.Limits.BodyBytesPerNetwork,
                           Options.Limits.BodyBytes};
+    /// Its requests that wait hold their connections, which let go of their places and bodies as they end: it ends
+    /// first.
+    server::Admission Admission{ANSWERING_THREADS, Options.Limits.RequestsPerAddress,
+                                Options.Limits.RequestsPerNetwork};
 };
 
 using Guard = std::lock_guard<std::recursive_mutex>;

@@ -213,6 +213,9 @@ private:
             return;
         beast::get_lowest_layer(stream).expires_never();
         const Guard guard(site.Lock);
+        // A connection that has given way meanwhile is closing on its own strand, and its request waits for nothing.
+        if (!site.Connections.Holds(ticket.Id()))
+            return LetGoOfBody();
         // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
         // cut by nothing: the few workers bound what they hold.
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),

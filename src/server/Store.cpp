@@ -100,11 +100,13 @@ constexpr const char* PROFILE_BYTES = R"(
 )";
 
 /// Once every column is there. The accounts of a network by what they hold, and the networks by when their allowance
-/// was counted, so that neither the accounts that hold anything nor the networks that are whole again take a search.
+/// was counted and by what they hold, so that neither the accounts that hold anything, nor the networks that are whole
+/// again, nor the one that holds the most take a search.
 constexpr const char* INDEXES = R"(
     DROP INDEX IF EXISTS entries_of_network;
     CREATE INDEX IF NOT EXISTS accounts_by_holding ON accounts (network, log_bytes + profile_bytes);
     CREATE INDEX IF NOT EXISTS networks_by_count ON networks (counted_at);
+    CREATE INDEX IF NOT EXISTS networks_by_holding ON networks (kept_bytes);
 )";
 
 /// For a database from before what an account's log takes was counted; all of it or nothing.
@@ -177,8 +179,9 @@ std::vector<std::string> Column(std::vector<std::vector<std::string>> rows)
 
 }
 
-Store::Store(const std::filesystem::path& file, StoreLimits limits)
-    : folder(file.parent_path()), limits(limits), database(nullptr, sqlite3_close), reader(nullptr, sqlite3_close)
+Store::Store(const std::filesystem::path& file, StoreLimits limits, std::function<std::int64_t()> freeDiskBytes)
+    : folder(file.parent_path()), limits(limits), freeDiskBytes(std::move(freeDiskBytes)),
+      database(nullptr, sqlite3_close), reader(nullptr, sqlite3_close)
 {
     PrepareFiles(file);
     sqlite3* opened = Open(file, database);
@@ -374,16 +377,38 @@ bool Store::KeepWithinNetwork(const std::string& uid, const std::string& network
     const std::vector<Row> kept =
         Run("UPDATE networks SET kept_bytes = max(kept_bytes + ?, 0) WHERE id = ? RETURNING kept_bytes",
             {std::to_string(added), network});
-    if (kept.empty() || added <= 0 || std::atoll(kept[0][0].c_str()) <= limits.NetworkBytes)
+    if (kept.empty() || added <= 0)
         return true;
-    // Past the network's bound no stored entry goes for it: the account that holds less than its share is kept, and
-    // one that holds more gives way by keeping no more.
-    const std::vector<Row> holding =
-        Run("SELECT (SELECT log_bytes + profile_bytes FROM accounts WHERE uid = ?), count(*) FROM accounts WHERE "
-            "network = ? AND log_bytes + profile_bytes > 0",
-            {uid, network});
-    const std::int64_t holders = std::atoll(holding[0][1].c_str());
-    return holders > 0 && std::atoll(holding[0][0].c_str()) <= limits.NetworkBytes / holders;
+    const std::int64_t held = std::atoll(kept[0][0].c_str());
+    // Past the network's bound no stored entry goes for it: up to twice the bound, the account that holds less than
+    // its share is kept, and one that holds more gives way by keeping no more; beyond, none is kept.
+    if (held > 2 * limits.NetworkBytes)
+        return false;
+    if (held > limits.NetworkBytes)
+    {
+        const std::vector<Row> holding =
+            Run("SELECT (SELECT log_bytes + profile_bytes FROM accounts WHERE uid = ?), count(*) FROM accounts WHERE "
+                "network = ? AND log_bytes + profile_bytes > 0",
+                {uid, network});
+        const std::int64_t holders = std::atoll(holding[0][1].c_str());
+        if (holders == 0 || std::atoll(holding[0][0].c_str()) > limits.NetworkBytes / holders)
+            return false;
+    }
+    return FitsOnDisk(held);
+}
+
+bool Store::FitsOnDisk(std::int64_t held)
+{
+    const std::optional<std::int64_t> free = FreeDiskBytes();
+    // Free space past the floor, less than nothing below it; a disk that cannot be asked, as in `HasRoom`, has room.
+    const std::int64_t above = free ? *free - limits.FreeDiskBytes : limits.FreeDiskBytes;
+    if (above >= limits.FreeDiskBytes)
+        return true;
+    // What a network may hold and still grow falls from the most that any holds, at twice the floor, to nothing at
+    // the floor: the network that holds the most gives way first, one that holds as much as it with it, and one that
+    // holds less never before it.
+    const auto most = std::atof(First(Run("SELECT max(kept_bytes) FROM networks")).c_str());
+    return static_cast<double>(held) * static_cast<double>(limits.FreeDiskBytes) < most * static_cast<double>(above);
 }
 
 std::vector<std::string> Store::Entries(const std::string& uid)
@@ -411,12 +436,21 @@ std::string Store::Profile(const std::string& uid)
 
 bool Store::HasRoom() const
 {
+    // A disk that cannot be asked is left to the writes to find out.
+    const std::optional<std::int64_t> free = FreeDiskBytes();
+    return !free || *free >= limits.FreeDiskBytes;
+}
+
+std::optional<std::int64_t> Store::FreeDiskBytes() const
+{
+    if (freeDiskBytes)
+        return freeDiskBytes();
     struct statvfs disk
     {
     };
-    // A disk that cannot be asked is left to the writes to find out.
-    return statvfs(folder.c_str(), &disk) != 0 ||
-           static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize) >= limits.FreeDiskBytes;
+    if (statvfs(folder.c_str(), &disk) != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(disk.f_bavail) * static_cast<std::int64_t>(disk.f_frsize);
 }
 
 void Store::Together(const std::function<void()>& writes)

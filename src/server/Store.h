@@ -43,7 +43,8 @@ struct StoreLimits
     std::int64_t AccountBytes = 32 << 20;
     /// The entries and profiles of all the accounts that one network made.
     std::int64_t NetworkBytes = 256 << 20;
-    /// Below this much free space on its disk, the store takes no uploads.
+    /// Below this much free space on its disk, the store takes no uploads, and below twice this much the networks that
+    /// hold the most give way first.
     std::int64_t FreeDiskBytes = 512 << 20;
 };
 
@@ -52,7 +53,9 @@ struct StoreLimits
 class Store
 {
 public:
-    explicit Store(const std::filesystem::path& file, StoreLimits limits = {});
+    /// What the data folder's disk has free is asked of the system unless `freeDiskBytes` says it.
+    explicit Store(const std::filesystem::path& file, StoreLimits limits = {},
+                   std::function<std::int64_t()> freeDiskBytes = {});
 
     /// Whether the network may make one more account now; if so, that one is counted. Kept with the accounts, so that
     /// a restart of the server gives no network more.
@@ -86,7 +89,7 @@ public:
     bool SetProfile(const std::string& uid, const std::string& profile);
     std::string Profile(const std::string& uid);
 
-    /// Whether the disk has room for uploads.
+    /// Whether the disk has room for uploads: more free than its floor.
     bool HasRoom() const;
     /// Runs the writes as one transaction, all of them or none; what they read on the way does not see them.
     void Together(const std::function<void()>& writes);
@@ -111,9 +114,15 @@ private:
     /// many went, which is less when there were not enough.
     std::int64_t DropOldestEntries(const std::string& uid, std::int64_t excess, const std::string& before);
     /// Adds what the account has just grown by, counted already as its own, to what its network keeps, and says whether
-    /// it fits: within the network's bound, or past it while the account holds no more than its share, the bound
-    /// divided among the network's accounts that hold anything. No stored entry gives way to what others hold.
+    /// it fits: within the network's bound, or past it while the network holds no more than twice its bound and the
+    /// account no more than its share, the bound divided among the network's accounts that hold anything; and on the
+    /// disk, as in `FitsOnDisk`. No stored entry gives way to what others hold.
     bool KeepWithinNetwork(const std::string& uid, const std::string& network, std::int64_t added);
+    /// Whether a network that holds this much, with what it has just grown by, may grow while the disk nears its floor:
+    /// with less than twice the floor free, the more a network holds, the sooner it gives way.
+    bool FitsOnDisk(std::int64_t held);
+    /// None when the disk cannot be asked.
+    std::optional<std::int64_t> FreeDiskBytes() const;
     /// The id that the next entry will have, or had at the start of the transaction of `Together`.
     std::string FirstNewEntry();
     /// A network whose allowance of accounts is whole again is as one never seen, and holding no account, it goes.
@@ -121,6 +130,7 @@ private:
 
     const std::filesystem::path folder;
     const StoreLimits limits;
+    const std::function<std::int64_t()> freeDiskBytes;
     Connection database;
     Connection reader;
     /// Held through a transaction of `Together`, whose calls take it again; taken in turn.

@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     std::int64_t networkMegabytes = options.Storage.NetworkBytes >> 20;
     app.add_option(
            "--network-megabytes", networkMegabytes,
-           "What the accounts that one network made may keep together; an account gives way only to its own uploads")
+           "What the accounts that one network made keep together before each is held to its share, and at most twice "
+           "that; an account gives way only to its own uploads")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     server::ConnectionLimits& limits = options.Limits;
@@ -144,7 +145,8 @@ int main(int argc, char** argv)
         {"--body-megabytes", "Request bodies being read or waiting, in all", limits.BodyBytes, 0},
         {"--network-body-megabytes", "Of those, from one network", limits.BodyBytesPerNetwork, 0},
         {"--address-body-megabytes", "Of those, from one address or IPv6 /64", limits.BodyBytesPerAddress, 0},
-        {"--answer-megabytes", "Answers on their way, in all; past it the slowest are cut", limits.AnswerBytes, 0},
+        {"--answer-megabytes", "Answers on their way, in all; past it whoever holds the most gives way",
+         limits.AnswerBytes, 0},
         {"--network-answer-megabytes", "Of those, to one network", limits.AnswerBytesPerNetwork, 0}};
     for (Megabytes& each : megabytes)
     {

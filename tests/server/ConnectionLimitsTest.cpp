@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -367,6 +368,62 @@ TEST(ConnectionLimits, AStopEndsEveryConnectionAndDropsTheRequestsThatWait)
     releasing.join();
     for (const Peer& peer : peers)
         EXPECT_TRUE(peer.IsClosed());
+}
+
+/// The threads of this process.
+std::size_t Threads()
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+TEST(ConnectionLimits, AStopEndsARequestWhoseBodyCameAfterItsConnectionGaveWay)
+{
+    std::promise<void> answering, charging, charge, release;
+    const std::shared_future<void> charged = charge.get_future().share();
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> heads = 0;
+    std::optional<HttpListener> listener(
+        std::in_place,
+        HttpListener::Options{.Limits = {.PerAddress = 1, .RequestsPerAddress = 1, .RequestsPerNetwork = 1},
+                              .Charge = [&, charged](const HttpRequest& head) -> std::optional<HttpReply> {
+                                  ++heads;
+                                  if (head.Path == "/held")
+                                  {
+                                      charging.set_value();
+                                      charged.wait();
+                                  }
+                                  return std::nullopt;
+                              },
+                              .Answer =
+                                  [&, released](const HttpRequest&) {
+                                      answering.set_value();
+                                      released.wait();
+                                      return HttpReply{.Body = "ok"};
+                                  }});
+    // A request worked on holds its network's turns. The next one's header has come, and its connection gives way to
+    // another of its address before the listener reads on.
+    Peer busy(listener->Port(), "127.0.0.2");
+    busy.Send(REQUEST);
+    answering.get_future().wait();
+    Peer late(listener->Port(), "127.0.0.3");
+    late.Send("POST /held HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    charging.get_future().wait();
+    Peer newcomer(listener->Port(), "127.0.0.3");
+    newcomer.Send(REQUEST);
+    ASSERT_TRUE(Eventually([&] { return heads == 3; }));
+    charge.set_value();
+
+    // The worker is let go only once the listener's threads end, so that nothing it leaves behind is run.
+    const std::size_t threads = Threads();
+    std::thread releasing([&] {
+        Eventually([&] { return Threads() <= threads; });
+        release.set_value();
+    });
+    listener.reset();
+    releasing.join();
+    for (const Peer* peer : {&busy, &late, &newcomer})
+        EXPECT_TRUE(peer->IsClosed());
 }
 
 TEST(ConnectionLimits, ABodyCountsWhatHasArrivedAndTheAddressThatHoldsTheMostGivesWayItsSlowestBody)

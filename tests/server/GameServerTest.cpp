@@ -634,6 +634,62 @@ TEST(GameApi, TakesNoUploadWhileTheDiskIsNearlyFull)
     }
 }
 
+TEST(GameApi, NearTheFloorOfTheDiskTheNetworkThatHoldsTheMostGivesWayFirst)
+{
+    constexpr std::int64_t FLOOR = 64 << 20;
+    std::atomic<std::int64_t> free = 2 * FLOOR;
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db", {.FreeDiskBytes = FLOOR}, [&] { return free.load(); });
+    GameApi api(store, folder.Path(), SALT, [] { return NOW; }, {}, {},
+                {.RequestsASecond = 1000, .EntriesASecond = 10'000});
+    struct Network
+    {
+        const char* Peer;
+        const char* Name;
+        int Accounts;
+        int KilobytesEach;
+    };
+    // A crowd that holds 400 KB, a household 150 KB and a player 10 KB.
+    const std::vector<Network> networks{{"198.51.100.1", "198.51.100.0/24", 4, 100},
+                                        {"203.0.113.1", "203.0.113.0/24", 2, 75},
+                                        {"192.0.2.1", "192.0.2.0/24", 1, 10}};
+    std::vector<Credentials> uploaders;
+    for (const Network& network : networks)
+        for (int account = 0; account < network.Accounts; ++account)
+        {
+            const Credentials credentials = *store.SignIn(store.Register(network.Name));
+            if (account == 0)
+                uploaders.push_back(credentials);
+            ASSERT_TRUE(store.AddEntries(credentials.Id, {std::string(network.KilobytesEach << 10, 'x')}));
+        }
+
+    struct Step
+    {
+        /// Free space, in floors.
+        double Free;
+        std::vector<int> Statuses;
+    };
+    // The nearer the floor, the less a network may hold and still store; below it none stores.
+    int sent = 0;
+    for (const auto& [floors, statuses] :
+         {Step{2, {200, 200, 200}}, Step{1.5, {503, 200, 200}}, Step{1.25, {503, 503, 200}},
+          Step{1.25, {503, 503, 200}}, Step{1.01, {503, 503, 503}}, Step{0.99, {503, 503, 503}}})
+    {
+        free = static_cast<std::int64_t>(floors * FLOOR);
+        for (std::size_t network = 0; network < networks.size(); ++network)
+        {
+            const Credentials& account = uploaders[network];
+            const std::vector<std::string> entries = store.Entries(account.Id);
+            const Json upload = CommandOf(account, "fllogs2", {{"logs", Numbered(10, 10 * ++sent)}});
+            const Json profile = CommandOf(account, "profile", {{"serv_user", {{"pad", std::string(sent, 'x')}}}});
+            EXPECT_EQ(StatusOf(api, networks[network].Peer, upload), statuses[network]) << floors << " " << network;
+            EXPECT_EQ(StatusOf(api, networks[network].Peer, profile), statuses[network]) << floors << " " << network;
+            const std::size_t added = statuses[network] == 200 ? 10 : 0;
+            EXPECT_EQ(store.Entries(account.Id).size(), entries.size() + added) << floors << " " << network;
+        }
+    }
+}
+
 /// What the accounts keep, counted as the store counts it.
 std::int64_t KeptBytes(Store& store, const std::vector<std::string>& uids)
 {
@@ -753,6 +809,62 @@ TEST(Store, DeletesNoStoredEntryForWhatOtherAccountsHoldAndKeepsAnAccountWithinI
             ASSERT_EQ(store.Entries(player), stored) << given.Name << " " << from;
         }
         EXPECT_GT(KeptBytes(store, {player}) + BytesOf(Texts(Numbered(10, 1000))), share) << given.Name;
+    }
+}
+
+TEST(Store, KeepsWhatTheAccountsOfANetworkHoldWithinTwiceItsBoundHoweverManyCome)
+{
+    constexpr std::int64_t NETWORK = 1 << 20;
+    struct Case
+    {
+        const char* Name;
+        bool IsProfile;
+        int Accounts;
+        /// Uploading at once, each its own accounts.
+        int Threads;
+    };
+    for (const Case& given : {Case{"entries", false, 1024, 1}, Case{"profiles", true, 256, 1},
+                              Case{"entries from many threads", false, 256, 8}})
+    {
+        const TempFolder folder;
+        Store store(folder.Path() / "server.db", {.NetworkBytes = NETWORK});
+        const std::string player = store.SignIn(store.Register("192.0.2.0/24"))->Id;
+        // Each new account fills its share, the bound divided among those made so far, all of which hold anything
+        // until the network is full.
+        std::vector<std::string> uids(given.Accounts);
+        std::vector<std::string> stored(given.Accounts);
+        const auto make = [&](int first) {
+            for (int account = first; account < given.Accounts; account += given.Threads)
+            {
+                const std::string uid = uids[account] = store.SignIn(store.Register("198.51.100.0/24"))->Id;
+                const std::int64_t share = NETWORK / (account + 1);
+                Json entry{{"n", account}, {"pad", ""}};
+                const std::int64_t text = given.IsProfile ? share : share - 256;
+                entry["pad"] = std::string(text - static_cast<std::int64_t>(entry.dump().size()), 'x');
+                const bool isKept =
+                    given.IsProfile ? store.SetProfile(uid, entry.dump()) : store.AddEntries(uid, {entry.dump()});
+                stored[account] = isKept ? entry.dump() : "";
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < given.Threads; ++thread)
+            threads.emplace_back(make, thread);
+        for (std::thread& thread : threads)
+            thread.join();
+
+        // Nothing stored went, so the network never held more than it does now; past the bound the network filled up
+        // to twice it, and of those refused nothing is kept.
+        EXPECT_LE(KeptBytes(store, uids), 2 * NETWORK) << given.Name;
+        if (given.Threads == 1)
+            EXPECT_GT(KeptBytes(store, uids), 2 * NETWORK - NETWORK / 16) << given.Name;
+        for (std::size_t at = 0; at < uids.size(); ++at)
+        {
+            std::string held = store.Profile(uids[at]);
+            for (const std::string& entry : store.Entries(uids[at]))
+                held += entry;
+            EXPECT_EQ(held, stored[at]) << given.Name << " " << at;
+        }
+        EXPECT_TRUE(store.AddEntries(player, Texts(Numbered(10)))) << given.Name;
     }
 }
 

@@ -7,6 +7,11 @@
 //
 // The server listens on 2001:db8:1::1, the flood comes from 2001:db8:bad::/48 and the player from 2001:db8:9::1, a
 // network of its own. Every case is bounded in count and time and stops by itself.
+//
+// The case of storage, run only when named, has an address of a network of its own (or of each of several) make the
+// accounts that its network may make at once and fill each as far as the server keeps it, while the player uploads.
+// Put the server's data on a small disk of its own by pointing TMPDIR at one, e.g. a tmpfs of 1,250 MB mounted in the
+// same namespace.
 
 #include "ServerUnderTest.h"
 
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace tillwave::measure
 {
@@ -102,17 +108,19 @@ void MeasurePlayer(const Server& server, std::chrono::seconds during)
                waits.Seconds.size(), waits.Asked, ANSWER_LIMIT.count(), waits.MedianMs(), waits.SlowestMs());
 }
 
-/// Connections that each send a large body over and over, or all of it but its last byte and then wait, until told to
-/// stop; they count the statuses of the answers.
+/// Connections that each send a request over and over, a large body by default, or all of it but its last byte and then
+/// wait, until told to stop; they count the statuses of the answers.
 class Flood
 {
 public:
-    Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld)
-        : server(server.Endpoint()), from(std::move(from)), isHeld(isHeld)
+    Flood(const Server& server, int connections, std::function<std::string(int)> from, bool isHeld,
+          std::string request = {})
+        : server(server.Endpoint()), from(std::move(from)), isHeld(isHeld), request(std::move(request))
     {
         tls.load_verify_file(server.CaFile);
         tls.set_verify_mode(asio::ssl::verify_peer);
-        request = ApiRequest(server, std::string(BODY_BYTES, 'x'));
+        if (this->request.empty())
+            this->request = ApiRequest(server, std::string(BODY_BYTES, 'x'));
         for (int index = 0; index < connections; ++index)
             asio::co_spawn(io, Send(index), asio::detached);
         for (int thread = 0; thread < 4; ++thread)
@@ -350,7 +358,11 @@ void MeasureSlowBodies(const std::filesystem::path& program, int large, int smal
     }
 }
 
-void MeasureStops(const std::filesystem::path& program, int connections)
+/// Stops the server 3 s into a flood of 60 connections of 4 MB uploads from one address, or right after it; and then
+/// `crowdedRuns` times 2 to 4 s into a crowd whose connections give way to one another while their bodies are read (one
+/// connection an address, 96 clients of 32 addresses each sending 4 KB bodies), while batches of 100 info_server from 8
+/// networks of their own keep the workers busy, so that bodies that have come wait for their turn.
+void MeasureStops(const std::filesystem::path& program, int crowdedRuns)
 {
     for (const bool isAfter : {false, true})
         for (int run = 0; run < 3; ++run)
@@ -359,17 +371,44 @@ void MeasureStops(const std::filesystem::path& program, int connections)
             std::string ended;
             {
                 Flood flood(
-                    server, connections, [](int) { return FloodAddress(0); }, false);
+                    server, 60, [](int) { return FloodAddress(0); }, false);
                 std::this_thread::sleep_for(3s);
                 if (!isAfter)
                     ended = server.Stop();
             }
             if (isAfter)
                 ended = server.Stop();
-            fmt::print("Stopped {} a flood of {} connections of 4 MB uploads: {}\n", isAfter ? "right after" : "during",
-                       connections, ended);
+            fmt::print("Stopped {} a flood of 60 connections of 4 MB uploads: {}\n", isAfter ? "right after" : "during",
+                       ended);
             std::fflush(stdout);
         }
+
+    int clean = 0;
+    for (int run = 0; run < crowdedRuns; ++run)
+    {
+        // Rates lifted, so that the batches reach the workers rather than being refused at their headers.
+        Server server(program, OnItsAddress({"--connections-per-address", "1", "--requests-a-second", "1000000",
+                                             "--entries-a-second", "1000000"}));
+        const std::string batch = ApiRequest(server, SignedBatch(AccountOf(server, PLAYER_ADDRESS),
+                                                                 std::vector<Json>(100, {{"action", "info_server"}})));
+        std::string ended;
+        {
+            const Flood crowd(
+                server, 96, [](int index) { return fmt::format("2001:db8:bad:{:x}::1", index % 32); }, false,
+                ApiRequest(server, std::string(4096, 'x')));
+            const Flood batches(
+                server, 8, [](int index) { return ManyNetworksAddress(16 * index); }, false, batch);
+            std::this_thread::sleep_for(2s + run % 5 * 500ms);
+            ended = server.Stop();
+            clean += ended == "exit 0";
+            fmt::print("Stopped a crowd giving way while its bodies are read, beside batches: {}\n", ended);
+            crowd.Print();
+            batches.Print();
+        }
+        std::fflush(stdout);
+    }
+    if (crowdedRuns > 0)
+        fmt::print("  {} of {} ended with status 0\n", clean, crowdedRuns);
 }
 
 /// Readers of many networks that each ask for a batch of 100 info_server and read 3 KB of its answer every 4 s.
@@ -425,6 +464,146 @@ void MeasureSlowReaders(const std::filesystem::path& program, int readers, std::
     std::fflush(stdout);
 }
 
+/// The free space of the disk of the server's data, in megabytes.
+double FreeMegabytes(const Server& server)
+{
+    struct statvfs disk
+    {
+    };
+    return statvfs(server.Folder.c_str(), &disk) == 0
+               ? static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize) / (1 << 20)
+               : 0;
+}
+
+/// What one asker's uploads came to.
+struct Uploads
+{
+    int Stored = 0;
+    /// Answered with a refusal that the game keeps its upload for, other than one for the rate.
+    int Refused = 0;
+    int Unanswered = 0;
+    double Megabytes = 0;
+};
+
+/// The signed upload of that account: an entry, or its profile, padded to the size given.
+Json UploadOf(const Json& account, bool isProfile, std::size_t bytes, int number)
+{
+    Json command = account;
+    const Json padded{{"n", number}, {"pad", std::string(bytes, 'x')}};
+    if (isProfile)
+        command.update({{"action", "profile"}, {"serv_user", padded}});
+    else
+        command.update({{"action", "fllogs2"}, {"logs", Json::array({padded})}});
+    return command;
+}
+
+/// The address makes all the accounts its network may make at once, and each stores what it can: its profile and
+/// then entries, as large as a body may hold, halving the size at each refusal until it is small.
+Uploads StoreAllItMay(const Server& server, const std::string& from, int& accounts)
+{
+    constexpr std::size_t LARGEST = 3 << 20;
+    constexpr std::size_t SMALLEST = 64 << 10;
+    // Past it an account's own oldest entries would go, so that what is answered as stored is what is kept.
+    constexpr double ACCOUNT_MEGABYTES = 32;
+    Player player(server, from);
+    Uploads uploads;
+    for (int number = 0;; ++accounts)
+    {
+        const auto device = player.Ask("reg_guest.php", {{"sn", "and_ru"}});
+        if (!device || !device->first.contains("muid"))
+            break;
+        const auto signedIn =
+            player.Ask("get_profile.php", {{"muid", device->first["muid"]}, {"mauth_key", device->first["mauth_key"]}});
+        if (!signedIn || !signedIn->first.contains("uid"))
+            break;
+        const Json account{{"uid", signedIn->first["uid"]}, {"auth_key", signedIn->first["auth_key"]}};
+        bool isProfile = true;
+        double entries = 0;
+        for (std::size_t bytes = LARGEST; bytes >= SMALLEST;)
+        {
+            if (!isProfile && entries + static_cast<double>(bytes) / (1 << 20) > ACCOUNT_MEGABYTES)
+            {
+                bytes /= 2;
+                continue;
+            }
+            const auto answer = player.Ask("api.php", UploadOf(account, isProfile, bytes, ++number));
+            const std::string error = answer ? answer->first.value("error", "") : "";
+            if (!answer)
+                ++uploads.Unanswered;
+            else if (error.starts_with("Too many"))
+                std::this_thread::sleep_for(1s);
+            else if (!error.empty())
+            {
+                ++uploads.Refused;
+                bytes /= 2;
+            }
+            else
+            {
+                ++uploads.Stored;
+                const double megabytes = static_cast<double>(bytes) / (1 << 20);
+                uploads.Megabytes += megabytes;
+                entries += isProfile ? 0 : megabytes;
+                // A profile of the same size again would take no more room.
+                isProfile = false;
+            }
+        }
+    }
+    return uploads;
+}
+
+/// While an address of each of the networks stores all that its network may, a player of another network uploads ten
+/// entries and a profile of 4 KB, a little larger each time, every second, as the game does while played.
+void MeasureStorage(const std::filesystem::path& program, int networks)
+{
+    fmt::print("An address of each of {} /48s storing all that its network's accounts may, made at once:\n", networks);
+    Server server(program, OnItsAddress());
+    const Json account = AccountOf(server, PLAYER_ADDRESS);
+    const double freeAtFirst = FreeMegabytes(server);
+    std::atomic<bool> isDone = false;
+    std::atomic<double> leastFree = freeAtFirst;
+    Uploads played;
+    std::thread player([&] {
+        Player asker(server, PLAYER_ADDRESS);
+        // Goes on for a while after, when the disk is fullest.
+        for (int asked = 0, after = 0; after < 10; ++asked, after += isDone ? 1 : 0)
+        {
+            const auto sent = Clock::now();
+            Json upload = account;
+            upload["action"] = "fllogs2";
+            for (int entry = 0; entry < 10; ++entry)
+                upload["logs"].push_back({{"n", asked * 10 + entry}, {"action", "buy"}, {"item", "shelf"}});
+            for (const Json& command : {upload, UploadOf(account, true, (4 << 10) + asked, asked)})
+            {
+                const auto answer = asker.Ask("api.php", command);
+                ++(!answer ? played.Unanswered : answer->first.contains("error") ? played.Refused : played.Stored);
+            }
+            leastFree = std::min(leastFree.load(), FreeMegabytes(server));
+            std::this_thread::sleep_until(sent + 1s);
+        }
+    });
+    const Clock::time_point start = Clock::now();
+    std::vector<int> accounts(networks);
+    std::vector<Uploads> stored(networks);
+    std::vector<std::thread> storing;
+    for (int network = 0; network < networks; ++network)
+        storing.emplace_back([&, network] {
+            stored[network] = StoreAllItMay(server, ManyNetworksAddress(16 * network), accounts[network]);
+        });
+    for (std::thread& each : storing)
+        each.join();
+    const std::chrono::duration<double> took = Clock::now() - start;
+    isDone = true;
+    player.join();
+    for (int network = 0; network < networks; ++network)
+        fmt::print("  an address: {} accounts in {:.0f} s, {} uploads stored ({:.0f} MB), {} refused, {} unanswered\n",
+                   accounts[network], took.count(), stored[network].Stored, stored[network].Megabytes,
+                   stored[network].Refused, stored[network].Unanswered);
+    fmt::print("  the disk: {:.0f} MB free at first, {:.0f} MB at the least\n", freeAtFirst, leastFree.load());
+    fmt::print("  the player, another network: {} of {} uploads stored, {} refused, {} unanswered\n", played.Stored,
+               played.Stored + played.Refused + played.Unanswered, played.Refused, played.Unanswered);
+    std::fflush(stdout);
+}
+
 }
 }
 
@@ -435,11 +614,13 @@ int main(int argc, char** argv)
     int seconds = 20;
     int connections = 512;
     int readers = 1024;
+    int stops = 20;
     std::vector<std::string> only;
     std::vector<std::string> options;
     int slowLarge = 12;
     int slowSmall = 256;
     double slowAtOnce = 0;
+    int storingNetworks = 1;
 
     CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
                  "namespace");
@@ -447,16 +628,19 @@ int main(int argc, char** argv)
     app.add_option("--seconds", seconds, "How long the player asks in each case")->capture_default_str();
     app.add_option("--connections", connections, "Connections of the flood of bodies")->capture_default_str();
     app.add_option("--readers", readers, "Slow readers")->capture_default_str();
+    app.add_option("--stops", stops, "Stops in the middle of a crowd that gives way")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
-    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, slow");
+    app.add_option("--only", only, "Measure only these cases: bodies, held, stops, readers, slow; and storage");
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
     app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
     app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
+    app.add_option("--storing-networks", storingNetworks, "Networks storing all that they may")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     const rlimit files{65536, 65536};
     setrlimit(RLIMIT_NOFILE, &files);
-    const auto wanted = [&](const std::string& name) { return only.empty() || std::ranges::count(only, name) > 0; };
+    const auto named = [&](const std::string& name) { return std::ranges::count(only, name) > 0; };
+    const auto wanted = [&](const std::string& name) { return only.empty() || named(name); };
     try
     {
         const std::chrono::seconds during(seconds);
@@ -465,11 +649,13 @@ int main(int argc, char** argv)
         if (wanted("held"))
             MeasureBodies(program, options, connections / 2, true, during);
         if (wanted("stops"))
-            MeasureStops(program, 60);
+            MeasureStops(program, stops);
         if (wanted("readers"))
             MeasureSlowReaders(program, readers, during);
         if (wanted("slow"))
             MeasureSlowBodies(program, slowLarge, slowSmall, slowAtOnce, during);
+        if (named("storage"))
+            MeasureStorage(program, storingNetworks);
         return EXIT_SUCCESS;
     }
     catch (const std::exception& error)
