@@ -48,8 +48,7 @@ void Admission::Done(Id id, std::uint64_t cost)
     --address.In->Started;
     address.Cost += cost;
     address.In->Cost += cost;
-    address.Last = cost;
-    address.In->Last = cost;
+    address.Expected = std::max(cost, address.Expected - std::min(address.Expected, cost));
     ++free;
     Update(address);
     Tidy(address);
@@ -116,9 +115,9 @@ void Admission::List(T& one, Rotation<T>& where, bool isReady)
     if (one.Listed == 0)
         one.Cost = std::max(one.Cost, where.Clock);
     const std::size_t place = one.Started + one.Behind;
-    // Where it would stand once its request is done, if that costs what its last did: of those that start from the
+    // Where it would stand once its request is done, if that costs what is expected: of those that start from the
     // same place, a player's cheap request goes before a batch.
-    const std::uint64_t key = one.Cost + one.Last;
+    const std::uint64_t key = one.Cost + Expected(one);
     if (one.Listed != 0 && one.ListedAt == place && one.ListedCost == one.Cost && one.ListedKey == key)
         return;
     Unlist(one, where);
@@ -127,6 +126,19 @@ void Admission::List(T& one, Rotation<T>& where, bool isReady)
     one.ListedCost = one.Cost;
     one.ListedKey = key;
     where.ByStarted[place].emplace(one.ListedKey, one.Listed, &one);
+}
+
+std::uint64_t Admission::Expected(const Address& address)
+{
+    return address.Expected;
+}
+
+std::uint64_t Admission::Expected(const Network& network)
+{
+    for (const auto& waiting : network.AddressRotation.ByStarted)
+        if (!waiting.empty())
+            return std::get<Address*>(*waiting.begin())->Expected;
+    return 0;
 }
 
 template <class T>
@@ -192,19 +204,16 @@ void Admission::Pump()
             --network->Taking;
         auto [id, start] = std::move(address->Requests.front());
         address->Requests.pop_front();
-        // Starting it may close other connections, which drops their requests; meanwhile it counts as started, so
-        // that neither this address nor its network is forgotten.
-        requests[id].second = true;
-        ++address->Started;
-        ++network->Started;
+        // Starting it marks its own connection busy and touches no other, so nothing here changes meanwhile.
         if (start())
-            --free;
-        else
         {
-            requests.erase(id);
-            --address->Started;
-            --network->Started;
+            requests[id].second = true;
+            ++address->Started;
+            ++network->Started;
+            --free;
         }
+        else
+            requests.erase(id);
         start = nullptr;
         Update(*address);
         Tidy(*address);

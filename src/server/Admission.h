@@ -16,10 +16,11 @@ namespace tillwave::server
 
 /// Requests wait here for a worker. The network with the fewest requests worked on goes first, then of its addresses
 /// the one with the fewest, and of those with as many the one whose requests will have cost the least once this one is
-/// done, counting it at what its last cost, so however many one address sends, and however much each asks for,
-/// another's first request waits for none of them. What a request cost is counted from when its network, or address,
-/// last waited its turn: one that was quiet saves up nothing, but its last request is remembered, so that of many that
-/// come back from a quiet while, a player's cheap request goes before the batches of the others. An address and a
+/// done, counting it at what its address's requests have cost of late, so however many one address sends, and however
+/// much each asks for, another's first request waits for none of them. What a request cost is counted from when its
+/// network, or address, last waited its turn: one that was quiet saves up nothing, but what its requests cost of late
+/// is remembered, so that of many that come back from a quiet while, a player's cheap request goes before the batches
+/// of the others. An address and a
 /// network have only so many requests worked on at once. An address that leaves its answers untaken goes behind all the
 /// others of its network, and those of a network have one request fewer worked on at once than it may have, so that a
 /// crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its own
@@ -47,24 +48,23 @@ public:
     std::size_t Waiting() const;
 
 private:
-    /// Whatever takes turns: an address, or a network.
-    struct Turn
+    /// One of those that share the workers: an address, or a network.
+    struct Party
     {
         std::size_t Started = 0;
         /// Its place in its rotation, if any: which count of requests worked on, and its key there.
         std::uint64_t Listed = 0;
         std::size_t ListedAt = 0;
-        /// Its cost when it was listed, and its place: that cost and its last, where it will stand if its next request
-        /// costs as much.
+        /// Its cost when it was listed, and its place: that cost and what its next request is expected to cost, where
+        /// it will stand once that is done.
         std::uint64_t ListedCost = 0;
         std::uint64_t ListedKey = 0;
         /// How far behind those with as many worked on it waits.
         std::size_t Behind = 0;
-        /// What its requests have cost, counted on from its rotation's clock whenever it waits anew; and its last.
+        /// What its requests have cost, counted on from its rotation's clock whenever it waits anew.
         std::uint64_t Cost = 0;
-        std::uint64_t Last = 0;
-        /// Kept while it has nothing to do, so that its cost, if still ahead of its rotation's clock, and its last are
-        /// known when it waits again.
+        /// Kept while it has nothing to do, so that its cost, if still ahead of its rotation's clock, and what its
+        /// requests cost of late are known when it waits again.
         bool IsResting = false;
         std::uint64_t RestingCost = 0;
     };
@@ -78,21 +78,26 @@ private:
         /// The cost of the last to take its turn, from which those that wait anew count theirs.
         std::uint64_t Clock = 0;
         /// Those that have nothing to do, so that one which sends a request at a time still waits behind those that
-        /// cost less, and what its last cost counts when it comes back; the cheapest first, the first forgotten when
-        /// they are too many.
+        /// cost less, and what its requests cost of late counts when it comes back; the cheapest first, the first
+        /// forgotten when they are too many.
         std::set<std::pair<std::uint64_t, T*>> Resting;
     };
 
     struct Network;
 
-    struct Address : Turn
+    struct Address : Party
     {
         std::string Name;
         Network* In = nullptr;
+        /// What its next request is expected to cost: what its last cost, or while more, what its dearest of late cost
+        /// less what it has cost since, so that a cheap request sent just before a batch does not make the batch wait
+        /// where a cheap one waits, and one dear request of a player's is forgotten once the address has cost as much
+        /// again.
+        std::uint64_t Expected = 0;
         std::deque<std::pair<Id, std::function<bool()>>> Requests;
     };
 
-    struct Network : Turn
+    struct Network : Party
     {
         std::string Name;
         Rotation<Address> AddressRotation;
@@ -107,6 +112,9 @@ private:
     void Update(Network& network);
     template <class T>
     void List(T& one, Rotation<T>& where, bool isReady);
+    /// A network's next request is that of the first of its addresses.
+    static std::uint64_t Expected(const Address& address);
+    static std::uint64_t Expected(const Network& network);
     template <class T>
     void Unlist(T& one, Rotation<T>& where);
     /// Keeps one that has nothing to do among a bounded few; false when it may be forgotten.

@@ -1,12 +1,15 @@
-// The listener's threads. The acceptor and every connection run each on a strand of their own, over one io context
-// that a thread a core runs, so that handshakes, reads and writes take as many cores as they need while a connection
-// does one step at a time. A request's work goes to a few workers (`ANSWERING_THREADS`), and what comes of it goes back
-// to its connection's strand. The registries that the connections share (`Connections`, `Admission`, `Bodies`) live in
-// the `Site`, touched under its one lock, which whatever they call back holds too. A registry never touches another
-// connection's stream: to close one that gives way, or to start a request whose turn has come, it posts to that
-// connection's strand. The parts: the `Site` and a connection's `Ticket` (ListenerSite.h), the wire's messages
-// (ListenerMessages.h), a connection (`Session`, Session.h) and a push subscription (`Subscriber`, Subscriber.h); here
-// the `Loop`, which accepts connections, runs the threads and ends them.
+// The listener's threads: one a core, and one for the acceptor, each running an io context of its own. The acceptor
+// hands each new connection to the next thread in turn, which makes its handshakes and every read and write of it, so
+// that handshakes take every core while a connection's steps stay on one thread and wake no other. A request's work
+// goes to a few workers (`ANSWERING_THREADS`) straight from whichever thread gives it its turn, a worker that gives up
+// its turn taking up the request that it starts, and what comes of it goes back to its connection's thread. The
+// registries that the connections share (`Connections`, `Admission`, `Bodies`) live in the `Site`, touched under its
+// one lock, which whatever they call back holds too. A registry never touches another connection's stream: to close
+// one that gives way it posts to that connection's thread, and a request whose turn has come takes to its worker all
+// that it needs, its connection left alone until the worker posts back. The parts: the `Site` and a connection's
+// `Ticket` (ListenerSite.h), the wire's messages (ListenerMessages.h), a connection (`Session`, Session.h) and a push
+// subscription (`Subscriber`, Subscriber.h); here the `Loop`, which accepts connections, runs the threads and ends
+// them.
 
 #include "server/HttpListener.h"
 
@@ -17,7 +20,6 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
@@ -77,7 +79,7 @@ class HttpListener::Loop
 public:
     explicit Loop(Options options)
         : site{.Options = std::move(options), .Trim = trim},
-          acceptor(asio::make_strand(io),
+          acceptor(contexts.front()->get_executor(),
                    {asio::ip::make_address(site.Options.Address), static_cast<std::uint16_t>(site.Options.Port)}),
           endpoint(acceptor.local_endpoint())
     {
@@ -97,8 +99,12 @@ public:
             tls->use_private_key_file(site.Options.Tls->KeyFile.string(), asio::ssl::context::pem);
         }
         Accept();
-        for (std::size_t count = 0; count < THREADS; ++count)
-            threads.emplace_back([this] { io.run(); });
+        for (const std::unique_ptr<asio::io_context>& context : contexts)
+            threads.emplace_back([&context = *context] {
+                // Runs while there is nothing to do, until it is stopped.
+                const auto work = asio::make_work_guard(context);
+                context.run();
+            });
     }
 
     ~Loop()
@@ -113,7 +119,8 @@ public:
             while (Free())
             {
             }
-            io.stop();
+            for (const std::unique_ptr<asio::io_context>& context : contexts)
+                context->stop();
         });
         for (std::thread& thread : threads)
             thread.join();
@@ -169,10 +176,11 @@ private:
         beast::flat_buffer Buffer;
     };
 
-    /// Each connection is served on an executor of its own, on whichever of the threads is free.
+    /// Each connection is served on one of the threads, each in turn, which makes every step of it.
     void Accept()
     {
-        acceptor.async_accept(asio::any_io_executor(asio::make_strand(io)),
+        asio::io_context& context = *contexts[1 + next++ % THREADS];
+        acceptor.async_accept(asio::any_io_executor(context.get_executor()),
                               [this](error_code error, tcp::socket socket) {
                                   if (!error)
                                   {
@@ -238,18 +246,31 @@ private:
             ->Start();
     }
 
-    /// One a core.
+    /// One a core for the connections.
     static inline const std::size_t THREADS =
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), MIN_CONNECTION_THREADS, MAX_CONNECTION_THREADS);
 
     Site site;
     std::optional<asio::ssl::context> tls;
-    asio::io_context io{static_cast<int>(THREADS)};
+    /// Of each thread: the acceptor's, which no connection holds up, and then the connections'.
+    std::vector<std::unique_ptr<asio::io_context>> contexts = [] {
+        std::vector<std::unique_ptr<asio::io_context>> made;
+        for (std::size_t count = 0; count <= THREADS; ++count)
+        {
+            made.push_back(std::make_unique<asio::io_context>(1));
+            // Each context waits on descriptors of its own, made with its first timer or socket: made now, so that a
+            // process that runs out of descriptors later still serves on every thread.
+            const asio::steady_timer first(*made.back());
+        }
+        return made;
+    }();
+    /// The thread of the next connection.
+    std::size_t next = 0;
     asio::thread_pool workers{ANSWERING_THREADS};
     tcp::acceptor acceptor;
     const tcp::endpoint endpoint;
     asio::steady_timer pause{acceptor.get_executor()};
-    Trimmer trim{io};
+    Trimmer trim{*contexts.front()};
     std::vector<std::thread> threads;
 };
 

@@ -74,9 +74,10 @@ public:
         /// Counted from when a connection is taken, through its TLS and web-socket handshakes, to its end.
         ConnectionLimits Limits;
 
-        /// Charges a request to its sender once its header has come, on one of the listener's threads, for several
-        /// connections at once, before its body is read; its request has no body. A reply is sent before the body,
-        /// which is then read and thrown away as a body is read, so that the connection may go on.
+        /// Charges a request to its sender once its header has come, on its connection's thread, which makes every
+        /// step of the connection, for several connections at once, before its body is read; its request has no body. A
+        /// reply is sent before the body, which is then read and thrown away as a body is read, so that the connection
+        /// may go on.
         std::function<std::optional<HttpReply>(const HttpRequest&)> Charge;
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.

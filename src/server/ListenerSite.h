@@ -104,7 +104,7 @@ inline std::size_t RoomForConnections()
 
 /// The allocator keeps what it freed for later, and a few large requests or answers at once would leave the server
 /// holding hundreds of megabytes for good; so soon after one it hands back what it holds free, once for all that come
-/// meanwhile.
+/// meanwhile. The server's program also has such large blocks mapped apart, which go back to the system when freed.
 class Trimmer
 {
 public:

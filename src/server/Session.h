@@ -7,6 +7,7 @@
 #include "server/Subscriber.h"
 #include "server/TcpInfo.h"
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -29,6 +30,10 @@
 namespace tillwave::server::listener
 {
 
+/// On a worker that is done with a request, while it gives up its turn: the first request to start then is the one that
+/// it takes up next.
+inline thread_local bool isHandingOn = false;
+
 template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
 {
@@ -49,13 +54,7 @@ public:
 
     void Start()
     {
-        ticket.Hold([weak = this->weak_from_this()] {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            self->LetGoOfBody();
-            beast::get_lowest_layer(self->stream).close();
-        });
+        HoldPlace();
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
             stream.async_handshake(asio::ssl::stream_base::server, buffer.data(),
@@ -71,10 +70,27 @@ public:
 private:
     static constexpr bool IS_SECURE = std::is_same_v<Stream, TlsStream>;
 
-    /// The next request, once what is left of the last is skipped.
-    void Read()
+    /// A secure session hands its socket to a plain one for its end.
+    template <class>
+    friend class Session;
+
+    /// How the connection closes when it gives way.
+    void HoldPlace()
     {
-        ticket.Mark(Connections::Use::Idle);
+        ticket.Hold([weak = this->weak_from_this()] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->LetGoOfBody();
+            beast::get_lowest_layer(self->stream).close();
+        });
+    }
+
+    /// The next request, once what is left of the last is skipped; unless `isMarked`, the connection is marked idle.
+    void Read(bool isMarked = false)
+    {
+        if (!isMarked)
+            ticket.Mark(Connections::Use::Idle);
         if (skipped)
         {
             CountBody();
@@ -152,25 +168,41 @@ private:
         if (body.is_done())
             return OnRead({});
         PaceBody();
-        http::async_read_some(
-            stream, buffer, body, [self = this->shared_from_this()](error_code error, std::size_t bytes) {
-                if (error)
-                    return self->OnRead(error);
-                self->bodyTaken += bytes;
-                if (!self->Hold(bytes, self->skipped ? self->buffer.capacity() : self->parser->get().body().capacity()))
-                    return self->LetGoOfBody();
-                self->ReadBody();
-            });
+        http::async_read_some(stream, buffer, body,
+                              [self = this->shared_from_this()](error_code error, std::size_t bytes) {
+                                  if (error)
+                                      return self->OnRead(error);
+                                  self->bodyTaken += bytes;
+                                  const std::size_t held =
+                                      self->skipped ? self->buffer.capacity() : self->parser->get().body().Capacity();
+                                  // A request whose body has come whole counts its last bytes as it waits for its turn.
+                                  if (!self->skipped && self->parser->is_done())
+                                  {
+                                      self->Arrived(bytes, held);
+                                      return self->OnRead({}, true);
+                                  }
+                                  if (!self->Hold(bytes, held))
+                                      return self->LetGoOfBody();
+                                  self->ReadBody();
+                              });
     }
 
     /// Counts what the body holds now, `bytes` more of it having come; false when it gave way.
     bool Hold(std::size_t bytes, std::size_t held)
     {
+        Arrived(bytes, held);
+        const Guard guard(site.Lock);
+        return IsHeld();
+    }
+
+    void Arrived(std::size_t bytes, std::size_t held)
+    {
         bodyArrived += bytes;
         bodyBytes = held;
-        const Guard guard(site.Lock);
-        return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now());
     }
+
+    /// Under the lock: counts among the bodies what has arrived of this one; false when it gave way.
+    bool IsHeld() { return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now()); }
 
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
@@ -193,7 +225,8 @@ private:
     }
 
     /// The request waits for its turn, idle meanwhile, so that it may give way; a skipped body leads to the next.
-    void OnRead(error_code error)
+    /// With `isArriving`, what last arrived of the body is counted first, and it may give way.
+    void OnRead(error_code error, bool isArriving = false)
     {
         if (error || skipped)
             LetGoOfBody();
@@ -212,64 +245,65 @@ private:
         if (error)
             return;
         beast::get_lowest_layer(stream).expires_never();
+        Message message = parser->release();
+        auto& socket = beast::get_lowest_layer(stream).socket();
+        error_code unknown;
+        HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
         const Guard guard(site.Lock);
-        // A connection that has given way meanwhile is closing on its own strand, and its request waits for nothing.
+        // A connection that has given way meanwhile is closing on its own thread, and its request waits for nothing.
         if (!site.Connections.Holds(ticket.Id()))
             return LetGoOfBody();
-        // Its turn may come on any thread, and the request begins on its own; from its turn on, being worked on, it is
-        // cut by nothing: the few workers bound what they hold, and its answer is never refused once it is done.
+        if (isArriving && !IsHeld())
+            return LetGoOfBody();
+        // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
+        // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
+        // connection's thread. The few workers bound what they hold, and its answer is never refused once it is done.
         site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body] {
+                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body,
+                              socket = socket.native_handle(), message = std::move(message),
+                              request = std::move(request)]() mutable {
                                  site.Connections.Mark(id, Connections::Use::Busy);
                                  if (waiting)
                                      site.Bodies.End(*waiting);
-                                 asio::post(self->stream.get_executor(), [self] { self->Begin(); });
+                                 asio::thread_pool& workers = self->workers;
+                                 auto answer = [self = std::move(self), socket, message = std::move(message),
+                                                request = std::move(request)]() mutable {
+                                     Session& session = *self;
+                                     session.Answer(std::move(self), socket, std::move(message), std::move(request));
+                                 };
+                                 // A worker that has just given up its turn takes this one up itself once it is free,
+                                 // waking no other.
+                                 if (std::exchange(isHandingOn, false))
+                                     asio::defer(workers, std::move(answer));
+                                 else
+                                     asio::post(workers, std::move(answer));
                                  return true;
                              });
     }
 
-    /// On the request's turn. When its client has gone meanwhile, the request is left unanswered and its turn goes
-    /// to the next.
-    void Begin()
-    {
-        auto& socket = beast::get_lowest_layer(stream).socket();
-        if (!socket.is_open() || IsBroken(socket.native_handle()))
-        {
-            LetGoOfBody();
-            beast::get_lowest_layer(stream).close();
-            const Guard guard(site.Lock);
-            site.Admission.Done(ticket.Id());
-            return;
-        }
-        // Its body was forgotten among the bodies on its turn.
-        body.reset();
-        Message message = parser->release();
-        error_code unknown;
-        const tcp::endpoint peer = socket.remote_endpoint(unknown);
-        HttpRequest request = ToRequest(message, IS_SECURE, peer.address().to_string());
-        asio::post(workers, [self = this->shared_from_this(), message = std::move(message),
-                             request = std::move(request)]() mutable {
-            Session& session = *self;
-            session.Answer(std::move(self), std::move(message), std::move(request));
-        });
-    }
-
-    /// On a worker; what the connection does next goes back to its own executor, and so does the session, so that it
-    /// ends there. The request is let go of first.
-    void Answer(std::shared_ptr<Session> self, Message message, HttpRequest request)
+    /// On a worker, on the request's turn, which goes to the next once the request is done with; what the connection
+    /// does next goes back to its own thread, and so does the session, so that it ends there. When its client has gone
+    /// meanwhile, the request is left unanswered.
+    void Answer(std::shared_ptr<Session> self, int socket, Message message, HttpRequest request)
     {
         const std::uint64_t began = WorkedMicroseconds();
         const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
             const std::uint64_t cost = WorkedMicroseconds() - began + answerBytes / BYTES_A_MICROSECOND;
-            asio::post(stream.get_executor(), [this, cost, step = std::move(step)]() mutable {
-                {
-                    const Guard guard(site.Lock);
-                    site.Admission.Done(ticket.Id(), cost);
-                }
+            {
+                const Guard guard(site.Lock);
+                isHandingOn = true;
+                site.Admission.Done(ticket.Id(), cost);
+                isHandingOn = false;
+            }
+            asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
+                // Its body was forgotten among the bodies on its turn.
+                body.reset();
                 LetGoOfBody();
                 step();
             });
         };
+        if (IsBroken(socket))
+            return next([self = std::move(self)] { beast::get_lowest_layer(self->stream).close(); });
         if (beast::websocket::is_upgrade(message))
         {
             std::vector<std::string> channels = Channels(request);
@@ -364,20 +398,23 @@ private:
         http::async_write(stream, response,
                           [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
                               self->watch.cancel();
-                              if (!error && !isCut)
-                              {
-                                  // The system has it all, though it may hold a large answer for a client that never
-                                  // reads it.
-                                  const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-                                  self->ticket.Took(BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES);
-                              }
                               const std::size_t size = self->response.body().size();
                               self->response = {};
                               self->site.Trim.After(size);
                               if (error || isCut)
                                   return;
+                              // The system has it all and it counts no more, though the system may hold a large
+                              // answer for a client that never reads it.
+                              const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+                              const bool isWhole = BytesUnacknowledged(socket).value_or(0) <= MIN_ANSWER_BYTES;
+                              {
+                                  // Once for the answer and for the wait that follows it.
+                                  const Guard guard(self->site.Lock);
+                                  self->ticket.Took(isWhole);
+                                  self->ticket.Mark(Connections::Use::Idle);
+                              }
                               if (keepAlive)
-                                  return self->Read();
+                                  return self->Read(true);
                               self->Linger();
                           });
     }
@@ -408,9 +445,20 @@ private:
     }
 
     /// Ends the connection in stages, as HTTP/1.1 asks: our side's end first, and then what the client still sends is
-    /// discarded until it ends too, so that it reads what it was sent.
+    /// discarded until it ends too, so that it reads what it was sent. What is discarded is read past TLS, so a secure
+    /// connection lets go of its TLS state first, which holds several times what the discarding does: a plain session
+    /// takes over its socket and its place.
     void Linger()
     {
+        if constexpr (IS_SECURE)
+        {
+            LetGoOfBody();
+            const auto plain = std::make_shared<Session<beast::tcp_stream>>(
+                site, workers, beast::tcp_stream(std::move(beast::get_lowest_layer(stream).socket())),
+                beast::flat_buffer(), std::move(ticket));
+            plain->HoldPlace();
+            return plain->Linger();
+        }
         skipped.reset();
         ticket.Mark(Connections::Use::Idle);
         error_code ignored;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <stdexcept>
 #include <vector>
 
@@ -20,6 +21,9 @@ using namespace tillwave;
 
 namespace
 {
+
+/// Blocks at least this large are mapped apart.
+constexpr int LARGE_BLOCK_BYTES = 64 << 10;
 
 /// The same as the game's.
 std::string SigningSalt()
@@ -57,6 +61,11 @@ void Serve(const server::ServerOptions& options)
 
     // Before the server counts how many connections its descriptors leave room for.
     const std::string openFiles = server::RaiseOpenFilesLimit();
+    // Left to itself, the allocator takes a block as large as a request's body from the arena of the thread that asks,
+    // and keeps it there once freed, where the other threads' bodies cannot use it: the free blocks of a dozen threads'
+    // arenas held as much again as the bodies' bound. Mapped apart, such a block goes back to the system when freed.
+    // Only here, for the server's own process: the game, which runs one for a single player, keeps the allocator's way.
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
     const server::GameServer gameServer(options);
     // Not fmt::print, which throws when the line cannot be written: the server serves all the same.
     std::fputs(fmt::format("{}.\nListening. Start the game with: --server {} --ca-file {}\n", openFiles,

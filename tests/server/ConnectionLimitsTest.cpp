@@ -8,6 +8,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -17,6 +18,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -640,6 +643,64 @@ TEST(Refusals, WhatTheClientSendsAfterARefusalIsDiscardedOnlySoLongAndSoMuch)
     while (sent < (1u << 30) && send(endless.Fd(), chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0)
         sent += chunk.size();
     EXPECT_LT(sent, 1u << 30);
+}
+
+/// The TLS connections of either end alive in this process, counted from the first call on.
+int TlsConnectionsAlive()
+{
+    static std::atomic<int> alive = 0;
+    [[maybe_unused]] static const int counted = SSL_get_ex_new_index(
+        0, nullptr, [](void*, void*, CRYPTO_EX_DATA*, int, long, void*) { ++alive; }, nullptr,
+        [](void*, void*, CRYPTO_EX_DATA*, int, long, void*) { --alive; });
+    return alive;
+}
+
+TEST(Refusals, AConnectionThatEndsKeepsNoneOfItsTlsStateWhileItDiscardsWhatItsClientStillSends)
+{
+    namespace asio = boost::asio;
+    using Client = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+    const int before = TlsConnectionsAlive();
+    TempFolder folder;
+    const Certificate certificate = Certificate::Obtain(folder.Path(), "127.0.0.1");
+    HttpListener listener({.Tls = certificate, .MaxBodyBytes = 1 << 20, .Answer = Answered});
+    asio::io_context io;
+    asio::ssl::context tls(asio::ssl::context::tls_client);
+    tls.load_verify_file(certificate.File.string());
+    tls.set_verify_mode(asio::ssl::verify_peer);
+    constexpr int CLIENTS = 8;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int index = 0; index < CLIENTS; ++index)
+    {
+        Client& client = *clients.emplace_back(std::make_unique<Client>(io, tls));
+        boost::beast::get_lowest_layer(client).connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
+        client.handshake(asio::ssl::stream_base::client);
+        asio::write(client, asio::buffer(std::string_view("POST /a HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                                                          "9000000\r\n\r\n")));
+        boost::beast::flat_buffer buffer;
+        boost::beast::http::response<boost::beast::http::string_body> response;
+        boost::beast::http::read(client, buffer, response);
+        EXPECT_EQ(response.result_int(), 413u);
+    }
+    // They go on sending what they meant to, which the listener reads past TLS and throws away.
+    std::atomic<bool> isSending = true;
+    std::thread sending([&] {
+        const std::string bytes(3000, 'b');
+        while (isSending)
+        {
+            for (const auto& client : clients)
+                send(boost::beast::get_lowest_layer(*client).socket().native_handle(), bytes.data(), bytes.size(),
+                     MSG_NOSIGNAL);
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+
+    // What each reads into counts among the bodies, and its TLS state is gone: the clients' are all that are left.
+    EXPECT_TRUE(Eventually([&] { return listener.BodyBytes() >= CLIENTS * (16 << 10); })) << listener.BodyBytes();
+    EXPECT_TRUE(Eventually([&] { return TlsConnectionsAlive() - before == CLIENTS; }))
+        << TlsConnectionsAlive() - before;
+    isSending = false;
+    sending.join();
 }
 
 /// Runs the listener in a child process whose soft limit of open files is `softLimit`, so that the connections of

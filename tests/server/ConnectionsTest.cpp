@@ -717,6 +717,27 @@ TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheir
               {{"a", "n", 100}, {"b", "m", 10}},
               {{"a", "n"}, {"b", "m"}, {"c", "o"}},
               {2, 1, 0}},
+             {"a network whose cheap request came just before its next batch, and one whose requests cost less",
+              {{"a", "n", 100}, {"a", "n", 1}, {"b", "m", 30}, {"b", "m", 30}},
+              {{"a", "n"}, {"b", "m"}},
+              {1, 0}},
+             {"a network whose dear request is worn down by the cheap ones since, and one whose requests cost more "
+              "than those",
+              {{"a", "n", 100},
+               {"a", "n", 20},
+               {"a", "n", 20},
+               {"a", "n", 20},
+               {"a", "n", 20},
+               {"a", "n", 20},
+               {"b", "m", 40},
+               {"b", "m", 40}},
+              {{"a", "n"}, {"b", "m"}},
+              {0, 1}},
+             {"a player whose network's other address sends batches, and a network whose requests cost more than the "
+              "player's",
+              {{"player", "n", 1}, {"crowd", "n", 100}, {"b", "m", 60}},
+              {{"player", "n"}, {"b", "m"}},
+              {0, 1}},
          })
     {
         Admission one{1, 2, 3};

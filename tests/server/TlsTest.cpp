@@ -10,7 +10,12 @@
 
 #include <atomic>
 #include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <openssl/obj_mac.h>
 
@@ -58,9 +63,9 @@ protected:
         return SSL_get_negotiated_group(client.native_handle());
     }
 
-    static unsigned Get(Client& client)
+    static unsigned Get(Client& client, const std::string& path = "/")
     {
-        http::request<http::empty_body> request(http::verb::get, "/", 11);
+        http::request<http::empty_body> request(http::verb::get, path, 11);
         request.set(http::field::host, "127.0.0.1");
         http::write(client, request);
         beast::flat_buffer buffer;
@@ -144,6 +149,38 @@ TEST_F(Tls, HandshakesAndAnswersWhileAThreadOfTheListenerIsHeldByAnotherConnecti
 
     release.set_value();
     held.join();
+}
+
+TEST_F(Tls, MakesEveryStepOfAConnectionOnOneThreadAndTheNextConnectionOnAnother)
+{
+    std::mutex lock;
+    std::map<std::string, std::set<std::thread::id>> threads;
+    HttpListener::Options options = Secure();
+    options.Charge = [&](const HttpRequest& request) -> std::optional<HttpReply> {
+        const std::lock_guard guard(lock);
+        threads[request.Path].insert(std::this_thread::get_id());
+        return std::nullopt;
+    };
+    const HttpListener listener(options);
+    asio::ssl::context context = ClientContext();
+    const std::vector<std::string> paths{"/a", "/b"};
+    std::vector<Client> clients;
+    for (std::size_t index = 0; index < paths.size(); ++index)
+    {
+        Client& client = clients.emplace_back(io, context);
+        beast::get_lowest_layer(client).connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<std::uint16_t>(listener.Port())});
+        client.handshake(asio::ssl::stream_base::client);
+    }
+    // In turns, so that each connection's next request comes while the other's threads may be idle.
+    for (int time = 0; time < 20; ++time)
+        for (std::size_t index = 0; index < paths.size(); ++index)
+            EXPECT_EQ(Get(clients[index], paths[index]), 200u);
+
+    const std::lock_guard guard(lock);
+    ASSERT_EQ(threads["/a"].size(), 1u);
+    ASSERT_EQ(threads["/b"].size(), 1u);
+    EXPECT_NE(*threads["/a"].begin(), *threads["/b"].begin());
 }
 
 TEST_F(Tls, RefusesToListenWithAGroupItDoesNotKnow)

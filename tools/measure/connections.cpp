@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -32,6 +33,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tillwave::measure
@@ -346,13 +348,14 @@ private:
     std::thread thread;
 };
 
-/// Secure connections from many networks, one each, that send a signed request, read its answer and send it again a
+/// Secure connections from many networks, one each, that send a signed request, read its answer and send the next a
 /// period later, each from its own address: what many networks within their rates ask of the server together.
 class NetworkCrowd
 {
 public:
-    /// Of each sender, the address it sends from and the body it sends; each request on a new connection if `isAnew`.
-    NetworkCrowd(const Server& server, const std::vector<std::pair<std::string, std::string>>& senders,
+    /// Of each sender, the address it sends from and the bodies it sends in turn; each request on a new connection if
+    /// `isAnew`.
+    NetworkCrowd(const Server& server, const std::vector<std::pair<std::string, std::vector<std::string>>>& senders,
                  std::chrono::milliseconds period, bool isAnew = false)
         : server(server.Endpoint()), authority(server.Authority()), period(period), isAnew(isAnew)
     {
@@ -371,13 +374,23 @@ public:
         thread.join();
     }
 
+    void Print() const
+    {
+        fmt::print("  the crowd was answered {} times, turned away {} times, failed {} times\n", Answered.load(),
+                   TurnedAway.load(), Failed.load());
+    }
+
     std::atomic<int> Answered = 0;
     std::atomic<int> TurnedAway = 0;
+    /// Senders that have had an answer to each of their bodies.
+    std::atomic<int> Settled = 0;
     std::atomic<int> Failed = 0;
 
 private:
-    asio::awaitable<void> Send(std::string from, std::string body, std::chrono::steady_clock::duration delay)
+    asio::awaitable<void> Send(std::string from, std::vector<std::string> bodies,
+                               std::chrono::steady_clock::duration delay)
     {
+        std::size_t next = 0;
         asio::steady_timer timer(io);
         timer.expires_after(delay);
         co_await timer.async_wait(asio::use_awaitable);
@@ -394,7 +407,7 @@ private:
                 {
                     http::request<http::string_body> request(http::verb::post, "/api.php", 11);
                     request.set(http::field::host, authority);
-                    request.body() = body;
+                    request.body() = bodies[next++ % bodies.size()];
                     request.prepare_payload();
                     lowest.expires_after(10s);
                     co_await http::async_write(stream, request, asio::use_awaitable);
@@ -403,6 +416,8 @@ private:
                     parser.body_limit(64 << 20);
                     co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
                     ++(parser.get().result_int() == 200 ? Answered : TurnedAway);
+                    if (next == bodies.size())
+                        ++Settled;
                     if (!isAnew && parser.get().keep_alive())
                     {
                         timer.expires_at(start + period);
@@ -435,29 +450,100 @@ private:
 };
 
 /// 10.0.0.0/8 is this machine's own (inside a network namespace of the measure's own), the server listens on 10.0.0.1
-/// and each network of the crowd, and the player, are a /24 of it.
+/// and each network of the crowd, and the player, are a /24 of it: the crowd's from 10.1.0.0 on.
+std::string CrowdAddress(int network)
+{
+    return fmt::format("10.{}.{}.1", 1 + network / 256, network % 256);
+}
+
+constexpr const char* PLAYER_NETWORK_ADDRESS = "10.250.0.1";
+
 /// Each network sends a batch of that many `info_server`, or with `isAnew` each on a new connection.
 void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks,
                      std::chrono::milliseconds period, int batch, bool isAnew)
 {
     const Server server(program, {.Host = "10.0.0.1", .OpenFiles = openFiles});
-    const auto address = [](int network) { return fmt::format("10.{}.{}.1", 1 + network / 256, network % 256); };
-    std::vector<std::pair<std::string, std::string>> senders;
+    std::vector<std::pair<std::string, std::vector<std::string>>> senders;
     for (int network = 0; network < networks; ++network)
     {
-        const Json account = AccountOf(server, address(network));
-        senders.emplace_back(address(network),
-                             SignedBatch(account, std::vector<Json>(batch, Json{{"action", "info_server"}})));
+        const Json account = AccountOf(server, CrowdAddress(network));
+        senders.push_back(
+            {CrowdAddress(network), {SignedBatch(account, std::vector<Json>(batch, Json{{"action", "info_server"}}))}});
     }
     {
         NetworkCrowd crowd(server, senders, period, isAnew);
         std::this_thread::sleep_for(period + 2s);
         Measure(fmt::format("{} networks, each sending a batch of {} info_server every {} ms{}", networks, batch,
                             period.count(), isAnew ? ", each on a new connection" : ""),
-                server, nullptr, requests, "10.250.0.1");
-        fmt::print("  the crowd was answered {} times, turned away {} times, failed {} times\n", crowd.Answered.load(),
-                   crowd.TurnedAway.load(), crowd.Failed.load());
+                server, nullptr, requests, PLAYER_NETWORK_ADDRESS);
+        crowd.Print();
     }
+    fmt::print("  the server's memory at the peak {:.0f} MB\n", server.Resident("VmHWM:"));
+    std::fflush(stdout);
+}
+
+/// Each network sends back to back, on its one connection, a signed `load_profile` and then a batch of 100
+/// `info_server`, over and over. The crowd runs in a process of its own, so that the player is timed apart from it: a
+/// player of another network, and then one of the crowd's first network.
+void MeasureCheapBeforeBatches(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks)
+{
+    const Server server(program, {.Host = "10.0.0.1", .OpenFiles = openFiles});
+    std::vector<std::pair<std::string, std::vector<std::string>>> senders;
+    for (int network = 0; network < networks; ++network)
+    {
+        const Json account = AccountOf(server, CrowdAddress(network));
+        Json load = account;
+        load["action"] = "load_profile";
+        senders.push_back(
+            {CrowdAddress(network),
+             {Signed(load.dump()), SignedBatch(account, std::vector<Json>(100, Json{{"action", "info_server"}}))}});
+    }
+    int toCrowd[2];
+    int fromCrowd[2];
+    if (pipe(toCrowd) != 0 || pipe(fromCrowd) != 0)
+        throw std::runtime_error("No pipe to the crowd");
+    std::fflush(stdout);
+    const auto began = std::chrono::steady_clock::now();
+    const pid_t crowd = fork();
+    if (crowd < 0)
+        throw std::runtime_error("No process for the crowd");
+    if (crowd == 0)
+    {
+        // It says when each of its networks has had its batch answered once, and goes on until the player is done,
+        // which closes the pipe; the server is the parent's to stop.
+        close(toCrowd[1]);
+        close(fromCrowd[0]);
+        {
+            const NetworkCrowd sending(server, senders, 0ms);
+            while (sending.Settled < networks)
+                std::this_thread::sleep_for(10ms);
+            const char settled = 1;
+            if (write(fromCrowd[1], &settled, 1) != 1)
+                std::_Exit(EXIT_FAILURE);
+            char end = 0;
+            while (read(toCrowd[0], &end, 1) > 0)
+                ;
+            sending.Print();
+        }
+        std::fflush(stdout);
+        std::_Exit(EXIT_SUCCESS);
+    }
+    close(toCrowd[0]);
+    close(fromCrowd[1]);
+    std::this_thread::sleep_for(2s);
+    const std::string what = fmt::format(
+        "{} networks, each sending a signed load_profile and a batch of 100 info_server back to back", networks);
+    Measure(what + ", from 2 s after they begin, the player of another network", server, nullptr, requests,
+            PLAYER_NETWORK_ADDRESS);
+    char settled = 0;
+    if (read(fromCrowd[0], &settled, 1) != 1)
+        throw std::runtime_error("The crowd ended");
+    fmt::print("  each network's batch had been answered once {:.1f} s after they began\n",
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    Measure(what + ", from then on, the player of another network", server, nullptr, requests, PLAYER_NETWORK_ADDRESS);
+    Measure(what + ", the player of the crowd's first network", server, nullptr, requests, "10.1.0.2");
+    close(toCrowd[1]);
+    waitpid(crowd, nullptr, 0);
     fmt::print("  the server's memory at the peak {:.0f} MB\n", server.Resident("VmHWM:"));
     std::fflush(stdout);
 }
@@ -510,8 +596,9 @@ int main(int argc, char** argv)
     int period = 4350;
     int handshakePeriod = 1000;
     app.add_option("--only", only,
-                   "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks and "
-                   "handshakes, which need 10.0.0.0/8 to be this machine's own (unshare -n, then ip link set lo up and "
+                   "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks, "
+                   "cheap-first and handshakes, which need 10.0.0.0/8 to be this machine's own (unshare -n, then ip "
+                   "link set lo up and "
                    "ip route add local 10.0.0.0/8 dev lo)");
     app.add_option("--networks", networks, "Networks of the crowd in the cases of networks and handshakes")
         ->capture_default_str();
@@ -535,11 +622,15 @@ int main(int argc, char** argv)
         if (wanted("networks"))
             MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
                             std::chrono::milliseconds(period), 100, false);
+        if (wanted("cheap-first"))
+            MeasureCheapBeforeBatches(program, std::max<rlim_t>(openFiles, 8192), requests, networks);
         if (wanted("handshakes"))
             MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
                             std::chrono::milliseconds(handshakePeriod), 1, true);
         if (std::ranges::all_of(only,
-                                [](const std::string& name) { return name == "networks" || name == "handshakes"; }) &&
+                                [](const std::string& name) {
+                                    return name == "networks" || name == "cheap-first" || name == "handshakes";
+                                }) &&
             !only.empty())
             return EXIT_SUCCESS;
         const std::vector<Json> infos(100, Json{{"action", "info_server"}});

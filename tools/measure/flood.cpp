@@ -306,60 +306,60 @@ private:
     std::atomic<int> begun = 0, answered = 0, failed = 0;
 };
 
+/// A crowd of slow bodies from that many /48s while a player on `from` asks for its profile and uploads ten entries
+/// every second; an answer counts within 2 s.
+void MeasureSlowCrowd(const std::filesystem::path& program, int networks, const std::string& from, int large, int small,
+                      double atOnce, std::chrono::seconds during)
+{
+    fmt::print("{} /48s each sending {} bodies of 4 MB and {} of 64 KB, {:.0f}% at once and then 2.1 KB every 4 s; "
+               "the player on {}:\n",
+               networks, large, small, atOnce * 100, from);
+    Server server(program, OnItsAddress());
+    Json account = AccountOf(server, from);
+    const Sampler sampler(server);
+    {
+        const SlowBodies crowd(server, networks, large, small, atOnce);
+        std::this_thread::sleep_for(20s);
+        Player player(server, from);
+        int asked = 0;
+        std::vector<double> loads, uploads;
+        for (const auto until = Clock::now() + during; Clock::now() < until; ++asked)
+        {
+            const auto sent = Clock::now();
+            for (const bool isUpload : {false, true})
+            {
+                Json command = account;
+                command["action"] = isUpload ? "fllogs2" : "load_profile";
+                if (isUpload)
+                    for (int entry = 0; entry < 10; ++entry)
+                        command["logs"].push_back({{"n", asked * 10 + entry}});
+                const auto answer = player.Ask("api.php", command);
+                if (answer && !answer->first.contains("error") && answer->second <= 2)
+                    (isUpload ? uploads : loads).push_back(answer->second);
+            }
+            std::this_thread::sleep_until(sent + 1s);
+        }
+        std::ranges::sort(loads);
+        std::ranges::sort(uploads);
+        const auto slowest = [](const std::vector<double>& times) { return times.empty() ? 0 : times.back() * 1000; };
+        fmt::print("  the player: {} of {} load_profile answered within 2 s, slowest {:.0f} ms; {} of {} uploads "
+                   "stored within 2 s, slowest {:.0f} ms\n",
+                   loads.size(), asked, slowest(loads), uploads.size(), asked, slowest(uploads));
+        crowd.Print();
+    }
+    fmt::print("  the server's memory at the peak {:.0f} MB (sampled), {:.0f} MB (VmHWM)\n", sampler.Peak.load(),
+               server.Resident("VmHWM:"));
+    std::fflush(stdout);
+}
+
 /// A crowd of slow bodies from four /48s, then from one, while a player of a network of its own, and then one of the
-/// crowd's network, asks for its profile and uploads ten entries every second; an answer counts within 2 s.
+/// crowd's network, asks for its profile and uploads ten entries every second.
 void MeasureSlowBodies(const std::filesystem::path& program, int large, int small, double atOnce,
                        std::chrono::seconds during)
 {
-    struct Case
-    {
-        int Networks;
-        const char* Player;
-    };
-    for (const auto& [networks, from] : {Case{4, PLAYER_ADDRESS}, Case{4, "2001:db8:200:ff::1"},
-                                         Case{1, PLAYER_ADDRESS}, Case{1, "2001:db8:200:ff::1"}})
-    {
-        fmt::print("{} /48s each sending {} bodies of 4 MB and {} of 64 KB, {:.0f}% at once and then 2.1 KB every 4 s; "
-                   "the player on {}:\n",
-                   networks, large, small, atOnce * 100, from);
-        Server server(program, OnItsAddress());
-        Json account = AccountOf(server, from);
-        const Sampler sampler(server);
-        {
-            const SlowBodies crowd(server, networks, large, small, atOnce);
-            std::this_thread::sleep_for(20s);
-            Player player(server, from);
-            int asked = 0;
-            std::vector<double> loads, uploads;
-            for (const auto until = Clock::now() + during; Clock::now() < until; ++asked)
-            {
-                const auto sent = Clock::now();
-                for (const bool isUpload : {false, true})
-                {
-                    Json command = account;
-                    command["action"] = isUpload ? "fllogs2" : "load_profile";
-                    if (isUpload)
-                        for (int entry = 0; entry < 10; ++entry)
-                            command["logs"].push_back({{"n", asked * 10 + entry}});
-                    const auto answer = player.Ask("api.php", command);
-                    if (answer && !answer->first.contains("error") && answer->second <= 2)
-                        (isUpload ? uploads : loads).push_back(answer->second);
-                }
-                std::this_thread::sleep_until(sent + 1s);
-            }
-            std::ranges::sort(loads);
-            std::ranges::sort(uploads);
-            const auto slowest = [](const std::vector<double>& times) {
-                return times.empty() ? 0 : times.back() * 1000;
-            };
-            fmt::print("  the player: {} of {} load_profile answered within 2 s, slowest {:.0f} ms; {} of {} uploads "
-                       "stored within 2 s, slowest {:.0f} ms\n",
-                       loads.size(), asked, slowest(loads), uploads.size(), asked, slowest(uploads));
-            crowd.Print();
-        }
-        fmt::print("  the server's memory at the peak {:.0f} MB\n", sampler.Peak.load());
-        std::fflush(stdout);
-    }
+    for (const int networks : {4, 1})
+        for (const char* from : {PLAYER_ADDRESS, "2001:db8:200:ff::1"})
+            MeasureSlowCrowd(program, networks, from, large, small, atOnce, during);
 }
 
 /// Stops the server 3 s into a flood of 60 connections of 4 MB uploads from one address, or right after it; and then
@@ -651,6 +651,118 @@ void MeasureSlowReadersOfOneNetwork(const std::filesystem::path& program, bool i
     std::fflush(stdout);
 }
 
+/// Secure connections that each send `head` and never read: with `isTrickling`, then 2.1 KB every 4 s for as long as
+/// the server takes it. Each is made anew once the server ends it, or after `renew` however it stands.
+class Hangers
+{
+public:
+    Hangers(const Server& server, int connections, std::function<std::string(int)> from, std::string head,
+            bool isTrickling, std::chrono::seconds renew)
+        : server(server.Endpoint()), from(std::move(from)), head(std::move(head)), isTrickling(isTrickling),
+          renew(renew)
+    {
+        tls.load_verify_file(server.CaFile);
+        tls.set_verify_mode(asio::ssl::verify_peer);
+        for (int index = 0; index < connections; ++index)
+            asio::co_spawn(io, Hang(index), asio::detached);
+        for (int thread = 0; thread < 4; ++thread)
+            threads.emplace_back([this] { io.run(); });
+    }
+
+    ~Hangers()
+    {
+        isDone = true;
+        io.stop();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void Print() const
+    {
+        fmt::print("  the crowd: {} connections made, {} ended by the server or failed\n", made.load(), ended.load());
+    }
+
+private:
+    asio::awaitable<void> Hang(int index)
+    {
+        // Spread over the first seconds, so that the handshakes do not all come at once.
+        asio::steady_timer pause(io, std::chrono::milliseconds(index % 2000));
+        co_await pause.async_wait(asio::use_awaitable);
+        const std::string trickle(2100, 'x');
+        while (!isDone)
+        {
+            try
+            {
+                TlsStream stream(io, tls);
+                co_await Connect(stream, server, from(index), 30s, 4096);
+                beast::get_lowest_layer(stream).expires_after(renew);
+                ++made;
+                co_await asio::async_write(stream, asio::buffer(head), asio::use_awaitable);
+                const auto until = Clock::now() + renew;
+                while (!isDone && Clock::now() < until)
+                {
+                    pause.expires_after(4s);
+                    co_await pause.async_wait(asio::use_awaitable);
+                    if (isTrickling)
+                        co_await asio::async_write(stream, asio::buffer(trickle), asio::use_awaitable);
+                }
+            }
+            catch (const std::exception&)
+            {
+                ++ended;
+            }
+            pause.expires_after(100ms);
+            co_await pause.async_wait(asio::use_awaitable);
+        }
+    }
+
+    const tcp::endpoint server;
+    const std::function<std::string(int)> from;
+    const std::string head;
+    const bool isTrickling;
+    const std::chrono::seconds renew;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_client};
+    std::vector<std::thread> threads;
+    std::atomic<bool> isDone = false;
+    std::atomic<int> made = 0, ended = 0;
+};
+
+/// The crowd's address of that index: 64 /48s, 64 /64s each, one connection each.
+std::string CrowdAddress(int index)
+{
+    return fmt::format("2001:db8:{:x}:{:x}::1", 0x400 + index % 64, index / 64);
+}
+
+/// What the bounds leave the server holding: 64 /48s of 64 connections each, which either ask for answers larger than
+/// the sockets hold and never read them, or send a body too large to be read and then go on writing 2.1 KB every 4 s
+/// while the server ends the connection; the player of another network meanwhile.
+void MeasureHangers(const std::filesystem::path& program, bool isLingering, std::chrono::seconds renew,
+                    std::chrono::seconds during)
+{
+    fmt::print("4,096 connections of 64 /48s, each {}:\n",
+               isLingering ? "sending the header of a 5 MB body and then 2.1 KB every 4 s"
+                           : "asking for a batch of 100 info_server (229 KB) and never reading it");
+    Server server(program, OnItsAddress());
+    const std::string head =
+        isLingering ? fmt::format("POST /api.php HTTP/1.1\r\nHost: {}\r\nContent-Length: {}\r\n\r\n",
+                                  server.Authority(), 5 << 20)
+                    : ApiRequest(server, SignedBatch(AccountOf(server, PLAYER_ADDRESS),
+                                                     std::vector<Json>(100, Json{{"action", "info_server"}})));
+    {
+        const Sampler sampler(server);
+        {
+            const Hangers crowd(server, 4096, CrowdAddress, head, isLingering, isLingering ? 60s : renew);
+            std::this_thread::sleep_for(10s);
+            MeasurePlayer(server, during);
+            crowd.Print();
+        }
+        fmt::print("  the server's memory at the peak {:.0f} MB (sampled), {:.0f} MB (VmHWM)\n", sampler.Peak.load(),
+                   server.Resident("VmHWM:"));
+    }
+    std::fflush(stdout);
+}
+
 /// The free space of the disk of the server's data, in megabytes.
 double FreeMegabytes(const Server& server)
 {
@@ -807,6 +919,7 @@ int main(int argc, char** argv)
     int slowLarge = 12;
     int slowSmall = 256;
     double slowAtOnce = 0;
+    int renew = 10;
     int storingNetworks = 1;
 
     CLI::App app("Measures the game server under floods from many addresses of one network, inside a private network "
@@ -818,11 +931,13 @@ int main(int argc, char** argv)
     app.add_option("--stops", stops, "Stops in the middle of a crowd that gives way")->capture_default_str();
     app.add_option("--server-option", options, "Passed on to the server in the cases of bodies");
     app.add_option("--only", only,
-                   "Measure only these cases: bodies, held, stops, readers, slow, household, network-readers; and "
-                   "storage");
+                   "Measure only these cases: bodies, held, stops, readers, slow, full, unread, lingering, household, "
+                   "network-readers; and storage");
     app.add_option("--slow-large", slowLarge, "Large slow bodies of each network")->capture_default_str();
     app.add_option("--slow-small", slowSmall, "Small slow bodies of each network")->capture_default_str();
     app.add_option("--slow-at-once", slowAtOnce, "The part of each slow body sent at once")->capture_default_str();
+    app.add_option("--renew", renew, "Seconds after which a connection that never reads its answer is made anew")
+        ->capture_default_str();
     app.add_option("--storing-networks", storingNetworks, "Networks storing all that they may")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -843,6 +958,12 @@ int main(int argc, char** argv)
             MeasureSlowReaders(program, readers, during);
         if (wanted("slow"))
             MeasureSlowBodies(program, slowLarge, slowSmall, slowAtOnce, during);
+        if (wanted("full"))
+            MeasureSlowCrowd(program, 5, PLAYER_ADDRESS, 16, 0, 0.99, during);
+        if (wanted("unread"))
+            MeasureHangers(program, false, std::chrono::seconds(renew), during);
+        if (wanted("lingering"))
+            MeasureHangers(program, true, std::chrono::seconds(renew), during);
         if (wanted("household"))
             MeasureHousehold(program, std::chrono::seconds(10));
         if (wanted("network-readers"))
