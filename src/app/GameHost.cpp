@@ -142,7 +142,7 @@ void GameHost::Connect(const HostOptions& options)
                                       .StaticFolder = options.Engine.ContentFolder / "Static",
                                       .Salt = BuildSettings::Instance().SigningSalt,
                                       .Adverts = options.BuiltInServerAdverts,
-                                      .Networks = options.BuiltInServerNetworks,
+                                      .Pacing = options.BuiltInServerPacing,
                                       .Storage = options.BuiltInServerStorage};
         if (options.Engine.Calendar)
         {

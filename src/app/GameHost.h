@@ -29,7 +29,7 @@ struct HostOptions
     /// The built-in server is started when this is empty.
     std::string Server;
     server::AdvertPacing BuiltInServerAdverts;
-    server::NetworkPacing BuiltInServerNetworks;
+    server::NetworkPacing BuiltInServerPacing;
     /// It keeps this one player's log, which the game would keep on the same disk if refused, and its answers to
     /// uploads are what open the ad points again.
     server::StoreLimits BuiltInServerStorage{.FreeDiskBytes = 0};

@@ -19,7 +19,7 @@ constexpr std::size_t RESTING_ADDRESSES = 64;
 }
 
 Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t perNetwork)
-    : free(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
+    : idleWorkers(std::max<std::size_t>(workers, 1)), perAddress(std::max<std::size_t>(perAddress, 1)),
       perNetwork(std::max<std::size_t>(perNetwork, 1)), perNetworkLeaving(std::max<std::size_t>(perNetwork, 2) - 1)
 {
     rotation.ByStarted.resize(this->perNetwork);
@@ -49,7 +49,7 @@ void Admission::Done(Id id, std::uint64_t cost)
     address.Cost += cost;
     address.In->Cost += cost;
     address.Expected = std::max(cost, address.Expected - std::min(address.Expected, cost));
-    ++free;
+    ++idleWorkers;
     Update(address);
     Tidy(address);
     Pump();
@@ -193,7 +193,7 @@ void Admission::Wake(T& one, Rotation<T>& where)
 
 void Admission::Pump()
 {
-    while (free > 0)
+    while (idleWorkers > 0)
     {
         Network* network = Take(rotation);
         if (!network)
@@ -210,7 +210,7 @@ void Admission::Pump()
             requests[id].second = true;
             ++address->Started;
             ++network->Started;
-            --free;
+            --idleWorkers;
         }
         else
             requests.erase(id);

@@ -132,7 +132,7 @@ private:
     void Tidy(Address& address);
     void Tidy(Network& network);
 
-    std::size_t free;
+    std::size_t idleWorkers;
     const std::size_t perAddress;
     const std::size_t perNetwork;
     /// Of a network's addresses that leave their answers.

@@ -19,17 +19,17 @@ Bodies::Id Bodies::Begin(const std::string& address, const std::string& network,
     return last;
 }
 
-bool Bodies::Hold(Id id, std::size_t held, std::size_t arrived, Clock::time_point now)
+bool Bodies::Update(Id id, std::size_t held, std::size_t arrived, Clock::time_point now)
 {
     const auto found = bodies.find(id);
     if (found == bodies.end())
         return false;
     Body& body = found->second;
-    if (held >= body.Held)
-        holdings.Add(body.Address, body.Network, held - body.Held);
+    if (held >= body.Bytes)
+        holdings.Add(body.Address, body.Network, held - body.Bytes);
     else
-        holdings.Remove(body.Address, body.Network, body.Held - held);
-    body.Held = held;
+        holdings.Remove(body.Address, body.Network, body.Bytes - held);
+    body.Bytes = held;
     body.Arrived = arrived;
 
     // Counted with what it holds now. Of addresses that hold as much, the one whose slowest body is slower.
@@ -60,7 +60,7 @@ void Bodies::End(Id id)
     if (found == bodies.end())
         return;
     const Body& body = found->second;
-    holdings.Remove(body.Address, body.Network, body.Held);
+    holdings.Remove(body.Address, body.Network, body.Bytes);
     const auto of = ofAddress.find(body.Address);
     of->second.erase(id);
     if (of->second.empty())
@@ -74,7 +74,7 @@ Bodies::Id Bodies::Slowest(const std::string& address, Clock::time_point now) co
     double slowestPace = 0;
     for (const Id id : ofAddress.at(address))
     {
-        if (bodies.at(id).Held == 0)
+        if (bodies.at(id).Bytes == 0)
             continue;
         // Of those as slow, the oldest.
         const double pace = Pace(id, now);

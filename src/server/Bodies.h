@@ -31,11 +31,11 @@ public:
     Id Begin(const std::string& address, const std::string& network, Clock::time_point now, std::function<void()> cut);
     /// The body holds that many bytes now, of which `arrived` came; bodies give way until every bound holds again.
     /// False when this one did.
-    bool Hold(Id id, std::size_t held, std::size_t arrived, Clock::time_point now);
+    bool Update(Id id, std::size_t held, std::size_t arrived, Clock::time_point now);
     /// Forgets a body that was read whole, or that ended otherwise.
     void End(Id id);
 
-    std::size_t Held() const { return holdings.Total(); }
+    std::size_t Bytes() const { return holdings.Total(); }
 
 private:
     struct Body
@@ -43,7 +43,7 @@ private:
         std::string Address;
         std::string Network;
         Clock::time_point Began;
-        std::size_t Held = 0;
+        std::size_t Bytes = 0;
         std::size_t Arrived = 0;
         std::function<void()> Cut;
     };

@@ -44,12 +44,12 @@ std::optional<Connections::Id> Connections::Open(const std::string& address, con
         return std::nullopt;
     }
 
-    Held& connection = held.emplace(++last, Held{.From = &from}).first->second;
+    Connection& connection = held.emplace(++last, Connection{.From = &from}).first->second;
     Index(last, connection);
     return last;
 }
 
-void Connections::Hold(Id id, std::function<void()> close)
+void Connections::CloseWith(Id id, std::function<void()> close)
 {
     if (const auto found = held.find(id); found != held.end())
         found->second.Close = std::move(close);
@@ -60,7 +60,7 @@ void Connections::Mark(Id id, Use use)
     Change(id, use, 0);
 }
 
-void Connections::Answer(Id id, std::size_t bytes)
+void Connections::BeginAnswer(Id id, std::size_t bytes)
 {
     Change(id, Use::Answering, bytes);
     if (held.contains(id))
@@ -72,7 +72,7 @@ void Connections::Change(Id id, Use use, std::size_t bytes)
     const auto found = held.find(id);
     if (found == held.end() || (found->second.State == use && found->second.Bytes == bytes))
         return;
-    Held& connection = found->second;
+    Connection& connection = found->second;
     Unindex(id, connection);
     connection.State = use;
     connection.Bytes = use == Use::Answering ? bytes : 0;
@@ -82,7 +82,7 @@ void Connections::Change(Id id, Use use, std::size_t bytes)
 
 void Connections::MakeRoom(Id beginning)
 {
-    const Held& connection = held.at(beginning);
+    const Connection& connection = held.at(beginning);
     const std::string address = connection.From->Name;
     const std::string network = connection.From->In->Name;
     const std::size_t bytes = connection.Bytes;
@@ -125,7 +125,7 @@ void Connections::Paced(Id id, std::uint64_t taken)
     const auto found = held.find(id);
     if (found == held.end() || found->second.State != Use::Answering)
         return;
-    Held& connection = found->second;
+    Connection& connection = found->second;
     Unindex(id, connection);
     connection.Pace = std::min(taken, MAX_PACE);
     Index(id, connection, false);
@@ -136,7 +136,7 @@ void Connections::Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<s
     const auto found = held.find(id);
     if (found == held.end())
         return;
-    Held& connection = found->second;
+    Connection& connection = found->second;
     Unindex(id, connection);
     std::ranges::sort(channels);
     channels.erase(std::ranges::unique(channels).begin(), channels.end());
@@ -152,13 +152,13 @@ void Connections::Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<s
         Evict(connection.From->Subscribed.begin()->second);
 }
 
-void Connections::Leave(Id id)
+void Connections::End(Id id)
 {
     if (const auto found = held.find(id); found != held.end())
         Forget(found);
 }
 
-void Connections::Took(Id id, bool isWhole)
+void Connections::Handed(Id id, bool isWhole)
 {
     const auto found = held.find(id);
     if (found == held.end())
@@ -174,7 +174,7 @@ bool Connections::LeavesAnswers(Id id) const
     return found != held.end() && found->second.From->LeavesAnswers;
 }
 
-bool Connections::Free()
+bool Connections::GiveWay()
 {
     return EvictAny();
 }
@@ -188,7 +188,7 @@ std::vector<std::shared_ptr<void>> Connections::Subscribers() const
     return subscribers;
 }
 
-std::set<Connections::Age>* Connections::Place(Held& connection)
+std::set<Connections::Age>* Connections::IndexOf(Connection& connection)
 {
     switch (connection.State)
     {
@@ -200,7 +200,7 @@ std::set<Connections::Age>* Connections::Place(Held& connection)
     return nullptr;
 }
 
-Connections::Age Connections::OrderOf(Id id, const Held& connection)
+Connections::Age Connections::OrderOf(Id id, const Connection& connection)
 {
     if (connection.State != Use::Answering)
         return {connection.Since, id};
@@ -208,11 +208,11 @@ Connections::Age Connections::OrderOf(Id id, const Held& connection)
     return {(std::min(connection.Pace, MAX_PACE) << SINCE_BITS) | (connection.Since & ((1ULL << SINCE_BITS) - 1)), id};
 }
 
-void Connections::Index(Id id, Held& connection, bool isNew)
+void Connections::Index(Id id, Connection& connection, bool isNew)
 {
     if (isNew)
         connection.Since = ++clock;
-    if (std::set<Age>* place = Place(connection))
+    if (std::set<Age>* place = IndexOf(connection))
         place->insert(OrderOf(id, connection));
     if (connection.State == Use::Answering)
     {
@@ -226,9 +226,9 @@ void Connections::Index(Id id, Held& connection, bool isNew)
     Rerank(*connection.From);
 }
 
-void Connections::Unindex(Id id, Held& connection)
+void Connections::Unindex(Id id, Connection& connection)
 {
-    if (std::set<Age>* place = Place(connection))
+    if (std::set<Age>* place = IndexOf(connection))
         place->erase(OrderOf(id, connection));
     if (connection.State == Use::Answering)
     {
@@ -304,7 +304,7 @@ void Connections::Evict(Id id)
         close();
 }
 
-void Connections::Forget(std::map<Id, Held>::iterator found)
+void Connections::Forget(std::map<Id, Connection>::iterator found)
 {
     Address& address = *found->second.From;
     if (found->second.State == Use::Answering)

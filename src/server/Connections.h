@@ -47,9 +47,9 @@ public:
     std::optional<Id> Open(const std::string& address, const std::string& network);
 
     /// How the connection is closed when it has to give way.
-    void Hold(Id id, std::function<void()> close);
+    void CloseWith(Id id, std::function<void()> close);
 
-    /// What the connection does now; an answer that begins does so as `Answer` has it.
+    /// What the connection does now; an answer that begins does so as `BeginAnswer` has it.
     void Mark(Id id, Use use);
 
     /// An answer of that many bytes begins, the request having been worked on, and is never refused or cut for the
@@ -57,7 +57,7 @@ public:
     /// slowest answer of whoever gives way is cut, as `Holdings` has it. Where that is its own address, which holds
     /// only this one (a single answer larger than the others'), the bound holds this one more until it ends or another
     /// comes. At a bound of answers, whoever gives way other than this one always has one on its way.
-    void Answer(Id id, std::size_t bytes);
+    void BeginAnswer(Id id, std::size_t bytes);
 
     /// How many bytes of its answer the client took in the last while. The slowest answers are cut first; one not yet
     /// paced counts as the fastest, and of those the oldest goes first.
@@ -67,20 +67,21 @@ public:
     /// whatever the listener keeps for it.
     void Subscribe(Id id, std::weak_ptr<void> subscriber, std::vector<std::string> channels);
 
-    void Leave(Id id);
+    /// The connection has ended, and its place is free.
+    void End(Id id);
     /// Whether the connection still has its place: false once it has given way or left.
     bool Holds(Id id) const { return held.contains(id); }
 
     /// An answer of the connection has been handed whole to the system, and counts no more; and whether its client took
     /// it, or left most of it unacknowledged.
-    void Took(Id id, bool isWhole);
+    void Handed(Id id, bool isWhole);
 
     /// Whether the last answer of the connection's address that ended did so before its client took it: cut, its
     /// client gone, or left unacknowledged. Known while the address holds a connection.
     bool LeavesAnswers(Id id) const;
 
     /// Closes whichever connection gives way first; false when none can. For when the system runs out of descriptors.
-    bool Free();
+    bool GiveWay();
 
     std::vector<std::shared_ptr<void>> Subscribers() const;
 
@@ -118,7 +119,7 @@ private:
         bool LeavesAnswers = false;
     };
 
-    struct Held
+    struct Connection
     {
         Address* From = nullptr;
         Use State = Use::Idle;
@@ -135,29 +136,29 @@ private:
     /// Paces beyond this are as fast.
     static constexpr std::uint64_t MAX_PACE = (1 << 24) - 1;
 
-    static std::set<Age>* Place(Held& connection);
+    static std::set<Age>* IndexOf(Connection& connection);
     /// Where it stands among those of its use: by age, and an answer by its pace first.
-    static Age OrderOf(Id id, const Held& connection);
+    static Age OrderOf(Id id, const Connection& connection);
     void Change(Id id, Use use, std::size_t bytes);
     /// Cuts answers until every bound of answers holds again with the one that begins, or none can be cut.
     void MakeRoom(Id beginning);
     /// Cuts the slowest answer of the address other than the one that begins; false when it has none.
     bool CutSlowest(const std::string& address, Id beginning);
-    void Index(Id id, Held& connection, bool isNew = true);
-    void Unindex(Id id, Held& connection);
+    void Index(Id id, Connection& connection, bool isNew = true);
+    void Unindex(Id id, Connection& connection);
     void Rerank(Address& address);
     /// Of those that hold the most, the first to give way, as `Holdings` has it.
     bool EvictAny(const Address* newcomer = nullptr);
     static const std::set<Age>& FirstToGo(const Address& address);
     bool EvictFrom(const Address& address);
     void Evict(Id id);
-    void Forget(std::map<Id, Held>::iterator found);
+    void Forget(std::map<Id, Connection>::iterator found);
     /// Gives up one place of the address, and forgets the address and its network once they hold none.
     void Release(Address& address);
 
     ConnectionLimits limits;
     const std::size_t capacity;
-    std::map<Id, Held> held;
+    std::map<Id, Connection> held;
     std::unordered_map<std::string, Address> addresses;
     std::unordered_map<std::string, Network> networks;
     /// Of every network with a connection that may give way, the first to give way first.

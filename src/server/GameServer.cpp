@@ -63,7 +63,7 @@ public:
         : Options(std::move(given)), Identity(Certificate::Obtain(PrivateFolder(Options.DataFolder), Options.Address)),
           Database(Options.DataFolder / "server.db", Options.Storage),
           api(Database, Options.StaticFolder, Options.Salt, Options.Clock ? Options.Clock : SystemClock,
-              Options.Adverts, Options.Registrations, Options.Networks)
+              Options.Adverts, Options.Registrations, Options.Pacing)
     {
     }
 

@@ -31,7 +31,7 @@ struct ServerOptions
     std::function<std::int64_t()> Clock;
     AdvertPacing Adverts;
     RegistrationPacing Registrations;
-    NetworkPacing Networks;
+    NetworkPacing Pacing;
     StoreLimits Storage;
     std::string Address = "127.0.0.1";
     /// 0 takes a free one.

@@ -7,7 +7,7 @@
 // one lock, which whatever they call back holds too. A registry never touches another connection's stream: to close
 // one that gives way it posts to that connection's thread, and a request whose turn has come takes to its worker all
 // that it needs, its connection left alone until the worker posts back. The parts: the `Site` and a connection's
-// `Ticket` (ListenerSite.h), the wire's messages (ListenerMessages.h), a connection (`Session`, Session.h) and a push
+// `Place` (ListenerSite.h), the wire's messages (ListenerMessages.h), a connection (`Session`, Session.h) and a push
 // subscription (`Subscriber`, Subscriber.h); here the `Loop`, which accepts connections, runs the threads and ends
 // them.
 
@@ -116,7 +116,7 @@ public:
             error_code ignored;
             acceptor.close(ignored);
             pause.cancel();
-            while (Free())
+            while (GiveWay())
             {
             }
             for (const std::unique_ptr<asio::io_context>& context : contexts)
@@ -144,7 +144,7 @@ public:
     std::size_t BodyBytes()
     {
         const Guard guard(site.Lock);
-        return site.Bodies.Held();
+        return site.Bodies.Bytes();
     }
 
     /// Shows every subscriber to the visitor on its own executor, and counts those it says true of.
@@ -172,7 +172,7 @@ private:
     struct Newcomer
     {
         beast::tcp_stream Stream;
-        Ticket Place;
+        Place Taken;
         beast::flat_buffer Buffer;
     };
 
@@ -191,7 +191,7 @@ private:
                                   // once would only spin.
                                   const bool isOut = error == asio::error::no_descriptors ||
                                                      error == boost::system::errc::too_many_files_open_in_system;
-                                  if (isOut && Free())
+                                  if (isOut && GiveWay())
                                       return Accept();
                                   pause.expires_after(ACCEPT_PAUSE);
                                   pause.async_wait([this](error_code) { Accept(); });
@@ -204,17 +204,15 @@ private:
         const asio::ip::address address = socket.remote_endpoint(error).address();
         if (error)
             return;
-        std::optional<Ticket> ticket =
-            Ticket::Take(site, AddressOf(address), NetworkOf(address), socket.get_executor());
-        if (!ticket)
+        std::optional<Place> place = Place::Take(site, AddressOf(address), NetworkOf(address), socket.get_executor());
+        if (!place)
             return;
         socket.set_option(tcp::no_delay(true), error);
         const bool mayBePlain = !tls || address.is_loopback();
 
-        const auto peer =
-            std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket)), std::move(*ticket)});
+        const auto peer = std::make_shared<Newcomer>(Newcomer{beast::tcp_stream(std::move(socket)), std::move(*place)});
         asio::post(peer->Stream.get_executor(), [this, peer, mayBePlain] {
-            peer->Place.Hold([weak = std::weak_ptr(peer)] {
+            peer->Taken.CloseWith([weak = std::weak_ptr(peer)] {
                 if (const auto newcomer = weak.lock())
                     newcomer->Stream.close();
             });
@@ -232,17 +230,17 @@ private:
     }
 
     /// Closes whichever connection gives way first; false when none can.
-    bool Free()
+    bool GiveWay()
     {
         const Guard guard(site.Lock);
-        return site.Connections.Free();
+        return site.Connections.GiveWay();
     }
 
     template <class Stream>
     void Serve(Stream stream, Newcomer peer)
     {
         std::make_shared<Session<Stream>>(site, workers, std::move(stream), std::move(peer.Buffer),
-                                          std::move(peer.Place))
+                                          std::move(peer.Taken))
             ->Start();
     }
 

@@ -152,48 +152,48 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 /// A connection's place among the listener's, which it gives up when it ends, wherever its stream goes meanwhile.
 /// Everything that a connection does runs on its own executor, one step at a time, and so does its closing when it
 /// gives way to another, which the registries ask for on whichever thread made the other's call.
-class Ticket
+class Place
 {
 public:
     /// None when no connection can give way to one from the address.
-    static std::optional<Ticket> Take(Site& site, std::string address, std::string network,
-                                      const asio::any_io_executor& executor)
+    static std::optional<Place> Take(Site& site, std::string address, std::string network,
+                                     const asio::any_io_executor& executor)
     {
         const Guard guard(site.Lock);
         const std::optional<Connections::Id> id = site.Connections.Open(address, network);
         if (!id)
             return std::nullopt;
-        Ticket ticket(site, *id, std::move(address), std::move(network));
+        Place place(site, *id, std::move(address), std::move(network));
         // A request that waits gives up its turn at once; the rest is for the connection's own executor.
-        site.Connections.Hold(*id, [&site, id = *id, executor, exit = std::weak_ptr(ticket.exit)] {
+        site.Connections.CloseWith(*id, [&site, id = *id, executor, exit = std::weak_ptr(place.exit)] {
             site.Admission.Drop(id);
             asio::post(executor, [exit] {
                 if (const std::shared_ptr<Exit> held = exit.lock())
-                    held->Leave();
+                    held->GiveWay();
             });
         });
-        return ticket;
+        return place;
     }
 
-    Ticket(Ticket&& other) noexcept
+    Place(Place&& other) noexcept
         : Address(std::move(other.Address)), Network(std::move(other.Network)),
           site(std::exchange(other.site, nullptr)), id(other.id), exit(std::move(other.exit))
     {
     }
-    Ticket& operator=(Ticket&&) = delete;
+    Place& operator=(Place&&) = delete;
 
-    ~Ticket()
+    ~Place()
     {
         if (!site)
             return;
         const Guard guard(site->Lock);
-        site->Connections.Leave(id);
+        site->Connections.End(id);
     }
 
     Connections::Id Id() const { return id; }
 
     /// On the connection's executor: how it is closed when it gives way, at once if it has already.
-    void Hold(std::function<void()> close) const
+    void CloseWith(std::function<void()> close) const
     {
         if (exit->IsGone)
             return close();
@@ -212,16 +212,16 @@ public:
         site->Connections.Mark(id, use);
     }
 
-    void Took(bool isWhole) const
+    void Handed(bool isWhole) const
     {
         const Guard guard(site->Lock);
-        site->Connections.Took(id, isWhole);
+        site->Connections.Handed(id, isWhole);
     }
 
-    void Answer(std::size_t bytes) const
+    void BeginAnswer(std::size_t bytes) const
     {
         const Guard guard(site->Lock);
-        site->Connections.Answer(id, bytes);
+        site->Connections.BeginAnswer(id, bytes);
     }
 
     void Paced(std::uint64_t taken) const
@@ -237,7 +237,7 @@ public:
 private:
     struct Exit
     {
-        void Leave()
+        void GiveWay()
         {
             IsGone = true;
             if (Close)
@@ -248,7 +248,7 @@ private:
         bool IsGone = false;
     };
 
-    Ticket(Site& site, Connections::Id id, std::string address, std::string network)
+    Place(Site& site, Connections::Id id, std::string address, std::string network)
         : Address(std::move(address)), Network(std::move(network)), site(&site), id(id), exit(std::make_shared<Exit>())
     {
     }

@@ -38,8 +38,8 @@ template <class Stream>
 class Session : public std::enable_shared_from_this<Session<Stream>>
 {
 public:
-    Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer, Ticket ticket)
-        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer)), ticket(std::move(ticket)),
+    Session(Site& site, asio::thread_pool& workers, Stream stream, beast::flat_buffer buffer, Place place)
+        : site(site), workers(workers), stream(std::move(stream)), buffer(std::move(buffer)), place(std::move(place)),
           watch(this->stream.get_executor())
     {
     }
@@ -54,7 +54,7 @@ public:
 
     void Start()
     {
-        HoldPlace();
+        CloseOnGivingWay();
         // The default argument is for Beast 1.81, which checks this handler against the wrong signature.
         if constexpr (IS_SECURE)
             stream.async_handshake(asio::ssl::stream_base::server, buffer.data(),
@@ -75,9 +75,9 @@ private:
     friend class Session;
 
     /// How the connection closes when it gives way.
-    void HoldPlace()
+    void CloseOnGivingWay()
     {
-        ticket.Hold([weak = this->weak_from_this()] {
+        place.CloseWith([weak = this->weak_from_this()] {
             const auto self = weak.lock();
             if (!self)
                 return;
@@ -90,7 +90,7 @@ private:
     void Read(bool isMarked = false)
     {
         if (!isMarked)
-            ticket.Mark(Connections::Use::Idle);
+            place.Mark(Connections::Use::Idle);
         if (skipped)
         {
             CountBody();
@@ -128,15 +128,15 @@ private:
     /// cut, maybe this one.
     void CountBody()
     {
-        bodyTaken = MIN_BODY_BYTES;
+        windowBytes = MIN_BODY_BYTES;
         bodyArrived = 0;
         const Guard guard(site.Lock);
         if (body)
             site.Bodies.End(*body);
         // Once cut, the body is forgotten, and its id is nobody's: the connection closes on its own executor.
         body = site.Bodies.Begin(
-            ticket.Address, ticket.Network, std::chrono::steady_clock::now(),
-            [&site = site, id = ticket.Id(), weak = this->weak_from_this(), executor = stream.get_executor()] {
+            place.Address, place.Network, std::chrono::steady_clock::now(),
+            [&site = site, id = place.Id(), weak = this->weak_from_this(), executor = stream.get_executor()] {
                 site.Admission.Drop(id);
                 asio::post(executor, [weak] {
                     if (const auto self = weak.lock())
@@ -172,7 +172,7 @@ private:
                               [self = this->shared_from_this()](error_code error, std::size_t bytes) {
                                   if (error)
                                       return self->OnRead(error);
-                                  self->bodyTaken += bytes;
+                                  self->windowBytes += bytes;
                                   const std::size_t held =
                                       self->skipped ? self->buffer.capacity() : self->parser->get().body().Capacity();
                                   // A request whose body has come whole counts its last bytes as it waits for its turn.
@@ -181,18 +181,18 @@ private:
                                       self->Arrived(bytes, held);
                                       return self->OnRead({}, true);
                                   }
-                                  if (!self->Hold(bytes, held))
+                                  if (!self->Count(bytes, held))
                                       return self->LetGoOfBody();
                                   self->ReadBody();
                               });
     }
 
     /// Counts what the body holds now, `bytes` more of it having come; false when it gave way.
-    bool Hold(std::size_t bytes, std::size_t held)
+    bool Count(std::size_t bytes, std::size_t held)
     {
         Arrived(bytes, held);
         const Guard guard(site.Lock);
-        return IsHeld();
+        return IsKept();
     }
 
     void Arrived(std::size_t bytes, std::size_t held)
@@ -202,7 +202,10 @@ private:
     }
 
     /// Under the lock: counts among the bodies what has arrived of this one; false when it gave way.
-    bool IsHeld() { return body && site.Bodies.Hold(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now()); }
+    bool IsKept()
+    {
+        return body && site.Bodies.Update(*body, bodyBytes, bodyArrived, std::chrono::steady_clock::now());
+    }
 
     /// The body held by the request is gone, or goes with the session.
     void LetGoOfBody()
@@ -218,9 +221,9 @@ private:
     /// Starts the next window once the last brought enough; a window that brings too little closes the connection.
     void PaceBody()
     {
-        if (bodyTaken < MIN_BODY_BYTES)
+        if (windowBytes < MIN_BODY_BYTES)
             return;
-        bodyTaken = 0;
+        windowBytes = 0;
         beast::get_lowest_layer(stream).expires_after(BODY_WINDOW);
     }
 
@@ -251,15 +254,15 @@ private:
         HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
         const Guard guard(site.Lock);
         // A connection that has given way meanwhile is closing on its own thread, and its request waits for nothing.
-        if (!site.Connections.Holds(ticket.Id()))
+        if (!site.Connections.Holds(place.Id()))
             return LetGoOfBody();
-        if (isArriving && !IsHeld())
+        if (isArriving && !IsKept())
             return LetGoOfBody();
         // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
         // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
         // connection's thread. The few workers bound what they hold, and its answer is never refused once it is done.
-        site.Admission.Queue(ticket.Id(), ticket.Address, ticket.Network, site.Connections.LeavesAnswers(ticket.Id()),
-                             [self = this->shared_from_this(), &site = site, id = ticket.Id(), waiting = body,
+        site.Admission.Queue(place.Id(), place.Address, place.Network, site.Connections.LeavesAnswers(place.Id()),
+                             [self = this->shared_from_this(), &site = site, id = place.Id(), waiting = body,
                               socket = socket.native_handle(), message = std::move(message),
                               request = std::move(request)]() mutable {
                                  site.Connections.Mark(id, Connections::Use::Busy);
@@ -269,7 +272,7 @@ private:
                                  auto answer = [self = std::move(self), socket, message = std::move(message),
                                                 request = std::move(request)]() mutable {
                                      Session& session = *self;
-                                     session.Answer(std::move(self), socket, std::move(message), std::move(request));
+                                     session.Work(std::move(self), socket, std::move(message), std::move(request));
                                  };
                                  // A worker that has just given up its turn takes this one up itself once it is free,
                                  // waking no other.
@@ -284,7 +287,7 @@ private:
     /// On a worker, on the request's turn, which goes to the next once the request is done with; what the connection
     /// does next goes back to its own thread, and so does the session, so that it ends there. When its client has gone
     /// meanwhile, the request is left unanswered.
-    void Answer(std::shared_ptr<Session> self, int socket, Message message, HttpRequest request)
+    void Work(std::shared_ptr<Session> self, int socket, Message message, HttpRequest request)
     {
         const std::uint64_t began = WorkedMicroseconds();
         const auto next = [this, began](auto step, std::size_t answerBytes = 0) {
@@ -292,7 +295,7 @@ private:
             {
                 const Guard guard(site.Lock);
                 isHandingOn = true;
-                site.Admission.Done(ticket.Id(), cost);
+                site.Admission.Done(place.Id(), cost);
                 isHandingOn = false;
             }
             asio::post(stream.get_executor(), [this, step = std::move(step)]() mutable {
@@ -354,7 +357,7 @@ private:
         {
             if (!channels.empty())
             {
-                return std::make_shared<Subscriber>(std::move(stream), std::move(channels), std::move(ticket))
+                return std::make_shared<Subscriber>(std::move(stream), std::move(channels), std::move(place))
                     ->Accept(message, site.Options.Limits.PingAfter);
             }
         }
@@ -369,7 +372,7 @@ private:
     {
         if (reply.How == HttpReply::Delivery::Never)
         {
-            ticket.Mark(Connections::Use::Idle);
+            place.Mark(Connections::Use::Idle);
             return Discard(false);
         }
         // The answer of a request that was worked on counts while the server holds some of it: one that the system
@@ -379,9 +382,9 @@ private:
             const std::optional<std::uint64_t> room =
                 SendRoom(beast::get_lowest_layer(stream).socket().native_handle());
             if (reply.Body.size() <= WHOLE_AT_ONCE_BYTES && room && reply.Body.size() + HEADER_BYTES <= *room)
-                ticket.Mark(Connections::Use::Idle);
+                place.Mark(Connections::Use::Idle);
             else
-                ticket.Answer(reply.Body.size());
+                place.BeginAnswer(reply.Body.size());
         }
 
         const bool isCut = reply.How == HttpReply::Delivery::Cut;
@@ -410,8 +413,8 @@ private:
                               {
                                   // Once for the answer and for the wait that follows it.
                                   const Guard guard(self->site.Lock);
-                                  self->ticket.Took(isWhole);
-                                  self->ticket.Mark(Connections::Use::Idle);
+                                  self->place.Handed(isWhole);
+                                  self->place.Mark(Connections::Use::Idle);
                               }
                               if (keepAlive)
                                   return self->Read(true);
@@ -439,7 +442,7 @@ private:
             if (error)
                 return;
             const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-            self->ticket.Paced(BytesAcknowledged(socket).value_or(before) - before);
+            self->place.Paced(BytesAcknowledged(socket).value_or(before) - before);
             self->Watch(atProgress, progress);
         });
     }
@@ -455,12 +458,12 @@ private:
             LetGoOfBody();
             const auto plain = std::make_shared<Session<beast::tcp_stream>>(
                 site, workers, beast::tcp_stream(std::move(beast::get_lowest_layer(stream).socket())),
-                beast::flat_buffer(), std::move(ticket));
-            plain->HoldPlace();
+                beast::flat_buffer(), std::move(place));
+            plain->CloseOnGivingWay();
             return plain->Linger();
         }
         skipped.reset();
-        ticket.Mark(Connections::Use::Idle);
+        place.Mark(Connections::Use::Idle);
         error_code ignored;
         beast::get_lowest_layer(stream).socket().shutdown(tcp::socket::shutdown_send, ignored);
         CountBody();
@@ -486,8 +489,8 @@ private:
                 if (error || self->discardable <= bytes)
                     return self->Close();
                 self->discardable -= bytes;
-                self->bodyTaken += bytes;
-                if (isPaced && !self->Hold(bytes, self->buffer.capacity()))
+                self->windowBytes += bytes;
+                if (isPaced && !self->Count(bytes, self->buffer.capacity()))
                     return;
                 self->Discard(isPaced);
             });
@@ -507,13 +510,13 @@ private:
     /// The body of a request answered before it was read, which is read and thrown away before the next request.
     std::optional<http::request_parser<SkippedBody>> skipped;
     http::response<http::string_body> response;
-    Ticket ticket;
+    Place place;
     asio::steady_timer watch;
     /// The body that is read among the listener's, what it holds, and what came of it in this window.
     std::optional<Bodies::Id> body;
     std::size_t bodyBytes = 0;
     std::size_t bodyArrived = 0;
-    std::size_t bodyTaken = 0;
+    std::size_t windowBytes = 0;
     std::size_t discardable = std::numeric_limits<std::size_t>::max();
 };
 

@@ -19,15 +19,15 @@ namespace tillwave::server::listener
 class Subscriber : public std::enable_shared_from_this<Subscriber>
 {
 public:
-    Subscriber(TlsStream secured, std::vector<std::string> channels, Ticket ticket)
-        : stream(std::move(secured)), channels(std::move(channels)), ticket(std::move(ticket))
+    Subscriber(TlsStream secured, std::vector<std::string> channels, Place place)
+        : stream(std::move(secured)), channels(std::move(channels)), place(std::move(place))
     {
     }
 
     void Accept(const Message& upgrade, std::chrono::seconds pingAfter)
     {
-        ticket.Subscribe(weak_from_this(), channels);
-        ticket.Hold([weak = weak_from_this()] {
+        place.Subscribe(weak_from_this(), channels);
+        place.CloseWith([weak = weak_from_this()] {
             if (const std::shared_ptr<Subscriber> self = weak.lock())
                 self->Close({});
         });
@@ -95,7 +95,7 @@ private:
     beast::flat_buffer buffer;
     std::deque<std::string> unsent;
     bool open = false;
-    const Ticket ticket;
+    const Place place;
 };
 
 }

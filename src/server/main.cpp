@@ -108,15 +108,15 @@ int main(int argc, char** argv)
                    "New guest accounts that one network (an IPv4 /24, an IPv6 /48) may make in an hour")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--requests-a-second", options.Networks.RequestsASecond,
+    app.add_option("--requests-a-second", options.Pacing.RequestsASecond,
                    fmt::format("Requests that one network may send a second, saving up to {} seconds' worth",
-                               options.Networks.SavedSeconds))
+                               options.Pacing.SavedSeconds))
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     app.add_option(
-           "--entries-a-second", options.Networks.EntriesASecond,
+           "--entries-a-second", options.Pacing.EntriesASecond,
            fmt::format("Action-log entries that one network may upload a second, saving up to {} seconds' worth",
-                       options.Networks.SavedSeconds))
+                       options.Pacing.SavedSeconds))
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     std::int64_t networkMegabytes = options.Storage.NetworkBytes >> 20;

@@ -66,14 +66,14 @@ protected:
         const std::optional<Connections::Id> id = connections.Open(AddressOf(address), NetworkOf(address));
         EXPECT_TRUE(id) << peer;
         if (id)
-            connections.Hold(*id, [this, id = *id] { closed.push_back(id); });
+            connections.CloseWith(*id, [this, id = *id] { closed.push_back(id); });
         return id.value_or(0);
     }
 
     Connections::Id Answering(const std::string& peer)
     {
         const Connections::Id id = Open(peer);
-        connections.Answer(id, 0);
+        connections.BeginAnswer(id, 0);
         return id;
     }
 
@@ -97,7 +97,7 @@ TEST_F(ConnectionsTest, AnAddressIsAnIPv6Slash64AndAnIPv4MappedOrNot)
         Open(one[0].starts_with("2001") ? "2001:db8:0:1::1" : "198.51.100.8");
         EXPECT_THAT(closed, ElementsAre(ids[0])) << one[0];
         for (Connections::Id id : ids)
-            connections.Leave(id);
+            connections.End(id);
     }
 }
 
@@ -127,8 +127,8 @@ TEST_F(ConnectionsTest, AnswersBeyondTheBoundsOfAnAddressOrANetworkAreCutOldestF
     // An IPv4 network counts its addresses mapped into IPv6 with the others.
     Answering("192.0.2.2");
     EXPECT_THAT(closed, ElementsAre(mapped));
-    connections.Leave(busy);
-    connections.Leave(other);
+    connections.End(busy);
+    connections.End(other);
 }
 
 TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCutsItsSlowestNeverTheOneThatBegins)
@@ -190,8 +190,8 @@ TEST_F(ConnectionsTest, BeyondTheAnswersOfANetworkOrTheirBytesWhoeverGivesWayCut
             const Answer& answer = each.Answers[index];
             const ip::address address = ip::make_address(answer.Peer);
             const Connections::Id id = registry.Open(AddressOf(address), NetworkOf(address)).value();
-            registry.Hold(id, [&cut, index] { cut.push_back(index); });
-            registry.Answer(id, answer.Bytes);
+            registry.CloseWith(id, [&cut, index] { cut.push_back(index); });
+            registry.BeginAnswer(id, answer.Bytes);
             if (answer.Pace)
                 registry.Paced(id, *answer.Pace);
         }
@@ -350,7 +350,7 @@ TEST(GivingWay, ATieAtEveryBoundGoesAgainstThoseThereTheFirstOfThemToGiveWay)
                 const Bodies::Id id =
                     bodies.Begin(AddressOf(address), NetworkOf(address),
                                  now - std::chrono::microseconds(bytes * 1'000'000 / holder.Pace), cut);
-                bodies.Hold(id, bytes, bytes, now);
+                bodies.Update(id, bytes, bytes, now);
                 return;
             }
             const std::size_t count = each.Of == Bound::Connections ? holder.Amount : 1;
@@ -359,10 +359,10 @@ TEST(GivingWay, ATieAtEveryBoundGoesAgainstThoseThereTheFirstOfThemToGiveWay)
                 const std::optional<Connections::Id> id = connections.Open(AddressOf(address), NetworkOf(address));
                 if (!id)
                     return gone.push_back("refused " + holder.Peer);
-                connections.Hold(*id, cut);
+                connections.CloseWith(*id, cut);
                 if (each.Of == Bound::Connections)
                     continue;
-                connections.Answer(*id, each.Of == Bound::AnswerBytes ? holder.Amount * UNIT : 4);
+                connections.BeginAnswer(*id, each.Of == Bound::AnswerBytes ? holder.Amount * UNIT : 4);
                 connections.Paced(*id, holder.Pace);
             }
         };
@@ -413,15 +413,15 @@ TEST(Bodies, BeyondABoundTheSlowestBodyOfTheAddressThatHoldsTheMostOfTheNetworkT
         if (!ids.contains(body))
             ids[body] = bodies.Begin(address, address.substr(0, 1), start + std::chrono::seconds(began),
                                      [&cut, body] { cut.push_back(body); });
-        const bool stands = bodies.Hold(ids[body], units * UNIT, units * UNIT, start + std::chrono::seconds(now));
+        const bool stands = bodies.Update(ids[body], units * UNIT, units * UNIT, start + std::chrono::seconds(now));
         EXPECT_EQ(cut, expected) << body << " " << units;
         EXPECT_EQ(stands, std::ranges::count(expected, body) == 0) << body;
     }
     // What is held: a1.fast 3, c1 8, d1 1, b1.new 2; one that gave way counts nothing.
-    EXPECT_EQ(bodies.Held(), 14 * UNIT);
+    EXPECT_EQ(bodies.Bytes(), 14 * UNIT);
     bodies.End(ids["c1.one"]);
-    EXPECT_EQ(bodies.Held(), 6 * UNIT);
-    EXPECT_FALSE(bodies.Hold(ids["a1.slow"], UNIT, UNIT, start));
+    EXPECT_EQ(bodies.Bytes(), 6 * UNIT);
+    EXPECT_FALSE(bodies.Update(ids["a1.slow"], UNIT, UNIT, start));
 }
 
 TEST_F(ConnectionsTest, AtTheBoundOfAllTheNetworkThatHoldsTheMostGivesWayIdleThenAnsweredThenSubscribed)
@@ -545,7 +545,7 @@ TEST_F(ConnectionsTest, TheNewcomerCountsWithItsAddressAndNetworkWhenOneGivesWay
             const ip::address address = ip::make_address(peer);
             const std::optional<Connections::Id> id = registry.Open(AddressOf(address), NetworkOf(address));
             if (id)
-                registry.Hold(*id, [&, id = *id] { gone.push_back(peers.at(id)); });
+                registry.CloseWith(*id, [&, id = *id] { gone.push_back(peers.at(id)); });
             return id;
         };
         for (const auto& [peer, uses] : each.Held)
@@ -577,7 +577,7 @@ TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledge
     EXPECT_FALSE(connections.LeavesAnswers(crowd));
 
     // Its client gone before the answer was taken; or cut, here by the network's bound of answers.
-    connections.Leave(crowd);
+    connections.End(crowd);
     EXPECT_TRUE(connections.LeavesAnswers(other));
     Answering("::ffff:198.51.100.9");
     const Connections::Id cut = Answering("198.51.100.10");
@@ -592,11 +592,11 @@ TEST_F(ConnectionsTest, AnAddressLeavesAnswersFromOneCutAbandonedOrUnacknowledge
     connections.Mark(other, Connections::Use::Answering);
     connections.Mark(other, Connections::Use::Idle);
     EXPECT_TRUE(connections.LeavesAnswers(other));
-    connections.Took(other, true);
+    connections.Handed(other, true);
     EXPECT_FALSE(connections.LeavesAnswers(other));
-    connections.Took(other, false);
+    connections.Handed(other, false);
     EXPECT_TRUE(connections.LeavesAnswers(other));
-    connections.Took(other, true);
+    connections.Handed(other, true);
     EXPECT_FALSE(connections.LeavesAnswers(Open("198.51.100.12")));
 }
 
@@ -604,13 +604,13 @@ TEST_F(ConnectionsTest, AnAnswerHandedWholeToTheSystemCountsNoMore)
 {
     // An address has two answers on its way at most: two handed whole count no more beside two on their way.
     const Connections::Id first = Answering("198.51.100.7");
-    connections.Took(first, true);
+    connections.Handed(first, true);
     const Connections::Id second = Answering("198.51.100.7");
-    connections.Took(second, false);
+    connections.Handed(second, false);
     const Connections::Id third = Answering("198.51.100.7");
     Answering("198.51.100.7");
     EXPECT_THAT(closed, IsEmpty());
-    connections.Leave(first);
+    connections.End(first);
     Answering("198.51.100.7");
     EXPECT_THAT(closed, ElementsAre(third));
 }

@@ -591,7 +591,7 @@ TEST_F(GameServerTest, TurnsAwayARequestPastTheRateBeforeItsBodyIsRead)
                                  .StaticFolder = folder.Path() / "static",
                                  .Salt = SALT,
                                  .Clock = [this] { return now.load(); },
-                                 .Networks = {.RequestsASecond = 1, .SavedSeconds = 2}});
+                                 .Pacing = {.RequestsASecond = 1, .SavedSeconds = 2}});
     const std::string url = server->Url();
     const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     // Plain HTTP, which this machine may speak; each announces a large body and sends none of it.

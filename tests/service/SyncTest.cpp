@@ -162,7 +162,7 @@ TEST(Sync, WhatAServerPastItsRateTurnsAwayIsSentLaterAndOnce)
     TestGame game({.Until = StartUntil::Hosted,
                    .Configure =
                        [](HostOptions& host) {
-                           host.BuiltInServerNetworks = {
+                           host.BuiltInServerPacing = {
                                .RequestsASecond = 2, .EntriesASecond = 5, .SavedSeconds = 10, .AddressPart = 1};
                        },
                    .Prepare = UploadsAfter(1)});
