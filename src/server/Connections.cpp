@@ -214,12 +214,7 @@ void Connections::Index(Id id, Connection& connection, bool isNew)
         connection.Since = ++clock;
     if (std::set<Age>* place = IndexOf(connection))
         place->insert(OrderOf(id, connection));
-    if (connection.State == Use::Answering)
-    {
-        const Address& from = *connection.From;
-        answers.Add(from.Name, from.In->Name, 1);
-        answerBytes.Add(from.Name, from.In->Name, connection.Bytes);
-    }
+    CountAnswer(connection, true);
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
             hearers[channel].emplace(connection.Since, id);
@@ -230,18 +225,24 @@ void Connections::Unindex(Id id, Connection& connection)
 {
     if (std::set<Age>* place = IndexOf(connection))
         place->erase(OrderOf(id, connection));
-    if (connection.State == Use::Answering)
-    {
-        const Address& from = *connection.From;
-        answers.Remove(from.Name, from.In->Name, 1);
-        answerBytes.Remove(from.Name, from.In->Name, connection.Bytes);
-    }
+    CountAnswer(connection, false);
     if (connection.State == Use::Subscribed)
         for (const std::string& channel : connection.Channels)
             if (const auto hearing = hearers.find(channel);
                 hearing != hearers.end() && hearing->second.erase({connection.Since, id}) && hearing->second.empty())
                 hearers.erase(hearing);
     Rerank(*connection.From);
+}
+
+void Connections::CountAnswer(const Connection& connection, bool isOnItsWay)
+{
+    if (connection.State != Use::Answering)
+        return;
+    const std::string& address = connection.From->Name;
+    const std::string& network = connection.From->In->Name;
+    const auto count = isOnItsWay ? &Holdings::Add : &Holdings::Remove;
+    (answers.*count)(address, network, 1);
+    (answerBytes.*count)(address, network, connection.Bytes);
 }
 
 void Connections::Rerank(Address& address)

@@ -146,6 +146,8 @@ private:
     bool CutSlowest(const std::string& address, Id beginning);
     void Index(Id id, Connection& connection, bool isNew = true);
     void Unindex(Id id, Connection& connection);
+    /// Counts an answer on its way among the answers and their bytes, or no more.
+    void CountAnswer(const Connection& connection, bool isOnItsWay);
     void Rerank(Address& address);
     /// Of those that hold the most, the first to give way, as `Holdings` has it.
     bool EvictAny(const Address* newcomer = nullptr);

@@ -20,6 +20,7 @@
 namespace tillwave::server::listener
 {
 
+// The names of the networking library that every part of the listener uses.
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;

@@ -6,6 +6,7 @@
 #include "server/Bodies.h"
 #include "server/Connections.h"
 #include "server/HttpListener.h"
+#include "server/ListenerMessages.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -34,12 +35,6 @@
 
 namespace tillwave::server::listener
 {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using asio::ip::tcp;
-using beast::error_code;
 
 using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
