@@ -15,6 +15,8 @@ namespace
 /// Of those that rest: networks in all, and addresses of each network.
 constexpr std::size_t RESTING_NETWORKS = 4096;
 constexpr std::size_t RESTING_ADDRESSES = 64;
+/// What a request costs of late loses a sixteenth with each request done.
+constexpr std::uint64_t OF_LATE = 16;
 
 }
 
@@ -26,13 +28,14 @@ Admission::Admission(std::size_t workers, std::size_t perAddress, std::size_t pe
 }
 
 void Admission::Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
-                      std::function<bool()> start)
+                      std::size_t weight, std::function<bool()> start)
 {
     Address& from = Enter(addresses, networks, address, network,
                           [this](Network& made) { made.AddressRotation.ByStarted.resize(2 * perAddress); });
     from.Behind = leavesAnswers ? perAddress : 0;
-    from.Requests.emplace_back(id, std::move(start));
-    requests[id] = {&from, false};
+    weight = std::max<std::size_t>(weight, 1);
+    from.Requests.push_back({id, weight, std::move(start)});
+    requests[id] = {&from, weight};
     Update(from);
     Pump();
 }
@@ -40,15 +43,17 @@ void Admission::Queue(Id id, const std::string& address, const std::string& netw
 void Admission::Done(Id id, std::uint64_t cost)
 {
     const auto found = requests.find(id);
-    if (found == requests.end() || !found->second.second)
+    if (found == requests.end() || !found->second.IsStarted)
         return;
-    Address& address = *found->second.first;
+    Address& address = *found->second.From;
+    const std::size_t weight = found->second.Weight;
     requests.erase(found);
     --address.Started;
     --address.In->Started;
     address.Cost += cost;
     address.In->Cost += cost;
     address.Expected = std::max(cost, address.Expected - std::min(address.Expected, cost));
+    requestOfLate = std::max(cost / weight, requestOfLate - requestOfLate / OF_LATE);
     ++idleWorkers;
     Update(address);
     Tidy(address);
@@ -58,13 +63,13 @@ void Admission::Done(Id id, std::uint64_t cost)
 void Admission::Drop(Id id)
 {
     const auto found = requests.find(id);
-    if (found == requests.end() || found->second.second)
+    if (found == requests.end() || found->second.IsStarted)
         return;
-    Address& address = *found->second.first;
+    Address& address = *found->second.From;
     requests.erase(found);
     // Taken out before it is destroyed, which may drop others.
-    const auto request = std::ranges::find(address.Requests, id, &std::pair<Id, std::function<bool()>>::first);
-    const std::function<bool()> start = std::move(request->second);
+    const auto request = std::ranges::find(address.Requests, id, &Request::Number);
+    const std::function<bool()> start = std::move(request->Start);
     address.Requests.erase(request);
     Update(address);
     Tidy(address);
@@ -74,7 +79,7 @@ void Admission::DropWaiting()
 {
     std::vector<Id> waiting;
     for (const auto& [id, request] : requests)
-        if (!request.second)
+        if (!request.IsStarted)
             waiting.push_back(id);
     for (const Id id : waiting)
         Drop(id);
@@ -83,7 +88,7 @@ void Admission::DropWaiting()
 std::size_t Admission::Waiting() const
 {
     return static_cast<std::size_t>(
-        std::ranges::count(requests, false, [](const auto& one) { return one.second.second; }));
+        std::ranges::count(requests, false, [](const auto& one) { return one.second.IsStarted; }));
 }
 
 void Admission::Update(Address& address)
@@ -128,16 +133,17 @@ void Admission::List(T& one, Rotation<T>& where, bool isReady)
     where.ByStarted[place].emplace(one.ListedKey, one.Listed, &one);
 }
 
-std::uint64_t Admission::Expected(const Address& address)
+std::uint64_t Admission::Expected(const Address& address) const
 {
-    return address.Expected;
+    const std::size_t weight = address.Requests.front().Weight;
+    return weight > 1 ? std::max<std::uint64_t>(address.Expected, weight * requestOfLate) : address.Expected;
 }
 
-std::uint64_t Admission::Expected(const Network& network)
+std::uint64_t Admission::Expected(const Network& network) const
 {
     for (const auto& waiting : network.AddressRotation.ByStarted)
         if (!waiting.empty())
-            return std::get<Address*>(*waiting.begin())->Expected;
+            return Expected(*std::get<Address*>(*waiting.begin()));
     return 0;
 }
 
@@ -202,12 +208,12 @@ void Admission::Pump()
         --network->Ready;
         if (address->ListedAt < perAddress)
             --network->Taking;
-        auto [id, start] = std::move(address->Requests.front());
+        auto [id, weight, start] = std::move(address->Requests.front());
         address->Requests.pop_front();
         // Starting it marks its own connection busy and touches no other, so nothing here changes meanwhile.
         if (start())
         {
-            requests[id].second = true;
+            requests[id].IsStarted = true;
             ++address->Started;
             ++network->Started;
             --idleWorkers;

@@ -16,17 +16,16 @@ namespace tillwave::server
 
 /// Requests wait here for a worker. The network with the fewest requests worked on goes first, then of its addresses
 /// the one with the fewest, and of those with as many the one whose requests will have cost the least once this one is
-/// done, counting it at what its address's requests have cost of late, so however many one address sends, and however
-/// much each asks for, another's first request waits for none of them. What a request cost is counted from when its
-/// network, or address, last waited its turn: one that was quiet saves up nothing, but what its requests cost of late
-/// is remembered, so that of many that come back from a quiet while, a player's cheap request goes before the batches
-/// of the others. An address and a
-/// network have only so many requests worked on at once. An address that leaves its answers untaken goes behind all the
-/// others of its network, and those of a network have one request fewer worked on at once than it may have, so that a
-/// crowd which never reads what it asks for keeps a worker neither from another network nor from a player of its own
-/// who reads. It is the rule of the server's other shared bounds (`Holdings`) seen from the side of who goes next:
-/// while the workers are all taken, whoever would give way there is the one that waits. Touched under the listener's
-/// lock only.
+/// done, counting it at what its address's requests have cost of late, and a batch at no less than its commands would
+/// cost as requests of late, so however many one address sends, and however much each asks for, another's first request
+/// waits for none of them. What a request cost is counted from when its network, or address, last waited its turn: one
+/// that was quiet saves up nothing, but what its requests cost of late is remembered, so that of many that come back
+/// from a quiet while, a player's cheap request goes before the batches of the others. An address and a network have
+/// only so many requests worked on at once. An address that leaves its answers untaken goes behind all the others of
+/// its network, and those of a network have one request fewer worked on at once than it may have, so that a crowd which
+/// never reads what it asks for keeps a worker neither from another network nor from a player of its own who reads. It
+/// is the rule of the server's other shared bounds (`Holdings`) seen from the side of who goes next: while the workers
+/// are all taken, whoever would give way there is the one that waits. Touched under the listener's lock only.
 class Admission
 {
 public:
@@ -35,8 +34,9 @@ public:
     Admission(std::size_t workers, std::size_t perAddress, std::size_t perNetwork);
 
     /// `start` is called on the request's turn, and says false when its client has gone, which gives the turn to the
-    /// next. A connection has one request waiting or worked on at a time, which its id names.
-    void Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers,
+    /// next. A connection has one request waiting or worked on at a time, which its id names. `weight` is how many
+    /// requests it counts as, as a batch counts its commands.
+    void Queue(Id id, const std::string& address, const std::string& network, bool leavesAnswers, std::size_t weight,
                std::function<bool()> start);
     /// The request that was started has been worked on, at that cost in whatever unit the caller counts work.
     void Done(Id id, std::uint64_t cost = 0);
@@ -48,6 +48,13 @@ public:
     std::size_t Waiting() const;
 
 private:
+    struct Request
+    {
+        Id Number;
+        std::size_t Weight;
+        std::function<bool()> Start;
+    };
+
     /// One of those that share the workers: an address, or a network.
     struct Party
     {
@@ -94,7 +101,7 @@ private:
         /// where a cheap one waits, and one dear request of a player's is forgotten once the address has cost as much
         /// again.
         std::uint64_t Expected = 0;
-        std::deque<std::pair<Id, std::function<bool()>>> Requests;
+        std::deque<Request> Requests;
     };
 
     struct Network : Party
@@ -107,14 +114,21 @@ private:
         std::size_t Taking = 0;
     };
 
+    struct Entry
+    {
+        Address* From;
+        std::size_t Weight;
+        bool IsStarted = false;
+    };
+
     /// Puts it in its rotation, or takes it out, as it may start a request or not.
     void Update(Address& address);
     void Update(Network& network);
     template <class T>
     void List(T& one, Rotation<T>& where, bool isReady);
-    /// A network's next request is that of the first of its addresses.
-    static std::uint64_t Expected(const Address& address);
-    static std::uint64_t Expected(const Network& network);
+    /// What its next request is expected to cost; a network's is that of the first of its addresses.
+    std::uint64_t Expected(const Address& address) const;
+    std::uint64_t Expected(const Network& network) const;
     template <class T>
     void Unlist(T& one, Rotation<T>& where);
     /// Keeps one that has nothing to do among a bounded few; false when it may be forgotten.
@@ -140,9 +154,14 @@ private:
     std::unordered_map<std::string, Address> addresses;
     std::unordered_map<std::string, Network> networks;
     Rotation<Network> rotation;
-    /// Of each request that waits or is worked on, its address, and whether it was started.
-    std::unordered_map<Id, std::pair<Address*, bool>> requests;
+    /// Of each request that waits or is worked on, its address, its weight, and whether it was started.
+    std::unordered_map<Id, Entry> requests;
     std::uint64_t generation = 0;
+    /// What a request of any address has cost of late, each command of a batch counted as one: the dearest, less a
+    /// sixteenth for each request done since. Of every address, so that the first batch of one whose requests were all
+    /// cheap until then, or that sends nothing else, does not wait where cheap requests wait, even when it comes before
+    /// any batch is done; the dearest, so that a flood of cheap requests does not make the batches look cheap.
+    std::uint64_t requestOfLate = 0;
 };
 
 }

@@ -31,6 +31,9 @@ constexpr std::size_t MAX_CHANNELS = 16;
 /// ten entries at a time; these leave a wide margin above both, and keep what one request costs small.
 constexpr std::size_t MAX_BATCH_COMMANDS = 100;
 constexpr std::size_t MAX_LOG_ENTRIES = 1000;
+/// The largest body whose commands are counted on the listener's thread, where a batch is weighed before its turn: a
+/// batch of the game's is far smaller, and one larger counts as the largest batch.
+constexpr std::size_t MAX_WEIGHED_BYTES = 64 << 10;
 constexpr int MAX_CRASH_FOR_SESSION = 20;
 constexpr const char* PUSH_VHOST = "push";
 constexpr std::int64_t AN_HOUR = 3600;
@@ -239,6 +242,30 @@ std::optional<HttpReply> GameApi::Charge(const HttpRequest& head)
     if (!requestAllowances.Take(NetworkOf(head), AddressOf(head.Peer), 1, clock()))
         return HttpReply{429, JsonText({{"error", "Too many requests from this network; try again later"}})};
     return std::nullopt;
+}
+
+std::size_t GameApi::Weigh(const HttpRequest& request) const
+{
+    if (request.Path != "/api.php")
+        return 1;
+    if (request.Body.size() > MAX_WEIGHED_BYTES)
+        return MAX_BATCH_COMMANDS;
+    try
+    {
+        const Json command = Verified(request);
+        const auto action = command.find("action");
+        if (action == command.end() || *action != "requests")
+            return 1;
+        return std::clamp<std::size_t>(CommandsOfBatch(command), 1, MAX_BATCH_COMMANDS);
+    }
+    catch (const Refusal&)
+    {
+        return 1;
+    }
+    catch (const JsonError&)
+    {
+        return 1;
+    }
 }
 
 std::vector<std::string> GameApi::Subscribe(const HttpRequest& request)

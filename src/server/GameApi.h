@@ -25,6 +25,10 @@ public:
     /// rate, its refusal with status 429.
     std::optional<HttpReply> Charge(const HttpRequest& head);
 
+    /// How many requests one counts as in its turn, as in its network's rate: a batch its commands, and one too large
+    /// to look at before its turn the most a batch may hold.
+    std::size_t Weigh(const HttpRequest& request) const;
+
     /// A request that is refused gets status 200 and {"error": text}; one past its network's rate of entries gets
     /// 429, and an upload while the disk is nearly full 503, which the game tries again later. Only a failure of the
     /// store throws.

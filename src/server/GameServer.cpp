@@ -79,6 +79,7 @@ public:
                                   .MaxBodyBytes = MAX_BODY_BYTES,
                                   .Limits = Options.Limits,
                                   .Charge = [this](const HttpRequest& head) { return api.Charge(head); },
+                                  .Weigh = [this](const HttpRequest& request) { return api.Weigh(request); },
                                   .Answer = [this](const HttpRequest& request) { return Answer(request); },
                                   .Subscribe = [this](const HttpRequest& request) { return api.Subscribe(request); }});
         Options.Port = Listener->Port();

@@ -79,6 +79,9 @@ public:
         /// reply is sent before the body, which is then read and thrown away as a body is read, so that the connection
         /// may go on.
         std::function<std::optional<HttpReply>(const HttpRequest&)> Charge;
+        /// How many requests one counts as in its turn for a worker, as a batch counts its commands, once its body has
+        /// come: called on its connection's thread, like `Charge`, so it must look at little. Without it, one.
+        std::function<std::size_t(const HttpRequest&)> Weigh;
         /// Called on one of the listener's workers, for several requests at once, while the listener goes on reading
         /// and writing for the others. An exception is answered with status 500.
         std::function<HttpReply(const HttpRequest&)> Answer;

@@ -161,6 +161,21 @@ private:
         }
     }
 
+    std::size_t Weigh(const Message& message, const HttpRequest& request)
+    {
+        if (!site.Options.Weigh || beast::websocket::is_upgrade(message))
+            return 1;
+        try
+        {
+            return site.Options.Weigh(request);
+        }
+        catch (const std::exception& error)
+        {
+            Complain(error);
+            return 1;
+        }
+    }
+
     /// Each window of time must bring a little of the body, or the rest of it.
     void ReadBody()
     {
@@ -252,6 +267,7 @@ private:
         auto& socket = beast::get_lowest_layer(stream).socket();
         error_code unknown;
         HttpRequest request = ToRequest(message, IS_SECURE, socket.remote_endpoint(unknown).address().to_string());
+        const std::size_t weight = Weigh(message, request);
         const Guard guard(site.Lock);
         // A connection that has given way meanwhile is closing on its own thread, and its request waits for nothing.
         if (!site.Connections.Holds(place.Id()))
@@ -261,27 +277,27 @@ private:
         // Its turn may come on any thread, and the request goes from there to a worker: from its turn on, being worked
         // on, it is cut by nothing, and nothing touches the connection until what comes of it is back on the
         // connection's thread. The few workers bound what they hold, and its answer is never refused once it is done.
-        site.Admission.Queue(place.Id(), place.Address, place.Network, site.Connections.LeavesAnswers(place.Id()),
-                             [self = this->shared_from_this(), &site = site, id = place.Id(), waiting = body,
-                              socket = socket.native_handle(), message = std::move(message),
-                              request = std::move(request)]() mutable {
-                                 site.Connections.Mark(id, Connections::Use::Busy);
-                                 if (waiting)
-                                     site.Bodies.End(*waiting);
-                                 asio::thread_pool& workers = self->workers;
-                                 auto answer = [self = std::move(self), socket, message = std::move(message),
-                                                request = std::move(request)]() mutable {
-                                     Session& session = *self;
-                                     session.Work(std::move(self), socket, std::move(message), std::move(request));
-                                 };
-                                 // A worker that has just given up its turn takes this one up itself once it is free,
-                                 // waking no other.
-                                 if (std::exchange(isHandingOn, false))
-                                     asio::defer(workers, std::move(answer));
-                                 else
-                                     asio::post(workers, std::move(answer));
-                                 return true;
-                             });
+        site.Admission.Queue(
+            place.Id(), place.Address, place.Network, site.Connections.LeavesAnswers(place.Id()), weight,
+            [self = this->shared_from_this(), &site = site, id = place.Id(), waiting = body,
+             socket = socket.native_handle(), message = std::move(message), request = std::move(request)]() mutable {
+                site.Connections.Mark(id, Connections::Use::Busy);
+                if (waiting)
+                    site.Bodies.End(*waiting);
+                asio::thread_pool& workers = self->workers;
+                auto answer = [self = std::move(self), socket, message = std::move(message),
+                               request = std::move(request)]() mutable {
+                    Session& session = *self;
+                    session.Work(std::move(self), socket, std::move(message), std::move(request));
+                };
+                // A worker that has just given up its turn takes this one up itself once it is free,
+                // waking no other.
+                if (std::exchange(isHandingOn, false))
+                    asio::defer(workers, std::move(answer));
+                else
+                    asio::post(workers, std::move(answer));
+                return true;
+            });
     }
 
     /// On a worker, on the request's turn, which goes to the next once the request is done with; what the connection

@@ -622,7 +622,7 @@ protected:
     void Queue(Admission::Id id, const std::string& address, const std::string& network, bool isThere = true,
                bool leavesAnswers = false)
     {
-        admission.Queue(id, address, network, leavesAnswers, [this, id, isThere] {
+        admission.Queue(id, address, network, leavesAnswers, 1, [this, id, isThere] {
             if (isThere)
                 started.push_back(id);
             return isThere;
@@ -692,6 +692,8 @@ TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheir
         std::string Address;
         std::string Network;
         std::uint64_t Cost = 0;
+        /// How many requests it counts as.
+        std::size_t Weight = 1;
     };
     struct Case
     {
@@ -738,6 +740,15 @@ TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheir
               {{"player", "n", 1}, {"crowd", "n", 100}, {"b", "m", 60}},
               {{"player", "n"}, {"b", "m"}},
               {0, 1}},
+             {"a network whose cheap requests came before its first batch, and a player whose requests cost more than "
+              "one of those",
+              {{"b", "o", 2000, 100}, {"a", "n", 10}, {"a", "n", 10}, {"player", "m", 50}},
+              {{"a", "n", 0, 100}, {"player", "m"}},
+              {1, 0}},
+             {"a new network's first batch, and a player whose requests cost more than a cheap one",
+              {{"b", "o", 2000, 100}, {"player", "m", 50}},
+              {{"a", "n", 0, 100}, {"player", "m"}},
+              {1, 0}},
          })
     {
         Admission one{1, 2, 3};
@@ -745,7 +756,7 @@ TEST_F(AdmissionTest, ThoseWhoseRequestsCostTheLeastGoFirstAmongNetworksAndTheir
         Admission::Id id = 0;
         const auto queue = [&](const Request& request) {
             ++id;
-            one.Queue(id, request.Address, request.Network, false, [&order, id] {
+            one.Queue(id, request.Address, request.Network, false, request.Weight, [&order, id] {
                 order.push_back(id);
                 return true;
             });
@@ -775,7 +786,7 @@ TEST_F(AdmissionTest, APlayerWhoseRequestsCostLittleGoesBeforeNetworksOfBatchesT
     std::vector<std::string> order;
     Admission::Id id = 0;
     const auto queue = [&](const std::string& network) {
-        one.Queue(++id, network, network, false, [&order, network] {
+        one.Queue(++id, network, network, false, 1, [&order, network] {
             order.push_back(network);
             return true;
         });

@@ -336,6 +336,38 @@ TEST(GameApi, LetsOneNetworkMakeOnlySoManyAccountsAnHour)
     EXPECT_TRUE(registers("192.0.2.9"));
 }
 
+TEST(GameApi, WeighsABatchByItsCommandsBeforeItsTurn)
+{
+    const TempFolder folder;
+    Store store(folder.Path() / "server.db");
+    const GameApi api(store, folder.Path(), SALT, [] { return NOW; });
+    const auto batch = [](std::size_t commands, const std::string& padding = "") {
+        return Json{{"action", "requests"},
+                    {"requests", std::vector<Json>(commands, Json{{"action", "info_server"}})},
+                    {"pad", padding}}
+            .dump();
+    };
+    struct Case
+    {
+        std::string Name;
+        std::string Path;
+        std::string Body;
+        std::size_t Weight;
+    };
+    for (const Case& each : std::vector<Case>{
+             {"a batch", "/api.php", Signed(batch(7)), 7},
+             {"an empty batch", "/api.php", Signed(batch(0)), 1},
+             {"a batch of more than it may hold", "/api.php", Signed(batch(150)), 100},
+             {"a batch too large to look at", "/api.php", Signed(batch(3, std::string(70'000, 'x'))), 100},
+             {"an unsigned batch, refused on its turn", "/api.php", batch(7), 1},
+             {"a command", "/api.php", Signed(R"({"action":"load_profile"})"), 1},
+             {"a signed text that is not JSON", "/api.php", Signed("[{"), 1},
+             {"a registration", "/reg_guest.php", Signed(batch(7)), 1},
+         })
+        EXPECT_EQ(api.Weigh({.Method = "POST", .Path = each.Path, .Body = each.Body, .Peer = "192.0.2.1"}), each.Weight)
+            << each.Name;
+}
+
 TEST(Store, TakesUpTheReportsOfADatabaseThatKeptNoSenders)
 {
     const TempFolder folder;
