@@ -413,9 +413,11 @@ private:
 
         // No deadline for the whole answer, however large: only a client that takes next to nothing of it is cut.
         beast::get_lowest_layer(stream).expires_never();
-        Watch({}, std::chrono::steady_clock::now());
+        Watch(++answers, {}, std::chrono::steady_clock::now());
         http::async_write(stream, response,
                           [self = this->shared_from_this(), keepAlive, isCut](error_code error, std::size_t) {
+                              // A watch that was due as the answer ended may still come, and must find it gone.
+                              ++self->answers;
                               self->watch.cancel();
                               const std::size_t size = self->response.body().size();
                               self->response = {};
@@ -439,8 +441,9 @@ private:
     }
 
     /// Paces the answer on its way, and cuts it when its client has taken too little of it since `progress`, when
-    /// it had taken `atProgress`.
-    void Watch(std::optional<std::uint64_t> atProgress, std::chrono::steady_clock::time_point progress)
+    /// it had taken `atProgress`; until the answer that `answer` counts has ended.
+    void Watch(std::uint64_t answer, std::optional<std::uint64_t> atProgress,
+               std::chrono::steady_clock::time_point progress)
     {
         const int socket = beast::get_lowest_layer(stream).socket().native_handle();
         const std::optional<std::uint64_t> taken = BytesAcknowledged(socket);
@@ -454,13 +457,14 @@ private:
         else if (std::chrono::steady_clock::now() - progress >= site.Options.Limits.AnswerStall)
             return beast::get_lowest_layer(stream).close();
         watch.expires_after(ANSWER_WINDOW);
-        watch.async_wait([self = this->shared_from_this(), before = *taken, atProgress, progress](error_code error) {
-            if (error)
-                return;
-            const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
-            self->place.Paced(BytesAcknowledged(socket).value_or(before) - before);
-            self->Watch(atProgress, progress);
-        });
+        watch.async_wait(
+            [self = this->shared_from_this(), answer, before = *taken, atProgress, progress](error_code error) {
+                if (error || self->answers != answer)
+                    return;
+                const int socket = beast::get_lowest_layer(self->stream).socket().native_handle();
+                self->place.Paced(BytesAcknowledged(socket).value_or(before) - before);
+                self->Watch(answer, atProgress, progress);
+            });
     }
 
     /// Ends the connection in stages, as HTTP/1.1 asks: our side's end first, and then what the client still sends is
@@ -478,6 +482,8 @@ private:
             plain->CloseOnGivingWay();
             return plain->Linger();
         }
+        // What came of a body refused as too large is held no longer.
+        parser.reset();
         skipped.reset();
         place.Mark(Connections::Use::Idle);
         error_code ignored;
@@ -528,6 +534,8 @@ private:
     http::response<http::string_body> response;
     Place place;
     asio::steady_timer watch;
+    /// Counts each answer as it begins and as it ends, so that only the watch of the one on its way acts.
+    std::uint64_t answers = 0;
     /// The body that is read among the listener's, what it holds, and what came of it in this window.
     std::optional<Bodies::Id> body;
     std::size_t bodyBytes = 0;
