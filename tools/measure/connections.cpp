@@ -483,9 +483,11 @@ void MeasureNetworks(const std::filesystem::path& program, rlim_t openFiles, int
 }
 
 /// Each network sends back to back, on its one connection, a signed `load_profile` and then a batch of 100
-/// `info_server`, over and over. The crowd runs in a process of its own, so that the player is timed apart from it: a
-/// player of another network, and then one of the crowd's first network.
-void MeasureCheapBeforeBatches(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks)
+/// `info_server`, over and over. The crowd runs in a process of its own, so that the player is timed apart from it:
+/// from 2 s after the crowd begins the player asks from `early`, of another network or of the crowd's; once every
+/// network's batch has been answered once, from another network and then from the crowd's first.
+void MeasureCheapBeforeBatches(const std::filesystem::path& program, rlim_t openFiles, int requests, int networks,
+                               const std::string& early)
 {
     const Server server(program, {.Host = "10.0.0.1", .OpenFiles = openFiles});
     std::vector<std::pair<std::string, std::vector<std::string>>> senders;
@@ -533,8 +535,9 @@ void MeasureCheapBeforeBatches(const std::filesystem::path& program, rlim_t open
     std::this_thread::sleep_for(2s);
     const std::string what = fmt::format(
         "{} networks, each sending a signed load_profile and a batch of 100 info_server back to back", networks);
-    Measure(what + ", from 2 s after they begin, the player of another network", server, nullptr, requests,
-            PLAYER_NETWORK_ADDRESS);
+    Measure(fmt::format("{}, from 2 s after they begin, the player of {}", what,
+                        early == PLAYER_NETWORK_ADDRESS ? "another network" : early),
+            server, nullptr, requests, early);
     char settled = 0;
     if (read(fromCrowd[0], &settled, 1) != 1)
         throw std::runtime_error("The crowd ended");
@@ -595,6 +598,7 @@ int main(int argc, char** argv)
     int networks = 200;
     int period = 4350;
     int handshakePeriod = 1000;
+    std::string earlyPlayer = PLAYER_NETWORK_ADDRESS;
     app.add_option("--only", only,
                    "Measure only these cases: idle, subscriptions, unread, unread-files, batches, and networks, "
                    "cheap-first and handshakes, which need 10.0.0.0/8 to be this machine's own (unshare -n, then ip "
@@ -607,6 +611,10 @@ int main(int argc, char** argv)
     app.add_option("--handshake-period", handshakePeriod,
                    "Milliseconds between the new connections of each network in the case of handshakes, each asking "
                    "one info_server")
+        ->capture_default_str();
+    app.add_option("--early-player", earlyPlayer,
+                   "In the case of cheap-first, the player's address in the crowd's first seconds; the crowd's first "
+                   "network is 10.1.0.0/24")
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -623,7 +631,7 @@ int main(int argc, char** argv)
             MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
                             std::chrono::milliseconds(period), 100, false);
         if (wanted("cheap-first"))
-            MeasureCheapBeforeBatches(program, std::max<rlim_t>(openFiles, 8192), requests, networks);
+            MeasureCheapBeforeBatches(program, std::max<rlim_t>(openFiles, 8192), requests, networks, earlyPlayer);
         if (wanted("handshakes"))
             MeasureNetworks(program, std::max<rlim_t>(openFiles, 8192), requests, networks,
                             std::chrono::milliseconds(handshakePeriod), 1, true);
